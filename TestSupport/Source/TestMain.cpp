@@ -1,0 +1,8 @@
+// Test entry point for suites that do not use JUCE.
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,51 @@
+# JUCE's modules, compiled once into one static library shared by the plug-in, the application,
+# the tests and test hosts. Targets link `orn_juce`, never the juce::juce_* module targets.
+
+add_library(orn_juce STATIC)
+add_library(Orn::Juce ALIAS orn_juce)
+
+target_link_libraries(orn_juce
+    PRIVATE
+        juce::juce_core
+        juce::juce_events
+        juce::juce_data_structures
+        juce::juce_graphics
+        juce::juce_gui_basics
+        juce::juce_gui_extra
+        juce::juce_opengl
+        juce::juce_audio_basics
+        juce::juce_audio_devices
+        juce::juce_audio_formats
+        juce::juce_audio_processors
+        juce::juce_audio_utils
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+
+target_compile_definitions(orn_juce
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_JACK=1
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+    INTERFACE
+        $<TARGET_PROPERTY:orn_juce,COMPILE_DEFINITIONS>)
+
+target_include_directories(orn_juce INTERFACE $<TARGET_PROPERTY:orn_juce,INCLUDE_DIRECTORIES>)
+
+# Debian's repack takes the codecs from the system instead of JUCE's bundled copies.
+pkg_check_modules(ORN_JUCE_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg zlib)
+target_link_libraries(orn_juce PUBLIC PkgConfig::ORN_JUCE_CODECS)
+
+set_target_properties(orn_juce PROPERTIES
+    POSITION_INDEPENDENT_CODE TRUE
+    VISIBILITY_INLINES_HIDDEN TRUE
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden)
+
+# GCC 12 false positive inside JUCE's ListenerList; silenced for JUCE's own sources only.
+target_compile_options(orn_juce PRIVATE -Wno-dangling-pointer -w)

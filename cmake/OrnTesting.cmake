@@ -1,0 +1,61 @@
+# Test harness: test mains, the allocation counter, and one CTest registration per suite.
+# (Object libraries only contribute their objects when linked directly, hence the repeats.)
+#
+# orn_add_tests(<name> LABEL <label> [GUI] [JUCE] DIR <dir> [LIBS <targets>...])
+#   Builds every *.cpp directly in <dir> into the executable <name> and registers each
+#   GoogleTest case with CTest under <label>. JUCE suites run on JUCE's message thread;
+#   GUI suites (implies JUCE) run on a virtual X display.
+
+set(ORN_TEST_SUPPORT_DIR "${CMAKE_SOURCE_DIR}/TestSupport/Source")
+set(ORN_XVFB_STATE_DIR "${CMAKE_BINARY_DIR}/xvfb")
+set(ORN_XVFB_WRAPPER "${CMAKE_SOURCE_DIR}/tools/xvfb-run-test")
+
+add_library(orn_test_alloc OBJECT "${ORN_TEST_SUPPORT_DIR}/AllocationCounter.cpp")
+target_include_directories(orn_test_alloc PUBLIC "${ORN_TEST_SUPPORT_DIR}")
+
+add_library(orn_test_main OBJECT "${ORN_TEST_SUPPORT_DIR}/TestMain.cpp")
+target_link_libraries(orn_test_main PUBLIC GTest::gtest GTest::gmock orn_test_alloc)
+
+add_library(orn_test_main_juce OBJECT
+    "${ORN_TEST_SUPPORT_DIR}/JuceTestMain.cpp"
+    "${ORN_TEST_SUPPORT_DIR}/MessageLoop.cpp")
+target_link_libraries(orn_test_main_juce PUBLIC GTest::gtest GTest::gmock orn_test_alloc orn_juce)
+
+# One virtual display shared by every gui test of a CTest run.
+add_test(NAME xvfb.start COMMAND "${CMAKE_SOURCE_DIR}/tools/xvfb-session" start "${ORN_XVFB_STATE_DIR}")
+add_test(NAME xvfb.stop COMMAND "${CMAKE_SOURCE_DIR}/tools/xvfb-session" stop "${ORN_XVFB_STATE_DIR}")
+set_tests_properties(xvfb.start PROPERTIES FIXTURES_SETUP xvfb LABELS gui)
+set_tests_properties(xvfb.stop PROPERTIES FIXTURES_CLEANUP xvfb LABELS gui)
+
+function(orn_add_tests name)
+    cmake_parse_arguments(ARG "GUI;JUCE" "LABEL;DIR" "LIBS" ${ARGN})
+    if(NOT ARG_LABEL OR NOT ARG_DIR)
+        message(FATAL_ERROR "orn_add_tests(${name}): LABEL and DIR are required")
+    endif()
+
+    file(GLOB sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.h")
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name} ${sources})
+    target_include_directories(${name} PRIVATE "${ARG_DIR}")
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+
+    if(ARG_GUI OR ARG_JUCE)
+        target_link_libraries(${name} PRIVATE orn_test_main_juce orn_test_alloc)
+    else()
+        target_link_libraries(${name} PRIVATE orn_test_main orn_test_alloc)
+    endif()
+
+    set(properties LABELS ${ARG_LABEL} TIMEOUT 600)
+    if(ARG_GUI)
+        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ORN_XVFB_WRAPPER}")
+        list(APPEND properties FIXTURES_REQUIRED xvfb ENVIRONMENT "ORN_XVFB_STATE=${ORN_XVFB_STATE_DIR}")
+    endif()
+
+    gtest_discover_tests(${name}
+        TEST_PREFIX "${name}."
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
+        PROPERTIES ${properties})
+endfunction()
