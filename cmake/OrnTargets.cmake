@@ -7,7 +7,8 @@
 #   roots, LIBS public dependencies, OPTIONS public compile options.
 #
 # orn_add_benchmarks(<name> DIR <dir> [LIBS <targets>...])
-#   A Google Benchmark executable of every .cpp directly in <dir>.
+#   A Google Benchmark executable of every .cpp directly in <dir>, linked with the reference
+#   libraries it is compared against (Orn::Ref::All).
 
 function(orn_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCE_DIRS;INCLUDE_DIRS;LIBS;OPTIONS" ${ARGN})
@@ -50,7 +51,7 @@ function(orn_add_benchmarks name)
     endif()
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE "${ARG_DIR}")
-    target_link_libraries(${name} PRIVATE benchmark::benchmark_main ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE benchmark::benchmark_main Orn::Ref::All ${ARG_LIBS})
     if(NOT TARGET benchmarks)
         add_custom_target(benchmarks)
     endif()

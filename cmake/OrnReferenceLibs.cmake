@@ -1,0 +1,28 @@
+# Debian libraries that tests and benchmarks compare our DSP against (never linked into the
+# products): Orn::Ref::KissFFT, ::Zita, ::Soxr, ::SampleRate, ::Ebur128, ::Sndfile, and
+# Orn::Ref::All with every one of them.
+
+pkg_check_modules(ORN_REF_KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
+pkg_check_modules(ORN_REF_SOXR REQUIRED IMPORTED_TARGET soxr)
+pkg_check_modules(ORN_REF_SAMPLERATE REQUIRED IMPORTED_TARGET samplerate)
+pkg_check_modules(ORN_REF_EBUR128 REQUIRED IMPORTED_TARGET libebur128)
+pkg_check_modules(ORN_REF_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+find_library(ORN_REF_ZITA_LIBRARY zita-convolver REQUIRED)
+find_path(ORN_REF_ZITA_INCLUDE zita-convolver.h REQUIRED)
+
+add_library(Orn::Ref::KissFFT ALIAS PkgConfig::ORN_REF_KISSFFT)
+add_library(Orn::Ref::Soxr ALIAS PkgConfig::ORN_REF_SOXR)
+add_library(Orn::Ref::SampleRate ALIAS PkgConfig::ORN_REF_SAMPLERATE)
+add_library(Orn::Ref::Ebur128 ALIAS PkgConfig::ORN_REF_EBUR128)
+add_library(Orn::Ref::Sndfile ALIAS PkgConfig::ORN_REF_SNDFILE)
+
+add_library(orn_ref_zita INTERFACE)
+target_include_directories(orn_ref_zita INTERFACE "${ORN_REF_ZITA_INCLUDE}")
+target_link_libraries(orn_ref_zita INTERFACE "${ORN_REF_ZITA_LIBRARY}" Threads::Threads)
+add_library(Orn::Ref::Zita ALIAS orn_ref_zita)
+
+add_library(orn_ref_all INTERFACE)
+target_link_libraries(orn_ref_all INTERFACE
+    PkgConfig::FFTW3F Orn::Ref::KissFFT Orn::Ref::Zita Orn::Ref::Soxr Orn::Ref::SampleRate
+    Orn::Ref::Ebur128 Orn::Ref::Sndfile)
+add_library(Orn::Ref::All ALIAS orn_ref_all)
