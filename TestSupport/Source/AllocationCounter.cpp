@@ -16,8 +16,14 @@ namespace
 {
 thread_local std::uint64_t tAllocations = 0;
 thread_local std::uint64_t tDeallocations = 0;
+thread_local std::uint64_t tLargest = 0;
 
-inline void CountAllocation() noexcept { ++tAllocations; }
+inline void CountAllocation(std::size_t size) noexcept
+{
+    ++tAllocations;
+    if (size > tLargest)
+        tLargest = size;
+}
 inline void CountDeallocation() noexcept { ++tDeallocations; }
 } // namespace
 
@@ -27,9 +33,21 @@ std::uint64_t ThreadAllocationTotal() noexcept { return tAllocations; }
 std::uint64_t ThreadDeallocationTotal() noexcept { return tDeallocations; }
 
 AllocationCounter::AllocationCounter() noexcept
-    : mAllocationsAtStart(ThreadAllocationTotal()), mDeallocationsAtStart(ThreadDeallocationTotal())
+    : mAllocationsAtStart(ThreadAllocationTotal()),
+      mDeallocationsAtStart(ThreadDeallocationTotal()),
+      mEnclosingLargest(tLargest)
 {
+    tLargest = 0;
 }
+
+// An enclosing counter still sees what this one saw.
+AllocationCounter::~AllocationCounter()
+{
+    if (mEnclosingLargest > tLargest)
+        tLargest = mEnclosingLargest;
+}
+
+std::uint64_t AllocationCounter::GetLargestAllocation() const noexcept { return tLargest; }
 
 std::uint64_t AllocationCounter::GetAllocations() const noexcept
 {
@@ -45,6 +63,9 @@ void AllocationCounter::Reset() noexcept
 {
     mAllocationsAtStart = ThreadAllocationTotal();
     mDeallocationsAtStart = ThreadDeallocationTotal();
+    if (tLargest > mEnclosingLargest)
+        mEnclosingLargest = tLargest;
+    tLargest = 0;
 }
 } // namespace Orn::Test
 
@@ -53,7 +74,7 @@ void AllocationCounter::Reset() noexcept
 // The sanitizers own malloc and operator new; they call these hooks for every block.
 namespace
 {
-void MallocHook(const volatile void*, std::size_t) { CountAllocation(); }
+void MallocHook(const volatile void*, std::size_t size) { CountAllocation(size); }
 void FreeHook(const volatile void* p)
 {
     if (p != nullptr)
@@ -80,20 +101,20 @@ void __libc_free(void*);
 
 void* malloc(std::size_t size)
 {
-    CountAllocation();
+    CountAllocation(size);
     return __libc_malloc(size);
 }
 
 void* calloc(std::size_t count, std::size_t size)
 {
-    CountAllocation();
+    CountAllocation(count * size);
     return __libc_calloc(count, size);
 }
 
 void* realloc(void* p, std::size_t size)
 {
     if (p == nullptr || size != 0)
-        CountAllocation();
+        CountAllocation(size);
     if (p != nullptr)
         CountDeallocation();
     return __libc_realloc(p, size);
@@ -108,13 +129,13 @@ void free(void* p)
 
 void* memalign(std::size_t alignment, std::size_t size)
 {
-    CountAllocation();
+    CountAllocation(size);
     return __libc_memalign(alignment, size);
 }
 
 void* aligned_alloc(std::size_t alignment, std::size_t size)
 {
-    CountAllocation();
+    CountAllocation(size);
     return __libc_memalign(alignment, size);
 }
 
@@ -122,7 +143,7 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t size)
 {
     if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0)
         return EINVAL;
-    CountAllocation();
+    CountAllocation(size);
     void* p = __libc_memalign(alignment, size);
     if (p == nullptr)
         return ENOMEM;

@@ -12,18 +12,26 @@ class AllocationCounter
 {
 public:
     AllocationCounter() noexcept;
+    ~AllocationCounter();
 
     // Allocations (malloc, calloc, realloc, aligned forms, operator new) since construction.
     std::uint64_t GetAllocations() const noexcept;
     // Frees (free, realloc of a non-null block, operator delete) since construction.
     std::uint64_t GetDeallocations() const noexcept;
 
-    // Restarts both counts from zero.
+    // Size in bytes of the largest single allocation request since construction.
+    std::uint64_t GetLargestAllocation() const noexcept;
+
+    // Restarts the counts and the largest size from zero.
     void Reset() noexcept;
+
+    AllocationCounter(const AllocationCounter&) = delete;
+    AllocationCounter& operator=(const AllocationCounter&) = delete;
 
 private:
     std::uint64_t mAllocationsAtStart;
     std::uint64_t mDeallocationsAtStart;
+    std::uint64_t mEnclosingLargest;
 };
 
 // Thread totals since the thread started; the counter reads these.

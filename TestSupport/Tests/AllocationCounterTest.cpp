@@ -86,6 +86,20 @@ TEST(AllocationCounter, IgnoresOtherThreads)
     EXPECT_LT(counter.GetAllocations(), 100u);
 }
 
+TEST(AllocationCounter, RecordsTheLargestRequest)
+{
+    Orn::Test::AllocationCounter outer;
+    {
+        Orn::Test::AllocationCounter inner;
+        std::vector<char> big(3 << 20);
+        Escape(big.data());
+        EXPECT_EQ(inner.GetLargestAllocation(), 3u << 20);
+    }
+    auto small = std::make_unique<char[]>(100);
+    Escape(small.get());
+    EXPECT_EQ(outer.GetLargestAllocation(), 3u << 20);
+}
+
 TEST(AllocationCounter, ResetRestartsFromZero)
 {
     Orn::Test::AllocationCounter counter;
@@ -94,5 +108,6 @@ TEST(AllocationCounter, ResetRestartsFromZero)
     ASSERT_EQ(counter.GetAllocations(), 1u);
     counter.Reset();
     EXPECT_EQ(counter.GetAllocations(), 0u);
+    EXPECT_EQ(counter.GetLargestAllocation(), 0u);
 }
 } // namespace
