@@ -10,8 +10,13 @@ set(ORN_TEST_SUPPORT_DIR "${CMAKE_SOURCE_DIR}/TestSupport/Source")
 set(ORN_XVFB_STATE_DIR "${CMAKE_BINARY_DIR}/xvfb")
 set(ORN_XVFB_WRAPPER "${CMAKE_SOURCE_DIR}/tools/xvfb-run-test")
 
-add_library(orn_test_alloc OBJECT "${ORN_TEST_SUPPORT_DIR}/AllocationCounter.cpp")
+add_library(orn_test_alloc OBJECT
+    "${ORN_TEST_SUPPORT_DIR}/AllocationCounter.cpp"
+    "${ORN_TEST_SUPPORT_DIR}/SanitizerOptions.cpp")
 target_include_directories(orn_test_alloc PUBLIC "${ORN_TEST_SUPPORT_DIR}")
+# Suppressions for leaks and races inside third-party libraries, built into the sanitizer defaults.
+target_compile_definitions(orn_test_alloc PRIVATE
+    ORN_SANITIZER_SUPPRESSIONS_DIR="${CMAKE_SOURCE_DIR}/tools/sanitizers")
 
 add_library(orn_test_main OBJECT "${ORN_TEST_SUPPORT_DIR}/TestMain.cpp")
 target_link_libraries(orn_test_main PUBLIC GTest::gtest GTest::gmock orn_test_alloc)

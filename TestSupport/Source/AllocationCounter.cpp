@@ -7,7 +7,9 @@
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     #define ORN_ALLOCATION_HOOKS 1
-    #include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime (GCC installs no header for it).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*));
 #else
     #define ORN_ALLOCATION_HOOKS 0
 #endif
@@ -87,6 +89,34 @@ struct HookInstaller
 };
 HookInstaller gHookInstaller;
 } // namespace
+
+    #if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer runs no hook for the aligned allocators: count them on the way in.
+extern "C"
+{
+void* __interceptor_aligned_alloc(std::size_t, std::size_t);
+void* __interceptor_memalign(std::size_t, std::size_t);
+int __interceptor_posix_memalign(void**, std::size_t, std::size_t);
+
+void* aligned_alloc(std::size_t alignment, std::size_t size)
+{
+    CountAllocation(size);
+    return __interceptor_aligned_alloc(alignment, size);
+}
+
+void* memalign(std::size_t alignment, std::size_t size)
+{
+    CountAllocation(size);
+    return __interceptor_memalign(alignment, size);
+}
+
+int posix_memalign(void** out, std::size_t alignment, std::size_t size)
+{
+    CountAllocation(size);
+    return __interceptor_posix_memalign(out, alignment, size);
+}
+}
+    #endif
 
 #else
 
