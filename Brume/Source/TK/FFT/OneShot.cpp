@@ -8,8 +8,12 @@ namespace Orn::Brume::TK::FFT
 {
 namespace
 {
-// Chosen by benchmark (Brume/Benchmarks/FFTBenchmark.cpp).
-constexpr unsigned kPlannerFlags = FFTW_MEASURE | FFTW_DESTROY_INPUT;
+// Chosen by benchmark (Brume/Benchmarks/FFTBenchmark.cpp): measured plans run no faster than
+// estimated ones at the larger sizes and gain about a tenth at the smallest, but cost 25 ms to
+// 3 s per size on first use (the filter designer's 32768 points: about 1 s instead of 4 ms).
+// Estimated plans are also the same on every run, so results are reproducible.
+// The planner may overwrite the work area; it is ours.
+constexpr unsigned kPlannerFlags = FFTW_ESTIMATE | FFTW_DESTROY_INPUT;
 
 bool IsPowerOfTwo(unsigned int n) noexcept
 {
