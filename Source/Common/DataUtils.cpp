@@ -1,5 +1,7 @@
 #include "Common/DataUtils.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -46,6 +48,41 @@ double ClampPosition (double x, double last) noexcept
     return std::isfinite (x) ? std::clamp (x, 0.0, last) : 0.0;
 }
 
+// The interpolated curve values at both ends of a range and the whole indices inside it.
+struct RangeEnds
+{
+    float yLo;
+    float yHi;
+    long long first; // first whole index inside, at most the last index
+    long long end;   // last whole index inside (first > end when there is none)
+};
+
+RangeEnds GetRangeEnds (const float* values, int count, double from, double to) noexcept
+{
+    const auto last = (long long) count - 1;
+    const double a = ClampPosition (from, (double) last);
+    const double b = ClampPosition (to, (double) last);
+    const double lo = std::min (a, b);
+    const double hi = std::max (a, b);
+
+    const bool linear = hi - lo >= kLinearRangeWidth;
+    const auto yLo = (float) (linear ? Linear (values, last, lo) : CatmullRom (values, last, lo));
+    const auto yHi = (float) (linear ? Linear (values, last, hi) : CatmullRom (values, last, hi));
+    return { yLo, yHi, std::min ((long long) std::ceil (lo), last), (long long) std::floor (hi) };
+}
+
+// The maximum that FindApproxMinMaxInRange gives, without the minimum's work.
+float FindApproxMaxInRange (const float* values, int count, double from, double to) noexcept
+{
+    const auto ends = GetRangeEnds (values, count, from, to);
+    float maximum = std::max (ends.yLo, ends.yHi);
+
+    if (ends.end >= ends.first)
+        maximum = std::max (maximum, juce::FloatVectorOperations::findMaximum (values + ends.first,
+                                                                              (int) (ends.end - ends.first + 1)));
+    return maximum;
+}
+
 bool CanSample (const float* spectrum, int numBins, double sampleRate, const float* freqs, int numPoints) noexcept
 {
     return spectrum != nullptr && freqs != nullptr && numBins >= 2 && numPoints >= 2
@@ -68,7 +105,7 @@ void ForEachBandMaximum (const float* spectrum, int numBins, double sampleRate,
         const int next = std::max (std::min (i + 1, lastPoint), 1);
         const float lower = (freqs[prev] + freqs[i]) * 0.5f * binsPerHz - 1.0f;
         const float upper = (freqs[i] + freqs[next]) * 0.5f * binsPerHz - 1.0f;
-        write (i, FindApproxMinMaxInRange (bins, numValues, lower, upper).second);
+        write (i, FindApproxMaxInRange (bins, numValues, lower, upper));
     }
 }
 } // namespace
@@ -78,23 +115,11 @@ std::pair<float, float> FindApproxMinMaxInRange (const float* values, int count,
     if (values == nullptr || count < 1)
         return { 0.0f, 0.0f };
 
-    const auto last = (long long) count - 1;
-    const double a = ClampPosition (from, (double) last);
-    const double b = ClampPosition (to, (double) last);
-    const double lo = std::min (a, b);
-    const double hi = std::max (a, b);
+    const auto ends = GetRangeEnds (values, count, from, to);
+    float minimum = std::min (ends.yLo, ends.yHi);
+    float maximum = std::max (ends.yLo, ends.yHi);
 
-    const bool linear = hi - lo >= kLinearRangeWidth;
-    const auto yLo = (float) (linear ? Linear (values, last, lo) : CatmullRom (values, last, lo));
-    const auto yHi = (float) (linear ? Linear (values, last, hi) : CatmullRom (values, last, hi));
-
-    float minimum = std::min (yLo, yHi);
-    float maximum = std::max (yLo, yHi);
-
-    const auto first = std::min ((long long) std::ceil (lo), last);
-    const auto end = (long long) std::floor (hi);
-
-    for (auto k = first; k <= end; ++k)
+    for (auto k = ends.first; k <= ends.end; ++k)
     {
         minimum = std::min (minimum, values[k]);
         maximum = std::max (maximum, values[k]);

@@ -3,6 +3,7 @@
 #include "AllocationCounter.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cmath>
@@ -149,5 +150,37 @@ TEST (DataUtils, CurvesDoNotAllocate)
     DataUtils::CalcFFTCurvedB (spectrum.data(), kBins, kRate, kDisplay.data(), (int) kDisplay.size(), out.data());
     DataUtils::CalcFFTCurveLin (spectrum.data(), kBins, kRate, kDisplay.data(), (int) kDisplay.size(), out.data());
     EXPECT_EQ (counter.GetAllocations(), 0u);
+}
+} // namespace
+
+namespace
+{
+// Every display point shows the band maximum that FindApproxMinMaxInRange gives for the
+// midpoints to its neighbours, over a spectrum with bands both narrower and wider than a bin.
+TEST (DataUtils, CurvePointsAreTheBandMaximaOfTheRangeSearch)
+{
+    constexpr int numBins = 16385;
+    constexpr double rate = 44100.0;
+    std::vector<float> spectrum (numBins);
+    juce::Random random (11);
+    for (auto& v : spectrum)
+        v = -80.0f + 80.0f * random.nextFloat();
+
+    std::vector<float> freqs (700);
+    for (size_t i = 0; i < freqs.size(); ++i)
+        freqs[i] = (float) (10.0 * std::pow (2400.0, (double) i / (double) (freqs.size() - 1)));
+
+    std::vector<float> out (freqs.size());
+    DataUtils::CalcFFTCurvedB (spectrum.data(), numBins, rate, freqs.data(), (int) freqs.size(), out.data());
+
+    const auto binsPerHz = (float) (numBins / (rate * 0.5));
+    const int last = (int) freqs.size() - 1;
+    for (int i = 0; i <= last; ++i)
+    {
+        const auto lower = (freqs[(size_t) std::max (i - 1, 1)] + freqs[(size_t) i]) * 0.5f * binsPerHz - 1.0f;
+        const auto upper = (freqs[(size_t) i] + freqs[(size_t) std::max (std::min (i + 1, last), 1)]) * 0.5f * binsPerHz - 1.0f;
+        const auto expected = DataUtils::FindApproxMinMaxInRange (spectrum.data() + 1, numBins - 1, lower, upper).second;
+        ASSERT_EQ (out[(size_t) i], expected) << "point " << i;
+    }
 }
 } // namespace

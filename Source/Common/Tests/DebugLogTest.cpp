@@ -12,7 +12,7 @@ namespace
 {
 namespace Log = Orn::VexaLogger;
 
-// Points the log at a fresh file and restores the globals afterwards.
+// Points the log at a fresh file (unique across test processes) and restores the globals afterwards.
 class DebugLog : public ::testing::Test
 {
 protected:
@@ -21,7 +21,7 @@ protected:
         mSavedEnabled = Log::gsOrn_EnableDebugLogFile;
         mSavedFile = Log::gsOrn_DebugLogFile;
         mFile = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("DebugLogTest", ".log", false);
+                    .getChildFile ("DebugLogTest-" + juce::Uuid().toString() + ".log");
         Log::gsOrn_DebugLogFile = mFile;
     }
 
@@ -88,7 +88,7 @@ TEST_F (DebugLog, EightThreadsWriteWholeLinesWithWindowsLineEnds)
 
     // "[" date and time "] " prefix message, with the prefix the severity asks for.
     const std::regex linePattern (
-        R"(\[\d{1,2} [A-Z][a-z]{2} \d{4} \d{2}:\d{2}:\d{2}\] (ERROR: |WARNING: )?ENGINE: thread (\d) line (\d+))");
+        R"(\[\d{1,2} [A-Z][a-z]{2} \d{4} \d{1,2}:\d{2}:\d{2}\] (ERROR: |WARNING: )?ENGINE: thread (\d) line (\d+))");
     std::set<std::pair<int, int>> seen;
     size_t lines = 0;
 

@@ -20,14 +20,14 @@ namespace
 using Orn::Products::VOR4::Common::RefCountedAudioBuffer;
 namespace AudioFileUtils = Orn::Products::VOR4::Common::AudioFileUtils;
 
-// A folder of its own for every test, removed afterwards.
+// A folder of its own for every test (unique across test processes), removed afterwards.
 class AudioBufferFileTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         mDir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("RefCountedAudioBufferTest", "", false);
+                   .getChildFile ("RefCountedAudioBufferTest-" + juce::Uuid().toString());
         ASSERT_TRUE (mDir.createDirectory().wasOk());
     }
 
