@@ -102,8 +102,12 @@ TEST(AlignedBuffer, DestructorAndFreeRelease)
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST(AlignedBuffer, FailedAllocationLeavesAnEmptyBuffer)
 {
-    // 2^32 − 1 elements of 64 bytes (256 GiB) cannot be had.
-    AlignedBuffer<Wide> buffer(4);
+    // 2^32 − 1 elements of 1 MiB (4 PiB) exceed any address space, overcommitted or not.
+    struct Huge
+    {
+        unsigned char bytes[1 << 20];
+    };
+    AlignedBuffer<Huge> buffer(1);
     EXPECT_FALSE(buffer.Allocate(0xFFFFFFFFu));
     EXPECT_EQ(buffer.Data(), nullptr);
     EXPECT_EQ(buffer.Count(), 0u);

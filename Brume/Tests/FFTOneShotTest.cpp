@@ -243,9 +243,11 @@ INSTANTIATE_TEST_SUITE_P(PowersOfTwo, FFTOneShotSmallSizes, ::testing::ValuesIn(
 
 TEST(FFTOneShot, InvalidSizesGiveAnObjectThatLeavesDataUntouched)
 {
-    for (unsigned n : {0u, 1u, 3u, 6u, 1000u, 131071u})
+    for (unsigned n : {0u, 1u, 3u, 6u, 1000u, 131071u, 0x80000000u})
     {
+        Orn::Test::AllocationCounter counter;
         OneShot fft(n);
+        EXPECT_EQ(counter.GetAllocations(), 0u) << n;
         EXPECT_FALSE(fft.IsValid()) << n;
         std::vector<float> data = {1.0f, 2.0f, 3.0f, 4.0f};
         fft.Forward(data.data());

@@ -12,12 +12,13 @@ namespace
 // estimated ones at the larger sizes and gain about a tenth at the smallest, but cost 25 ms to
 // 3 s per size on first use (the filter designer's 32768 points: about 1 s instead of 4 ms).
 // Estimated plans are also the same on every run, so results are reproducible.
-// The planner may overwrite the work area; it is ours.
+// The transforms may overwrite their input: it is our own copy.
 constexpr unsigned kPlannerFlags = FFTW_ESTIMATE | FFTW_DESTROY_INPUT;
 
-bool IsPowerOfTwo(unsigned int n) noexcept
+// Powers of two from 2 up to the largest that FFTW's int sizes hold.
+bool IsValidSize(unsigned int n) noexcept
 {
-    return n >= 2 && (n & (n - 1)) == 0;
+    return n >= 2 && n <= (1u << 30) && (n & (n - 1)) == 0;
 }
 } // namespace
 
@@ -29,7 +30,7 @@ std::mutex& PlannerMutex() noexcept
 
 OneShot::OneShot(unsigned int n) noexcept
 {
-    if (!IsPowerOfTwo(n))
+    if (!IsValidSize(n))
         return;
     if (!mTime.Allocate(n) || !mSpectrum.Allocate(n + 2))
     {

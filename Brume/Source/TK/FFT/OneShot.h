@@ -21,8 +21,8 @@ namespace Orn::Brume::TK::FFT
 class OneShot
 {
 public:
-    // n must be a power of two, 2 or more. Any other n gives an object that is not valid and
-    // whose transforms leave the data untouched.
+    // n must be a power of two from 2 to 2^30. Any other n gives an object that is not valid
+    // and whose transforms leave the data untouched.
     explicit OneShot(unsigned int n) noexcept;
     ~OneShot();
 
