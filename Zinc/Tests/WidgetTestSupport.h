@@ -1,0 +1,140 @@
+#pragma once
+
+// Helpers of the widget tests: images made as PNGs, synthetic mouse events, off-screen
+// rendering, a repaint counter and golden-image comparison. Message thread only.
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+namespace Orn::Test
+{
+// Encodes an image as PNG and decodes it again, as the layout engine gets its images.
+inline juce::Image ThroughPng(const juce::Image& image)
+{
+    juce::MemoryOutputStream stream;
+    juce::PNGImageFormat png;
+    if (! png.writeImageToStream(image, stream))
+        return {};
+    return juce::ImageFileFormat::loadFrom(stream.getData(), stream.getDataSize());
+}
+
+// A PNG image filled with one colour.
+inline juce::Image SolidPng(int width, int height, juce::Colour colour)
+{
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    image.clear(image.getBounds(), colour);
+    return ThroughPng(image);
+}
+
+// A PNG image drawn by `draw` on a transparent background.
+inline juce::Image DrawnPng(int width, int height, const std::function<void(juce::Graphics&)>& draw)
+{
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    {
+        juce::Graphics g(image);
+        draw(g);
+    }
+    return ThroughPng(image);
+}
+
+inline juce::MouseEvent MakeMouseEvent(juce::Component& component, juce::Point<float> position, juce::ModifierKeys mods)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                            juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1,
+                            false);
+}
+
+// Press and release at the centre of the component with the given button.
+inline void Click(juce::Component& component, juce::ModifierKeys::Flags button)
+{
+    const auto centre = component.getLocalBounds().getCentre().toFloat();
+    component.mouseDown(MakeMouseEvent(component, centre, juce::ModifierKeys(button)));
+    component.mouseUp(MakeMouseEvent(component, centre, juce::ModifierKeys(button)));
+}
+
+// The component (with its children) painted into a transparent ARGB image of its size.
+inline juce::Image Render(juce::Component& component)
+{
+    juce::Image image(juce::Image::ARGB, std::max(1, component.getWidth()), std::max(1, component.getHeight()), true,
+                      juce::SoftwareImageType());
+    juce::Graphics g(image);
+    component.paintEntireComponent(g, false);
+    return image;
+}
+
+// Counts repaint requests of a visible component that is not on screen.
+class RepaintCounter : public juce::CachedComponentImage
+{
+public:
+    explicit RepaintCounter(int& counter) : mCounter(counter) {}
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override { return Count(); }
+    bool invalidate(const juce::Rectangle<int>&) override { return Count(); }
+    void releaseResources() override {}
+
+private:
+    bool Count()
+    {
+        ++mCounter;
+        return true;
+    }
+    int& mCounter;
+};
+
+inline bool SameRgba(juce::Colour a, juce::Colour b)
+{
+    return a.getARGB() == b.getARGB();
+}
+
+// Compares `image` with the named PNG in the golden folder: a pixel differs when any channel
+// differs by more than `channelTolerance`; at most `maxDifferingShare` of the pixels may
+// differ. With ORN_UPDATE_GOLDEN=1 in the environment the reference is written instead.
+inline ::testing::AssertionResult MatchesGolden(const juce::Image& image, const juce::String& name,
+                                                int channelTolerance = 40, double maxDifferingShare = 0.01)
+{
+    const auto file = juce::File(ORN_ZINC_GOLDEN_DIR).getChildFile(name + ".png");
+
+    if (std::getenv("ORN_UPDATE_GOLDEN") != nullptr)
+    {
+        file.deleteFile();
+        juce::FileOutputStream stream(file);
+        juce::PNGImageFormat png;
+        if (! stream.openedOk() || ! png.writeImageToStream(image, stream))
+            return ::testing::AssertionFailure() << "cannot write " << file.getFullPathName();
+        return ::testing::AssertionSuccess();
+    }
+
+    const auto golden = juce::ImageFileFormat::loadFrom(file);
+    if (! golden.isValid())
+        return ::testing::AssertionFailure() << "missing reference " << file.getFullPathName();
+    if (golden.getBounds() != image.getBounds())
+        return ::testing::AssertionFailure() << "size " << image.getWidth() << "x" << image.getHeight()
+                                             << ", reference " << golden.getWidth() << "x" << golden.getHeight();
+
+    int differing = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto a = image.getPixelAt(x, y);
+            const auto b = golden.getPixelAt(x, y);
+            const int delta = std::max({std::abs(a.getAlpha() - b.getAlpha()), std::abs(a.getRed() - b.getRed()),
+                                        std::abs(a.getGreen() - b.getGreen()), std::abs(a.getBlue() - b.getBlue())});
+            if (delta > channelTolerance)
+                ++differing;
+        }
+    }
+
+    const double share = static_cast<double>(differing) / (image.getWidth() * image.getHeight());
+    if (share > maxDifferingShare)
+        return ::testing::AssertionFailure() << differing << " pixels differ from " << name << ".png";
+    return ::testing::AssertionSuccess();
+}
+} // namespace Orn::Test
