@@ -17,7 +17,7 @@ void ImageButton::SetImages(bool resizeButtonToImage,
                             const juce::Image& overOn,
                             const juce::Image& downOn,
                             const juce::Image& disabledOn,
-                            float alphaThreshold)
+                            float hitTestAlphaThreshold)
 {
     mOffImage = off;
     mOverOffImage = overOff;
@@ -38,7 +38,7 @@ void ImageButton::SetImages(bool resizeButtonToImage,
     mPreserveImageProportions = preserveImageProportions;
 
     // NaN counts as 0 (whole button clickable).
-    const float scaled = std::isnan(alphaThreshold) ? 0.0f : 255.0f * alphaThreshold;
+    const float scaled = std::isnan(hitTestAlphaThreshold) ? 0.0f : 255.0f * hitTestAlphaThreshold;
     mAlphaThreshold = static_cast<std::uint8_t>(juce::jlimit(0.0f, 255.0f, std::round(scaled)));
 
     repaint();

@@ -20,7 +20,7 @@ public:
     explicit ImageButton(const juce::String& name);
 
     // Stores the eight images; with resizeButtonToImage and a valid off image, the button takes
-    // the off image's size. alphaThreshold (0..1) becomes 0..255; 0 makes the whole button
+    // the off image's size. hitTestAlphaThreshold (0..1) becomes 0..255; 0 makes the whole button
     // clickable. Repaints.
     void SetImages(bool resizeButtonToImage,
                    bool rescaleImagesWhenButtonSizeChanges,
@@ -33,7 +33,7 @@ public:
                    const juce::Image& overOn,
                    const juce::Image& downOn,
                    const juce::Image& disabledOn,
-                   float alphaThreshold);
+                   float hitTestAlphaThreshold);
 
     // Sets the opacity of the look that `image` (compared by pixel data) belongs to: off/on →
     // normal, over → over, down → down, disabled → disabled. An unknown image changes nothing.

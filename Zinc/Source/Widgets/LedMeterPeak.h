@@ -14,7 +14,7 @@ namespace Orn::Zinc
 class LedMeterPeak : public juce::Component
 {
 public:
-    enum Mode
+    enum Mode : int
     {
         Bar = 0,
         ReversedBar,

@@ -13,7 +13,8 @@ namespace Orn::Zinc
 class MeterPeak : public Meter
 {
 public:
-    enum Orientation
+    // Fixed underlying type: values from layout files outside the list stay well defined.
+    enum Orientation : int
     {
         Vertical = 0, // level measured upward from the bottom
         VerticalReversed,
@@ -21,7 +22,7 @@ public:
         HorizontalReversed
     };
 
-    enum TextStyle
+    enum TextStyle : int
     {
         NoText = 0,
         TextAbove,
