@@ -57,7 +57,10 @@ std::vector<double> Magnitudes(const std::vector<float>& filter)
     m[0] = std::fabs(x[0]);
     m[kBins - 1] = std::fabs(x[1]);
     for (int k = 1; k < kBins - 1; ++k)
-        m[static_cast<std::size_t>(k)] = std::hypot(x[static_cast<std::size_t>(2 * k)], x[static_cast<std::size_t>(2 * k + 1)]);
+    {
+        const auto i = static_cast<std::size_t>(2 * k);
+        m[static_cast<std::size_t>(k)] = std::hypot(x[i], x[i + 1]);
+    }
     return m;
 }
 
@@ -629,7 +632,8 @@ const std::vector<HostileCase>& HostileCases()
              c.SetTargetFFT(t.data(), kN);
          },
          HostileCase::Finite},
-        {"AllZeroRooms", [](CalculateFilters& c) { SetRooms(c, std::vector<float>(kN, 0.0f), std::vector<float>(kN, 0.0f)); },
+        {"AllZeroRooms",
+         [](CalculateFilters& c) { SetRooms(c, std::vector<float>(kN, 0.0f), std::vector<float>(kN, 0.0f)); },
          HostileCase::Designed},
         {"NegativeSampleRate", [](CalculateFilters& c) { c.SetSampleRate(-48000.0f); }, HostileCase::Neutral},
         {"ZeroSampleRate", [](CalculateFilters& c) { c.SetSampleRate(0.0f); }, HostileCase::Neutral},
@@ -742,7 +746,8 @@ TEST_P(Hostile, FiltersGainsAndCurvesStayFinite)
             GetParam().setup(d.calc);
             d.Run(true, true, 16384);
 
-            SCOPED_TRACE(std::string(phase == kLinear ? "linear" : "natural") + (linked ? " linked" : " unlinked"));
+            SCOPED_TRACE(std::string(phase == kLinear ? "linear" : "natural")
+                         + (linked ? " linked" : " unlinked"));
             EXPECT_TRUE(std::isfinite(d.maxGainDb));
             EXPECT_TRUE(std::isfinite(d.latency));
             for (int c = 0; c < 2; ++c)

@@ -22,8 +22,9 @@ inline constexpr int kNumIRFinalSizes = 6;
 //
 // One object serves one calculation on one non-audio thread (the filter worker). Initialize
 // allocates; nothing else does. Non-finite inputs never reach the filters: spectra are
-// sanitised as they are set, and GetFilter writes a neutral filter (unit impulse at 0) when the
-// sample rate or the smoothing crossovers make a design impossible.
+// sanitised as they are set, settings are limited where they are used, and GetFilter writes a
+// neutral filter (unit impulse at 0) when the sample rate or the smoothing crossovers make a
+// design impossible.
 class CalculateFilters
 {
 public:
@@ -76,6 +77,9 @@ public:
     // samples of each filter (at most the filter size) are scaled by the level trim.
     // afterCurves[c], when not null, receives channel c's corrected response as a packed
     // spectrum, at most afterCurveSize floats. afterCurves itself may be null.
+    // Before Initialize, with a sample rate that is not finite and positive, or with smoothing
+    // crossovers that do not fall on two different bins from bin 1 up, both filters are a unit
+    // impulse at 0 (untrimmed), latency and peak gain 0, and the after-curves the rooms as set.
     void GetFilter(float* const* filters, int count, float& latency, float& maxGainDb,
                    float* const* afterCurves, int afterCurveSize) noexcept;
 
