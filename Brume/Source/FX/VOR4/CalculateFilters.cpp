@@ -37,7 +37,7 @@ float SanitizeWidth(float width) noexcept
 {
     if (!(width > 0.0f)) // also NaN
         return 0.0f;
-    return std::min(width, scMaxSmoothingWidth);
+    return std::min(width, kMaxSmoothingWidth);
 }
 
 // A bin position limited to 0 .. 16384 before it becomes an index; NaN gives nanBin.

@@ -9,7 +9,7 @@ void TriangularWindow(int k, float width, int& lo, int& hi) noexcept
 {
     if (!(width > 0.0f)) // also NaN
         width = 0.0f;
-    width = std::min(width, scMaxSmoothingWidth);
+    width = std::min(width, kMaxSmoothingWidth);
     const float o = std::exp2(width);
     const float kf = static_cast<float>(k);
     // o ≥ 1 keeps lo ≤ k ≤ hi; the limits guard against rounding at the float edges.

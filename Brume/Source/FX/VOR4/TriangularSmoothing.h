@@ -4,9 +4,9 @@ namespace Orn::Brume::FX::VOR4
 {
 // Bins lo ≤ k ≤ hi of the triangular smoothing window of bin k ≥ 1, `width` octaves wide:
 // o = 2^width, lo = trunc(k/o + 0.5), hi = trunc(k·o + 0.5). The width is limited to
-// 0 .. scMaxSmoothingWidth octaves (non-finite: 0), so lo ≤ k ≤ hi always holds.
+// 0 .. kMaxSmoothingWidth octaves (non-finite: 0), so lo ≤ k ≤ hi always holds.
 // Any thread; no allocation.
-inline constexpr float scMaxSmoothingWidth = 8.0f;
+inline constexpr float kMaxSmoothingWidth = 8.0f;
 void TriangularWindow(int k, float width, int& lo, int& hi) noexcept;
 
 // Smooths the numBins values of power into out with a triangular window on the bin index:
