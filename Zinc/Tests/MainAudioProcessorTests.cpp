@@ -388,6 +388,28 @@ TEST_P(HostSequences, ExactDelayAlignedSubBlocksAndMidiWithoutAllocation)
 INSTANTIATE_TEST_SUITE_P(MainAudioProcessor, HostSequences, ::testing::ValuesIn(SequenceCases()),
                          [](const auto& info) { return info.param.name; });
 
+TEST(MainAudioProcessor, MidiFloodIsCutAtTheReservedSpaceInsteadOfAllocating)
+{
+    auto processor = MakePlugin();
+    processor->prepareToPlay(48000.0, 256);
+    const std::vector<int> blocks = { 256, 130, 256 };
+    std::vector<juce::MidiBuffer> midi(blocks.size());
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+        for (int i = 0; i < 3000; ++i)
+            midi[b].addEvent(juce::MidiMessage::noteOn(1, i % 128, static_cast<juce::uint8>(1)), i % blocks[b]);
+
+    HostStream stream(2, 642);
+    EXPECT_EQ(Drive(*processor, stream, blocks, &midi).allocations, 0u);
+    ExpectDelayed(stream, 1.0f, 2, "MIDI flood");
+    ASSERT_FALSE(processor->overflow);
+    EXPECT_FALSE(processor->midiHits.empty());
+    for (const auto& hit : processor->midiHits)
+    {
+        EXPECT_GE(hit.offset, 0);
+        EXPECT_LT(hit.offset, hit.subBlockLength);
+    }
+}
+
 TEST(MainAudioProcessor, SubclassOutputIsWhatTheHostReceives)
 {
     auto processor = MakePlugin();

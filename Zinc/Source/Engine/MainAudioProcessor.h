@@ -21,7 +21,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -53,6 +52,11 @@ public:
     static constexpr int scAlignmentLatency = Alignment - 1;
     // 10^(30/20): +30 dBFS. Output samples at or above it in magnitude trip the guard.
     static constexpr double scGuardThreshold = 31.622776601683793;
+    // The smallest float whose magnitude reaches scGuardThreshold (compared in double precision).
+    static constexpr float scGuardFloat = 0x1.f9f6e6p+4f;
+    static_assert(static_cast<double>(scGuardFloat) >= scGuardThreshold
+                      && static_cast<double>(0x1.f9f6e4p+4f) < scGuardThreshold,
+                  "scGuardFloat is the first float at +30 dBFS");
     // Bytes reserved for the MIDI of one sub-block, and for the aligned and held MIDI of a host
     // block. Events that would not fit are dropped rather than allocated for.
     static constexpr int scSubBlockMidiBytes = 1024;
@@ -390,17 +394,27 @@ private:
         }
     }
 
-    // Whether every output sample is finite and below +30 dBFS in magnitude.
+    // Whether every output sample is finite and below +30 dBFS in magnitude. Works on the bit
+    // patterns: with the sign cleared, finite floats order like integers and every infinity or
+    // NaN lies above them. (limit − 1) − magnitude turns negative, setting the top bit, exactly
+    // for the samples that trip the guard; OR-ing those keeps the loop short and vectorised.
     static bool IsOutputSafe(const juce::AudioBuffer<float>& buffer, int numChannels, int n) noexcept
     {
+        std::uint32_t limit = 0;
+        std::memcpy(&limit, &scGuardFloat, sizeof(limit));
+
+        std::uint32_t tripped = 0;
         for (int ch = 0; ch < numChannels; ++ch)
         {
             const float* samples = buffer.getReadPointer(ch);
             for (int i = 0; i < n; ++i)
-                if (! (std::fabs(static_cast<double>(samples[i])) < scGuardThreshold))
-                    return false;
+            {
+                std::uint32_t bits = 0;
+                std::memcpy(&bits, samples + i, sizeof(bits));
+                tripped |= (limit - 1u) - (bits & 0x7fffffffu);
+            }
         }
-        return true;
+        return (tripped & 0x80000000u) == 0;
     }
 
     static void ClearHostBuffer(juce::AudioBuffer<float>& buffer) noexcept
