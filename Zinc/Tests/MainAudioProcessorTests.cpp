@@ -520,14 +520,18 @@ TEST(MainAudioProcessor, PrepareAddsTheDelayToTheSubclassLatencyAndAnnouncesTheS
     EXPECT_EQ(processor->GetPendingCount(), 0);
 }
 
-TEST(MainAudioProcessor, AlignedBlockSizeRoundsUp)
+TEST(MainAudioProcessor, AlignedBlockSizeRoundsUpWithinTheLargestPreparedSize)
 {
     auto processor = MakePlugin();
-    for (const auto& [size, aligned] : { std::pair { 1, 4 }, { 4, 4 }, { 5, 8 }, { 130, 132 }, { 441, 444 } })
+    for (const auto& [size, aligned] : { std::pair { 1, 4 }, { 4, 4 }, { 5, 8 }, { 130, 132 }, { 441, 444 },
+                                     { std::numeric_limits<int>::max(), PluginBase::scMaxPreparedBlockSize } })
     {
         processor->prepareToPlay(44100.0, size);
         EXPECT_EQ(processor->GetAlignedBlockSize(), aligned) << size;
     }
+    HostStream stream(2, 1000);
+    Drive(*processor, stream, { 1000 });
+    ExpectDelayed(stream, 1.0f, 2, "largest prepared size");
 }
 
 struct InvalidPrepare
@@ -575,7 +579,8 @@ TEST_P(InvalidPrepareTest, ChangesNothingAndCallsNoHook)
 INSTANTIATE_TEST_SUITE_P(MainAudioProcessor, InvalidPrepareTest,
                          ::testing::Values(InvalidPrepare { 0.0, 256 }, InvalidPrepare { -48000.0, 256 },
                                            InvalidPrepare { 48000.0, 0 }, InvalidPrepare { 48000.0, -64 },
-                                           InvalidPrepare { std::numeric_limits<double>::quiet_NaN(), 256 }));
+                                           InvalidPrepare { std::numeric_limits<double>::quiet_NaN(), 256 },
+                                           InvalidPrepare { std::numeric_limits<double>::infinity(), 256 }));
 
 // ---------------------------------------------------------------------------------------------
 // Output guard

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace Orn::Zinc
 {
@@ -82,15 +83,15 @@ public:
 
     const juce::String getName() const override { return mName; }
 
-    void prepareToPlay(double sampleRate, int blockSize) override
+    void prepareToPlay(double sampleRate, int hostBlockSize) override
     {
-        if (! (sampleRate > 0.0) || blockSize <= 0)
+        if (! (sampleRate > 0.0 && sampleRate <= std::numeric_limits<double>::max()) || hostBlockSize <= 0)
             return;
 
         mSampleRate = sampleRate;
-        mBlockSize = blockSize;
-        ResetBuffers(blockSize);
-        setRateAndBufferSizeDetails(sampleRate, blockSize);
+        mBlockSize = hostBlockSize;
+        ResetBuffers(hostBlockSize);
+        setRateAndBufferSizeDetails(sampleRate, hostBlockSize);
         PrepareToPlay(sampleRate, SubBlockSize);
     }
 
@@ -227,12 +228,12 @@ public:
 protected:
     // ---- steps ---------------------------------------------------------------------------------
 
-    // Allocates the work and hold buffers for host blocks of up to blockSize samples and drops
-    // all held and pending samples. Allocates; not for the audio thread.
-    void ResetBuffers(int blockSize)
+    // Allocates the work and hold buffers for host blocks of up to hostBlockSize samples and
+    // drops all held and pending samples. Allocates; not for the audio thread.
+    void ResetBuffers(int hostBlockSize)
     {
         mHeldCount = scAlignmentLatency;
-        const auto size = static_cast<std::int64_t>(std::clamp(blockSize, 1, scMaxPreparedBlockSize));
+        const auto size = static_cast<std::int64_t>(std::clamp(hostBlockSize, 1, scMaxPreparedBlockSize));
         mAlignedBlockSize = static_cast<std::int32_t>((size + Alignment - 1) / Alignment * Alignment);
 
         DeallocateBuffers();
