@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace Orn::Test
 {
 // Points HOME at a fresh folder for the lifetime of the object and removes it afterwards.
@@ -25,8 +27,10 @@ public:
             mHadHome = true;
             mOldHome = home;
         }
-        mHome = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                    .getNonexistentChildFile("zinc-resources-home", "", false);
+        // Test processes run in parallel: the name must not be guessed by another one.
+        const auto name = "zinc-resources-home-" + juce::String(static_cast<int>(::getpid())) + "-"
+                          + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64());
+        mHome = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile(name, "", false);
         mHome.createDirectory();
         ::setenv("HOME", mHome.getFullPathName().toRawUTF8(), 1);
     }

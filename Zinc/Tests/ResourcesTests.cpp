@@ -266,10 +266,19 @@ TEST_F(ImageCacheTest, ConcurrentCallersGetOneImagePerPath)
     ImageCache::Ptr cache(new ImageCache(mResources));
     ImageCache::Ptr otherCache(new ImageCache(mResources));
     std::atomic<int> failures { 0 };
+    std::atomic<bool> go { false };
 
     auto worker = [&](ImageCache& c, int start) {
+        while (! go.load())
+            std::this_thread::yield();
+
         for (int round = 0; round < 50; ++round)
         {
+            // A path seen for the first time adds an id to the shared registry on every round.
+            const auto fresh = UniquePath("missing-" + juce::String(start) + "-" + juce::String(round) + ".png");
+            if (c.getImage(fresh).isValid())
+                ++failures;
+
             for (int i = 0; i < kPaths; ++i)
             {
                 const auto& path = paths[static_cast<size_t>((start + i) % kPaths)];
@@ -283,6 +292,7 @@ TEST_F(ImageCacheTest, ConcurrentCallersGetOneImagePerPath)
     std::thread a(worker, std::ref(*cache), 0);
     std::thread b(worker, std::ref(*cache), 3);
     std::thread c(worker, std::ref(*otherCache), 1);
+    go = true;
     a.join();
     b.join();
     c.join();
