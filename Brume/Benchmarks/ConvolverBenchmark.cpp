@@ -1,0 +1,242 @@
+// The partitioned convolver at 64-sample blocks beside zita-convolver at 64-sample periods, for
+// the module's plans of a 44.1 kHz filter at 48 kHz (35666 taps) and 192 kHz (142664 taps), and
+// the cost of loading a response.
+//
+// Per block: mean_us and max_us are wall times of single calls against budget_us (64 samples at
+// the host rate); helpers_us is the CPU time of the process's other threads (zita does its longer
+// partitions on threads of its own; we have none); work_us = mean_us + helpers_us is the
+// throughput to compare. ("CPU" is the process CPU time, which in paced runs is mostly the cost of
+// the pauses themselves.) worst_phase_us is the largest mean over the calls at one phase of the 64-block cycle,
+// which shows how evenly the long stages spread their work, free of scheduler noise.
+// Unpaced runs go as fast as they can; paced runs give one block per period of the host rate, as
+// an audio thread does. zita has one period of latency and we have none.
+// The machine is usually shared: compare within one run, e.g.
+//   brume_benchmarks --benchmark_filter='Convolver|Zita' --benchmark_min_time=2
+#include "TK/Convolver/Convolver.h"
+
+#include <benchmark/benchmark.h>
+#include <zita-convolver.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <random>
+#include <sched.h>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Orn::Brume::TK::Convolver::Convolver;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBlock = 64;
+constexpr std::size_t kInputLength = 1 << 16;
+constexpr int kPhases = 64;
+
+std::vector<float> Noise(std::size_t n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    std::vector<float> x(n);
+    for (auto& v : x)
+        v = dist(rng);
+    return x;
+}
+
+// A decaying noise response, like a correction filter's.
+std::vector<float> Response(int length)
+{
+    auto h = Noise(static_cast<std::size_t>(length), 5);
+    float gain = 1.0f;
+    const float decay = std::pow(1e-3f, 1.0f / static_cast<float>(length));
+    for (auto& v : h)
+    {
+        v *= gain;
+        gain *= decay;
+    }
+    return h;
+}
+
+double CpuMicroseconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return 1e6 * static_cast<double>(t.tv_sec) + 1e-3 * static_cast<double>(t.tv_nsec);
+}
+
+// 64-sample budget at the host rate of each plan.
+double BudgetMicroseconds(int length)
+{
+    return length > 100000 ? 1e6 * kBlock / 192000.0 : 1e6 * kBlock / 48000.0;
+}
+
+// Times every call of `process` (one block each) and reports the per-block statistics. Paced:
+// one block per period of the host rate, as on an audio thread (the pause is not in the call
+// times, but zita's threads work during it, and caches cool down).
+template <typename ProcessBlock>
+void TimeBlocks(benchmark::State& state, int length, bool paced, ProcessBlock&& process)
+{
+    const auto period = std::chrono::nanoseconds(static_cast<long long>(1e3 * BudgetMicroseconds(length)));
+    const double processStart = CpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double threadStart = CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID);
+    auto deadline = Clock::now();
+    double sum = 0.0;
+    double largest = 0.0;
+    std::array<double, kPhases> phaseSum{};
+    std::array<long long, kPhases> phaseCount{};
+    long long block = 0;
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        process(block);
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        sum += us;
+        largest = std::max(largest, us);
+        phaseSum[static_cast<std::size_t>(block % kPhases)] += us;
+        ++phaseCount[static_cast<std::size_t>(block % kPhases)];
+        ++block;
+        if (paced)
+        {
+            deadline += period;
+            std::this_thread::sleep_until(deadline);
+        }
+    }
+    double worstPhase = 0.0;
+    for (int p = 0; p < kPhases; ++p)
+        if (phaseCount[static_cast<std::size_t>(p)] > 0)
+            worstPhase = std::max(worstPhase, phaseSum[static_cast<std::size_t>(p)] / phaseCount[static_cast<std::size_t>(p)]);
+    // CPU time of every other thread of the process (zita's levels; none of ours).
+    const double others = (CpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID) - processStart)
+                          - (CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID) - threadStart);
+    const double blocks = std::max(1.0, static_cast<double>(block));
+    state.counters["mean_us"] = sum / blocks;
+    state.counters["helpers_us"] = std::max(0.0, others) / blocks;
+    state.counters["work_us"] = (sum + std::max(0.0, others)) / blocks;
+    state.counters["max_us"] = largest;
+    state.counters["worst_phase_us"] = worstPhase;
+    state.counters["budget_us"] = BudgetMicroseconds(length);
+    state.SetItemsProcessed(block * kBlock);
+}
+
+void BM_Convolver_Block64(benchmark::State& state)
+{
+    const auto length = static_cast<int>(state.range(0));
+    const auto h = Response(length);
+    const auto x = Noise(kInputLength, 6);
+    std::vector<float> y(kBlock);
+
+    Convolver convolver;
+    convolver.Initialize(length, 0);
+    convolver.SetMaxBufferSize(kBlock);
+    convolver.SetIR(h.data(), length);
+
+    TimeBlocks(state, length, state.range(1) != 0, [&](long long block) {
+        const std::size_t offset = static_cast<std::size_t>(block * kBlock) % kInputLength;
+        convolver.Process(x.data() + offset, y.data(), kBlock);
+        benchmark::DoNotOptimize(y.data());
+        benchmark::ClobberMemory();
+    });
+}
+
+void BM_Convolver_SetIR(benchmark::State& state)
+{
+    const auto length = static_cast<int>(state.range(0));
+    const auto h = Response(length);
+    Convolver convolver;
+    convolver.Initialize(length, 0);
+    convolver.SetMaxBufferSize(kBlock);
+    for (auto _ : state)
+    {
+        convolver.SetIR(h.data(), length);
+        benchmark::ClobberMemory();
+    }
+}
+
+// zita-convolver: one input, one output, 64-sample quantum and smallest partition, its default
+// largest partition; its longer partitions run on its own threads (normal scheduling here).
+class Zita
+{
+public:
+    Zita(int length, const std::vector<float>& h) : mProc(std::make_unique<Convproc>())
+    {
+        mProc->configure(1, 1, static_cast<uint32_t>(length), kBlock, kBlock, Convproc::MAXPART, 0.0f);
+        mProc->impdata_create(0, 0, 1, const_cast<float*>(h.data()), 0, length);
+        mProc->start_process(0, SCHED_OTHER);
+        // A level thread that has not run yet when stop is asked for misses it and never stops:
+        // give them time to start.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+
+    ~Zita()
+    {
+        mProc->stop_process();
+        for (int wait = 0; wait < 2000 && !mProc->check_stop(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (mProc->check_stop())
+            mProc->cleanup();
+        else
+            (void)mProc.release(); // its threads still wait on it
+    }
+
+    Convproc& Get() { return *mProc; }
+
+private:
+    std::unique_ptr<Convproc> mProc;
+};
+
+void BM_Zita_Block64(benchmark::State& state)
+{
+    const auto length = static_cast<int>(state.range(0));
+    const auto h = Response(length);
+    const auto x = Noise(kInputLength, 6);
+    std::vector<float> y(kBlock);
+    Zita zita(length, h);
+    Convproc& proc = zita.Get();
+
+    // Unpaced, process(true) waits for late partitions so that every block is complete; paced,
+    // it runs as in real time (process(false)) and the late cycles are counted.
+    const bool paced = state.range(1) != 0;
+    long long late = 0;
+    TimeBlocks(state, length, paced, [&](long long block) {
+        const std::size_t offset = static_cast<std::size_t>(block * kBlock) % kInputLength;
+        std::memcpy(proc.inpdata(0), x.data() + offset, kBlock * sizeof(float));
+        if ((proc.process(!paced) & Convproc::FL_LATE) != 0)
+            ++late;
+        std::memcpy(y.data(), proc.outdata(0), kBlock * sizeof(float));
+        benchmark::DoNotOptimize(y.data());
+        benchmark::ClobberMemory();
+    });
+    state.counters["late"] = static_cast<double>(late);
+}
+
+// zita's replacement of an existing response (its FFTs of every partition).
+void BM_Zita_ImpdataUpdate(benchmark::State& state)
+{
+    const auto length = static_cast<int>(state.range(0));
+    auto h = Response(length);
+    Zita zita(length, h);
+    for (auto _ : state)
+    {
+        zita.Get().impdata_update(0, 0, 1, h.data(), 0, length);
+        benchmark::ClobberMemory();
+    }
+}
+
+} // namespace
+
+// Arguments: taps, paced (0 or 1). Paced runs take 3000 blocks: 4 s at 48 kHz, 1 s at 192 kHz.
+BENCHMARK(BM_Convolver_Block64)->Args({35666, 0})->Args({142664, 0})->UseRealTime()->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Zita_Block64)->Args({35666, 0})->Args({142664, 0})->UseRealTime()->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Convolver_Block64)->Args({35666, 1})->Args({142664, 1})->Iterations(3000)->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Zita_Block64)->Args({35666, 1})->Args({142664, 1})->Iterations(3000)->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Convolver_SetIR)->Arg(35666)->Arg(142664)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Zita_ImpdataUpdate)->Arg(35666)->Arg(142664)->Unit(benchmark::kMicrosecond);
