@@ -1,6 +1,7 @@
 #include "Common/RefCountedAudioBuffer.h"
 #include "Common/State/Node.h"
 #include "Common/State/NodeTypeDB.h"
+#include "VexaLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,57 @@ TEST_F (NodeFixture, SetOfAnUndeclaredPropertyChangesNothing)
     EXPECT_FALSE (leaf.GetNode().hasProperty ("Undeclared"));
     EXPECT_EQ (leaf.GetNode().getNumProperties(), 3);
     EXPECT_TRUE (rec.log.empty());
+}
+
+// Caller errors are reported in the debug log; the log is pointed at a temporary file.
+class NodeErrorLog : public NodeFixture
+{
+protected:
+    void SetUp() override
+    {
+        NodeFixture::SetUp();
+        mSavedEnabled = Orn::VexaLogger::gsOrn_EnableDebugLogFile;
+        mSavedFile = Orn::VexaLogger::gsOrn_DebugLogFile;
+        mFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("NodeTest-" + juce::Uuid().toString() + ".log");
+        Orn::VexaLogger::gsOrn_DebugLogFile = mFile;
+        Orn::VexaLogger::gsOrn_EnableDebugLogFile = true;
+    }
+
+    void TearDown() override
+    {
+        Orn::VexaLogger::gsOrn_EnableDebugLogFile = mSavedEnabled;
+        Orn::VexaLogger::gsOrn_DebugLogFile = mSavedFile;
+        mFile.deleteFile();
+    }
+
+    juce::StringArray Lines() const
+    {
+        juce::StringArray lines;
+        lines.addLines (mFile.loadFileAsString());
+        lines.removeEmptyStrings();
+        return lines;
+    }
+
+    juce::File mFile;
+
+private:
+    bool mSavedEnabled = false;
+    juce::File mSavedFile;
+};
+
+TEST_F (NodeErrorLog, UndeclaredPropertiesAndUnregisteredTypesAreLoggedAsStateErrors)
+{
+    Node leaf (LeafType::GetTypeName());
+    leaf.Set ("Undeclared", 1);
+    Node stray (juce::Identifier ("NodeTestNeverRegistered"));
+
+    const auto lines = Lines();
+    ASSERT_EQ (lines.size(), 2);
+    EXPECT_TRUE (lines[0].contains ("] ERROR: STATE: ")) << lines[0];
+    EXPECT_TRUE (lines[0].contains ("Undeclared")) << lines[0];
+    EXPECT_TRUE (lines[0].contains ("NodeTestLeaf")) << lines[0];
+    EXPECT_TRUE (lines[1].contains ("] ERROR: STATE: ")) << lines[1];
+    EXPECT_TRUE (lines[1].contains ("NodeTestNeverRegistered")) << lines[1];
 }
 
 TEST_F (NodeFixture, DescriptorsAreFoundThroughTheTreeType)
