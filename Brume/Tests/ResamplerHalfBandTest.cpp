@@ -70,7 +70,7 @@ std::vector<float> RunFilter(const std::vector<float>& x, bool decimate)
 {
     Filter filter;
     std::vector<float> y(decimate ? x.size() / 2 : x.size() * 2);
-    const int blocks[] = {2, 64, 6, 128, 30};
+    const int blocks[] = {2, 64, 6, 700, 30}; // 700 crosses the filters' internal chunks
     int pos = 0;
     for (int b = 0; pos < static_cast<int>(x.size()); ++b)
     {
@@ -107,17 +107,17 @@ TEST_P(HalfBandFIR, MatchesTheFullRateFilterOfThePublishedTaps)
 {
     const auto h = Taps(*GetParam().coefficients);
     ASSERT_EQ(static_cast<int>(h.size()), 2 * GetParam().highRateDelay + 1);
-    const auto x = Noise(400, 3);
+    const auto x = Noise(2000, 3);
 
     const auto decimated = GetParam().run(x, true);
-    for (int m = 0; m < 200; ++m)
+    for (int m = 0; m < 1000; ++m)
         ASSERT_NEAR(decimated[static_cast<std::size_t>(m)], Convolve(h, x, 2 * m), 2e-6) << "output " << m;
 
     const auto interpolated = GetParam().run(x, false);
-    std::vector<float> stuffed(800, 0.0f);
-    for (int m = 0; m < 400; ++m)
+    std::vector<float> stuffed(4000, 0.0f);
+    for (int m = 0; m < 2000; ++m)
         stuffed[static_cast<std::size_t>(2 * m)] = x[static_cast<std::size_t>(m)];
-    for (int n = 0; n < 800; ++n)
+    for (int n = 0; n < 4000; ++n)
         ASSERT_NEAR(interpolated[static_cast<std::size_t>(n)], 2.0 * Convolve(h, stuffed, n), 2e-6) << "output " << n;
 }
 

@@ -1,3 +1,4 @@
+#include "TK/Resampler/DotProduct.h"
 #include "TK/Resampler/Interpolator.h"
 #include "TK/Resampler/InterpolatorFilterWindowedSinc.h"
 #include "TK/Resampler/InterpolatorFilterWindowedSincTable_32_128_Blackman.h"
@@ -41,6 +42,34 @@ TEST(InterpolatorTable, FollowsTheWindowedSincFormula)
     for (int i = 0; i < 2049; ++i)
         worst = std::max(worst, std::abs(Table::scTable[static_cast<std::size_t>(i)] - Kernel(i)));
     EXPECT_LT(worst, 1e-7);
+}
+
+// The vector dot product keeps the summation order of its description: eight partial sums
+// over i mod 8, added pairwise.
+TEST(ResamplerDotProduct, EqualsItsDescribedSummationOrder)
+{
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    for (int n : {8, 16, 24, 32})
+        for (int trial = 0; trial < 50; ++trial)
+        {
+            std::vector<float> x(static_cast<std::size_t>(n) + 1);
+            std::vector<float> w(static_cast<std::size_t>(n) + 1);
+            for (std::size_t i = 0; i < x.size(); ++i)
+            {
+                x[i] = dist(rng) * 1000.0f;
+                w[i] = dist(rng) * 0.001f;
+            }
+            float acc[8];
+            for (int k = 0; k < 8; ++k)
+                acc[k] = x[static_cast<std::size_t>(k + 1)] * w[static_cast<std::size_t>(k)];
+            for (int i = 8; i < n; i += 8)
+                for (int k = 0; k < 8; ++k)
+                    acc[k] += x[static_cast<std::size_t>(i + k + 1)] * w[static_cast<std::size_t>(i + k)];
+            const float expected = ((acc[0] + acc[4]) + (acc[2] + acc[6])) + ((acc[1] + acc[5]) + (acc[3] + acc[7]));
+            // Unaligned on purpose.
+            ASSERT_EQ(DotProduct8(x.data() + 1, w.data(), n), expected) << n;
+        }
 }
 
 // Direct reading of the definition: K(t) from the table at 128·t with linear interpolation,
@@ -139,6 +168,32 @@ TEST_P(InterpolatorRatio, InputsForPredictsTheInputsTaken)
         totalIn += expected;
         ASSERT_EQ(totalIn, totalOut * s / d);
     }
+}
+
+// The weights tabulated per phase are the ones computed per output, to the bit; a ratio with
+// more phases than the store holds falls back to computing them.
+TEST_P(InterpolatorRatio, TabulatedWeightsGiveTheSameSamples)
+{
+    const auto [d, s] = GetParam();
+    std::vector<float> store(static_cast<std::size_t>(d) * 32);
+    Interpolator<Filter> tabulated;
+    tabulated.SetCoefficientStore(store.data(), d);
+    tabulated.SetRatio(d, s);
+    EXPECT_TRUE(tabulated.IsTabulated());
+    Interpolator<Filter> small;
+    small.SetCoefficientStore(store.data(), d - 1);
+    small.SetRatio(d, s);
+    EXPECT_FALSE(small.IsTabulated());
+    Interpolator<Filter> computed;
+    computed.SetRatio(d, s);
+    EXPECT_FALSE(computed.IsTabulated());
+
+    const auto in = ResamplerTest::Sine(2000, 0.173);
+    std::vector<float> a(1500);
+    std::vector<float> b(1500);
+    tabulated.Process(in.data(), 2000, a.data(), 1500);
+    computed.Process(in.data(), 2000, b.data(), 1500);
+    EXPECT_EQ(a, b);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, InterpolatorRatio,

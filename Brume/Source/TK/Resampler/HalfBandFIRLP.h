@@ -1,5 +1,11 @@
 #pragma once
 
+#include "TK/Resampler/DotProduct.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
 namespace Orn::Brume::TK::Resampler
 {
 // Symmetric linear-phase half-band low-pass FIR of 4N − 1 taps that halves (Decimate) or
@@ -25,13 +31,21 @@ public:
     void Decimate(const float* in, float* out, int& n) noexcept
     {
         const int pairs = n > 0 ? n / 2 : 0;
-        for (int m = 0; m < pairs; ++m)
+        for (int first = 0; first < pairs; first += scChunk)
         {
-            const float* window = Push(in[2 * m]);
-            const float centre = mOdd[mOddPos];
-            mOdd[mOddPos] = in[2 * m + 1];
-            mOddPos = mOddPos + 1 == scHalfLength ? 0 : mOddPos + 1;
-            out[m] = Dot(window, scWeights.decimate) + 0.5f * centre;
+            const int c = std::min(scChunk, pairs - first);
+            const float* pair = in + 2 * first;
+            for (int k = 0; k < c; ++k)
+            {
+                mEven[scRing + k] = pair[2 * k];
+                mOdd[scHalfLength + k] = pair[2 * k + 1];
+            }
+            // Pair k: the even window ends at mEven[scRing + k]; the centre is the odd sample
+            // of N pairs before, mOdd[k].
+            for (int k = 0; k < c; ++k)
+                out[first + k] = Dot(mEven + k + 1, scWeights.decimate) + 0.5f * mOdd[k];
+            std::memmove(mEven, mEven + c, sizeof(float) * scRing);
+            std::memmove(mOdd, mOdd + c, sizeof(float) * scHalfLength);
         }
         n = pairs;
     }
@@ -42,11 +56,18 @@ public:
     void Interpolate(const float* in, float* out, int& n) noexcept
     {
         const int count = n > 0 ? n : 0;
-        for (int m = 0; m < count; ++m)
+        for (int first = 0; first < count; first += scChunk)
         {
-            const float* window = Push(in[m]);
-            out[2 * m] = Dot(window, scWeights.interpolate);
-            out[2 * m + 1] = window[scRing - scHalfLength];
+            const int c = std::min(scChunk, count - first);
+            std::memcpy(mEven + scRing, in + first, sizeof(float) * static_cast<std::size_t>(c));
+            float* pairOut = out + 2 * first;
+            for (int k = 0; k < c; ++k)
+            {
+                const float* window = mEven + k + 1;
+                pairOut[2 * k] = Dot(window, scWeights.interpolate);
+                pairOut[2 * k + 1] = window[scRing - scHalfLength];
+            }
+            std::memmove(mEven, mEven + c, sizeof(float) * scRing);
         }
         n = 2 * count;
     }
@@ -54,17 +75,18 @@ public:
     // Sets the whole delay line to v (0 clears it).
     void Reset(float v) noexcept
     {
-        for (float& x : mRing)
+        for (float& x : mEven)
             x = v;
         for (float& x : mOdd)
             x = v;
-        mPos = 0;
-        mOddPos = 0;
     }
 
 private:
     // The 2N newest samples of one phase, padded to a multiple of 8 for the dot product.
     static constexpr int scRing = (2 * scHalfLength + 7) / 8 * 8;
+    // New samples are copied in chunks before use, so that each window is read from memory
+    // written well before.
+    static constexpr int scChunk = 256;
 
     struct alignas(32) Weights
     {
@@ -93,32 +115,11 @@ private:
 
     static constexpr Weights scWeights = MakeWeights();
 
-    // Appends x to the ring (written twice, so that the window is contiguous) and returns the
-    // window of the scRing newest samples, oldest first.
-    const float* Push(float x) noexcept
-    {
-        mRing[mPos] = x;
-        mRing[mPos + scRing] = x;
-        const float* window = mRing + mPos + 1;
-        mPos = mPos + 1 == scRing ? 0 : mPos + 1;
-        return window;
-    }
+    static float Dot(const float* x, const float* w) noexcept { return DotProduct8(x, w, scRing); }
 
-    static float Dot(const float* x, const float* w) noexcept
-    {
-        float acc[8];
-        for (int k = 0; k < 8; ++k)
-            acc[k] = x[k] * w[k];
-        for (int b = 8; b < scRing; b += 8)
-            for (int k = 0; k < 8; ++k)
-                acc[k] += x[b + k] * w[b + k];
-        return ((acc[0] + acc[4]) + (acc[2] + acc[6])) + ((acc[1] + acc[5]) + (acc[3] + acc[7]));
-    }
-
-    float mRing[2 * scRing]; // window = mRing[mPos + 1 .. mPos + scRing] after a push
-    float mOdd[scHalfLength]; // odd samples of the last N pairs (decimation)
-    int mPos = 0;
-    int mOddPos = 0;
+    // Linear delay lines: the history in front, then room for one chunk of new samples.
+    float mEven[scRing + scChunk];        // the phase the taps work on (every input when interpolating)
+    float mOdd[scHalfLength + scChunk];   // odd samples of the last N pairs (decimation)
 };
 
 } // namespace Orn::Brume::TK::Resampler

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -7,7 +9,9 @@ namespace Orn::Brume::TK::Resampler
 {
 // Fractional-delay interpolator that raises the rate of a stream by D/S, 1 ≤ D/S ≤ 2, with the
 // kernel Filter (Filter::scTaps taps). Output n is the input at position n·S/D − Filter::scDelay.
-// SetRatio any thread; Process on one thread at a time, no allocation, real-time safe.
+// With a coefficient store from the owner, SetRatio tabulates the weights of all D phases when
+// they fit (the same values as computed per output, at a fraction of the cost).
+// No allocation; real-time safe; one thread at a time.
 template <typename Filter>
 class Interpolator
 {
@@ -15,6 +19,15 @@ public:
     static constexpr int scTaps = Filter::scTaps;
 
     Interpolator() noexcept { Reset(); }
+
+    // Storage for maxPhases·scTaps floats, owned by the caller (null: no table). Takes effect
+    // at the next SetRatio.
+    void SetCoefficientStore(float* store, int maxPhases) noexcept
+    {
+        mStore = store;
+        mStorePhases = store != nullptr && maxPhases > 0 ? maxPhases : 0;
+        mTabulated = false;
+    }
 
     // Output rate D and input rate S in the same units, S ≤ D ≤ 2·S; clears the state.
     // Other values leave the interpolator writing zeros.
@@ -24,6 +37,10 @@ public:
         mDenominator = valid ? denominator : 0;
         mStep = valid ? step : 0;
         mInvDenominator = valid ? 1.0f / static_cast<float>(denominator) : 0.0f;
+        mTabulated = valid && denominator <= mStorePhases;
+        if (mTabulated)
+            for (std::int64_t p = 0; p < denominator; ++p)
+                Filter::Coefficients(static_cast<float>(p) * mInvDenominator, mStore + p * scTaps);
         Reset();
     }
 
@@ -32,7 +49,7 @@ public:
     {
         mPhase = 0;
         std::memset(mHistory, 0, sizeof(mHistory));
-        mWrite = scTaps;
+        mEnd = scTaps;
     }
 
     // Number of input samples that the next count outputs take.
@@ -47,53 +64,82 @@ public:
     // inCount are read as zeros. Returns the number of inputs taken (InputsFor(count)).
     int Process(const float* in, int inCount, float* out, int count) noexcept
     {
-        if (mDenominator == 0)
+        if (mDenominator == 0 || count <= 0)
         {
             for (int i = 0; i < count; ++i)
                 out[i] = 0.0f;
             return 0;
         }
+        // The inputs are copied into the history ahead of use, so that the window is read from
+        // memory written well before.
+        const auto total = static_cast<int>(InputsFor(count));
+        const std::int64_t step = mStep;
+        const std::int64_t denominator = mDenominator;
+        const float invDenominator = mInvDenominator;
+        std::int64_t phase = mPhase;
+        int read = mEnd;  // end of the window
+        int write = mEnd; // end of the copied inputs
         int taken = 0;
+        const auto refill = [&]() noexcept {
+            if (scCapacity - write < scRefill)
+            {
+                std::memmove(mHistory, mHistory + write - scTaps, sizeof(float) * scTaps);
+                read -= write - scTaps;
+                write = scTaps;
+            }
+            const int n = std::min(total - taken, scCapacity - write);
+            const int real = std::max(0, std::min(n, inCount - taken));
+            if (real > 0)
+                std::memcpy(mHistory + write, in + taken, sizeof(float) * static_cast<std::size_t>(real));
+            for (int k = real; k < n; ++k)
+                mHistory[write + k] = 0.0f;
+            write += n;
+            taken += n;
+        };
+
         for (int i = 0; i < count; ++i)
         {
-            const float phi = static_cast<float>(mPhase) * mInvDenominator;
-            out[i] = Filter::Apply(mHistory + mWrite - scTaps, phi);
-            mPhase += mStep;
-            if (mPhase >= mDenominator)
+            if (read > write)
+                refill();
+            const float* h = mHistory + read - scTaps;
+            if (mTabulated)
+                out[i] = Filter::Dot(h, mStore + phase * scTaps);
+            else
+                out[i] = Filter::Apply(h, static_cast<float>(phase) * invDenominator);
+            phase += step;
+            if (phase >= denominator)
             {
-                mPhase -= mDenominator;
-                Push(taken < inCount ? in[taken] : 0.0f);
-                ++taken;
+                phase -= denominator;
+                ++read;
             }
         }
+        if (read > write)
+            refill();
+        mPhase = phase;
+        mEnd = read;
         return taken;
     }
 
     std::int64_t GetDenominator() const noexcept { return mDenominator; }
     std::int64_t GetStep() const noexcept { return mStep; }
     std::int64_t GetPhase() const noexcept { return mPhase; }
+    bool IsTabulated() const noexcept { return mTabulated; }
 
 private:
-    // The history is a linear buffer: the window is the scTaps samples before mWrite, and the
-    // newest scTaps samples move to the front when the buffer is full.
-    static constexpr int scCapacity = scTaps + 224;
-
-    void Push(float x) noexcept
-    {
-        if (mWrite == scCapacity)
-        {
-            std::memmove(mHistory, mHistory + scCapacity - scTaps, sizeof(float) * scTaps);
-            mWrite = scTaps;
-        }
-        mHistory[mWrite++] = x;
-    }
+    // The history is a linear buffer: the window is the scTaps samples before mEnd; the
+    // newest scTaps samples move to the front when fewer than scRefill places are left.
+    static constexpr int scCapacity = scTaps + 480;
+    static constexpr int scRefill = 64;
 
     std::int64_t mDenominator = 0;
     std::int64_t mStep = 0;
     std::int64_t mPhase = 0; // 0 ≤ phase < D
     float mInvDenominator = 0.0f;
+    float* mStore = nullptr;
+    int mStorePhases = 0;
+    bool mTabulated = false;
     float mHistory[scCapacity];
-    int mWrite = scTaps;
+    int mEnd = scTaps;
 };
 
 } // namespace Orn::Brume::TK::Resampler

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TK/Resampler/DotProduct.h"
 #include "TK/Resampler/InterpolatorFilterWindowedSincTable_32_128_Blackman.h"
 
 #include <cstddef>
@@ -49,11 +50,19 @@ public:
     // The output lies between h[H − 1] and h[H]: H + 1 input samples behind the newest one.
     static constexpr int scDelay = scHalf + 1;
 
-    static_assert(scHalf % 8 == 0, "the dot products work on groups of 8");
+    static_assert(scHalf % 4 == 0 && scTaps % 8 == 0, "the weights are worked in groups of 4 and 8");
 
     // Value at fraction phi ∈ [0, 1] after h[H − 1], h holding the T newest inputs, oldest
     // first: Σ_j h[j]·K(H − 1 − j + phi) + Σ_j h[H + j]·K(j + 1 − phi).
     static float Apply(const float* h, float phi) noexcept
+    {
+        float c[scTaps];
+        Coefficients(phi, c);
+        return Dot(h, c);
+    }
+
+    // The T weights of Apply at phi: c[j] = K(H − 1 − j + phi), c[H + j] = K(j + 1 − phi).
+    static void Coefficients(float phi, float* c) noexcept
     {
         const float p = phi * static_cast<float>(scPointsPerTap);
         int q = static_cast<int>(p);
@@ -66,21 +75,12 @@ public:
         const float* b1 = scRows.before[q + 1];
         const float* a0 = scRows.after[scPointsPerTap - q];
         const float* a1 = scRows.after[scPointsPerTap - 1 - q];
-        const float* late = h + scHalf;
-
-        float acc[8];
-        for (int k = 0; k < 8; ++k)
-            acc[k] = 0.0f;
-        for (int g = 0; g < scHalf; g += 8)
-            for (int k = 0; k < 8; ++k)
-            {
-                const int j = g + k;
-                const float cb = b0[j] + f * (b1[j] - b0[j]);
-                const float ca = a0[j] + f * (a1[j] - a0[j]);
-                acc[k] += h[j] * cb + late[j] * ca;
-            }
-        return ((acc[0] + acc[4]) + (acc[2] + acc[6])) + ((acc[1] + acc[5]) + (acc[3] + acc[7]));
+        Lerp4(b0, b1, f, c, scHalf);
+        Lerp4(a0, a1, f, c + scHalf, scHalf);
     }
+
+    // Σ h[j]·c[j] over the T taps.
+    static float Dot(const float* h, const float* c) noexcept { return DotProduct8(h, c, scTaps); }
 
 private:
     static constexpr InterpolatorDetail::PhaseRows<scHalf, scPointsPerTap> scRows =

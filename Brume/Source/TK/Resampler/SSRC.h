@@ -19,6 +19,9 @@ class SSRC
 public:
     static constexpr int scMaxStages = 3;
     static constexpr int scMaxBufferSize = 1 << 24;
+    // Interpolator ratios with up to this many phases (every pair of the usual rates from 8 to
+    // 384 kHz) run from a table of weights.
+    static constexpr int scMaxTabulatedPhases = 1280;
 
     enum Mode : int
     {
@@ -51,14 +54,18 @@ public:
             ok = mStageBuffers[i].Allocate(ok ? (2u << i) * u : 0u) && ok;
         ok = mInterpolatorInput.Allocate(ok ? 8u * u + 16u : 0u) && ok;
         ok = mPadded.Allocate(ok ? 8u * u + 16u : 0u) && ok;
+        ok = mPhaseWeights.Allocate(ok ? static_cast<std::uint32_t>(scMaxTabulatedPhases * scTaps) : 0u) && ok;
         if (!ok)
         {
             for (auto& b : mStageBuffers)
                 b.Free();
             mInterpolatorInput.Free();
             mPadded.Free();
+            mPhaseWeights.Free();
+            mInterpolator.SetCoefficientStore(nullptr, 0);
             return false;
         }
+        mInterpolator.SetCoefficientStore(mPhaseWeights.Data(), scMaxTabulatedPhases);
         mMaxBufferSize = n;
         if (mRatioSet)
             SetRatio(mOutRate, mInRate);
@@ -179,6 +186,8 @@ public:
     std::int64_t GetInterpolatorInputRate() const noexcept { return mInterpolatorIn; }
     std::int64_t GetInterpolatorOutputRate() const noexcept { return mInterpolatorOut; }
     bool IsInterpolatorBypassed() const noexcept { return mInterpolatorIn == mInterpolatorOut; }
+    // The interpolator's weights come from the per-phase table (D ≤ scMaxTabulatedPhases).
+    bool IsInterpolatorTabulated() const noexcept { return mInterpolator.IsTabulated(); }
 
 private:
     static std::int64_t Gcd(std::int64_t a, std::int64_t b) noexcept
@@ -278,11 +287,14 @@ private:
         return taken;
     }
 
+    static constexpr int scTaps = InterpolatorFilter::scTaps;
+
     Interpolator<InterpolatorFilter> mInterpolator;
     HalfBand mHalfBands[scMaxStages];
     AlignedBuffer<float> mStageBuffers[scMaxStages]; // 2n, 4n and 8n floats
     AlignedBuffer<float> mInterpolatorInput;         // carried samples + new ones: 8n + 16
     AlignedBuffer<float> mPadded;                    // the last input, padded with zeros
+    AlignedBuffer<float> mPhaseWeights;              // the interpolator's weights per phase
     int mMaxBufferSize = 0;
     int mOutRate = 0;
     int mInRate = 0;
