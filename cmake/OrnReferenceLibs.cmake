@@ -1,6 +1,6 @@
-# Debian libraries that tests and benchmarks compare our DSP against (never linked into the
-# products): Orn::Ref::KissFFT, ::Zita, ::Soxr, ::SampleRate, ::Ebur128, ::Sndfile, and
-# Orn::Ref::Swscale (image scaling), and Orn::Ref::All with every one of them.
+# Debian libraries that tests and benchmarks compare our code against (never linked into the
+# products): Orn::Ref::KissFFT, ::Zita, ::Soxr, ::SampleRate, ::Ebur128, ::Sndfile, ::Swscale
+# (image scaling), and Orn::Ref::All with every one of them.
 
 pkg_check_modules(ORN_REF_KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
 pkg_check_modules(ORN_REF_SOXR REQUIRED IMPORTED_TARGET soxr)
