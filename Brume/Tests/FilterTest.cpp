@@ -115,31 +115,45 @@ TEST(FilterKWeighting, ResponseHasTheShelfAndTheHighPass)
     }
 }
 
-TEST(FilterKWeighting, OnePassEqualsTheTwoStagesInSeries)
+TEST(FilterKWeighting, OnePassEqualsTheStagesInSeries)
 {
     const auto input = Noise(5000, 1);
     FilterKWeighting k;
-    k.SetSampleRate(48000.0f);
-    float sb[3], sa[2], hb[3], ha[2];
+    FilterKWeighting kThen;
+    k.SetSampleRate(96000.0f);
+    kThen.SetSampleRate(96000.0f);
+    float sb[3], sa[2], hb[3], ha[2], lb[5], la[4];
     k.Shelf().GetCoeffsZ(sb, sa);
     k.HighPass().GetCoeffsZ(hb, ha);
+    MakeButterworthLowPass(lb, la, 1.0f, 23000.0f, 96000.0f);
     FilterOrder2 shelf;
     FilterOrder2 highPass;
+    FilterOrder4 lowPass;
+    FilterOrder4 lowPassThen;
     shelf.SetCoeffsZ(sb, sa);
     highPass.SetCoeffsZ(hb, ha);
+    lowPass.SetCoeffsZ(lb, la);
+    lowPassThen.SetCoeffsZ(lb, la);
 
     std::vector<float> fused(input.size());
+    std::vector<float> fusedThen(input.size());
     std::vector<float> series(input.size());
+    std::vector<float> seriesThen(input.size());
     // Uneven blocks: the state carries over between calls.
     for (std::size_t pos = 0, block = 1; pos < input.size(); pos += block, block = block * 3 % 997 + 1)
     {
         const int n = static_cast<int>(std::min(block, input.size() - pos));
         k.Process(input.data() + pos, fused.data() + pos, n);
+        kThen.Process(input.data() + pos, fusedThen.data() + pos, n, lowPassThen);
         shelf.Process(input.data() + pos, series.data() + pos, n);
         highPass.Process(series.data() + pos, series.data() + pos, n);
+        lowPass.Process(series.data() + pos, seriesThen.data() + pos, n);
     }
     for (std::size_t i = 0; i < input.size(); ++i)
+    {
         ASSERT_EQ(fused[i], series[i]) << i;
+        ASSERT_EQ(fusedThen[i], seriesThen[i]) << i;
+    }
 }
 
 TEST(Bilinear, ButterworthLowPassHasUnityDcGainAndMinus3dBAtTheCorner)

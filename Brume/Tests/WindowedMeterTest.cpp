@@ -165,6 +165,31 @@ TEST(WindowedRMS, BlockLongerThanTheWindowEqualsFeedingItsLastWSamples)
     }
 }
 
+TEST(WindowedRMS, PrecomputedEntriesGiveTheSameWindow)
+{
+    constexpr int W = 300;
+    WindowedRMS fromSamples;
+    WindowedRMS fromEntries;
+    fromSamples.SetWindowSize(W);
+    fromEntries.SetWindowSize(W);
+    Lcg signal{5};
+    std::mt19937 sizes(11);
+    std::uniform_int_distribution<int> size(0, 2 * W);
+    std::vector<float> block(2 * W);
+    std::vector<std::uint32_t> entries(2 * W);
+    for (int b = 0; b < 200; ++b)
+    {
+        const int n = size(sizes);
+        for (int i = 0; i < n; ++i)
+            block[static_cast<std::size_t>(i)] = signal.Next();
+        WindowedRMS::ComputeEntries(block.data(), entries.data(), n);
+        fromSamples.Process(block.data(), n);
+        fromEntries.ProcessEntries(entries.data(), n);
+        ASSERT_EQ(fromSamples.MeanSquare(), fromEntries.MeanSquare()) << b;
+        ASSERT_EQ(fromSamples.Count(), fromEntries.Count());
+    }
+}
+
 TEST(WindowedRMS, WithoutAWindowProcessDoesNothing)
 {
     const float block[] = {0.5f, 0.5f};

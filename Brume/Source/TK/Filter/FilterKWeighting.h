@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TK/Filter/FilterOrder2.h"
+#include "TK/Filter/FilterOrder4.h"
 
 namespace Orn::Brume::TK::Filter
 {
@@ -18,6 +19,10 @@ public:
     // Runs the shelf, then the high-pass; input and output may be the same buffer. Nothing
     // happens for numSamples ≤ 0.
     void Process(const float* input, float* output, int numSamples) noexcept;
+
+    // The same, followed by then.Process on the result, in one pass: the same arithmetic as the
+    // two calls one after the other, with the recursions overlapping in the pipeline.
+    void Process(const float* input, float* output, int numSamples, FilterOrder4& then) noexcept;
 
     // Flushes near-zero state of both stages (see FilterOrder2::FlushSmallState).
     void FlushSmallState() noexcept;

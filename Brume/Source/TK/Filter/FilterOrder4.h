@@ -28,6 +28,8 @@ public:
     void GetCoeffsZ(float (&b)[5], float (&a)[4]) const noexcept;
 
 private:
+    friend class FilterKWeighting;
+
     float mB[5] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     float mA[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float mS[4] = {0.0f, 0.0f, 0.0f, 0.0f};

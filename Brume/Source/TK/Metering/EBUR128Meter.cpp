@@ -114,6 +114,8 @@ void EBUR128Meter::SetMaxBufferSize(std::uint32_t numSamples) noexcept
     for (auto& work : mWork)
         if (!work.Allocate(numSamples))
             work.Free();
+    if (!mEntries.Allocate(numSamples))
+        mEntries.Free();
 }
 
 void EBUR128Meter::FilterChunk(const float* const* channels, int numChannels,
@@ -126,12 +128,15 @@ void EBUR128Meter::FilterChunk(const float* const* channels, int numChannels,
         for (int i = 0; i < count; ++i)
             work[i] = CleanSample(input[i]);
 
-        mKWeighting[c].Process(work, work, count);
         if (mLowPassActive)
-            mLowPass[c].Process(work, work, count);
+            mKWeighting[c].Process(work, work, count, mLowPass[c]);
+        else
+            mKWeighting[c].Process(work, work, count);
 
-        mMomentary[c].Process(work, count);
-        mShortTerm[c].Process(work, count);
+        // Both windows take the same entries.
+        WindowedRMS::ComputeEntries(work, mEntries.Data(), count);
+        mMomentary[c].ProcessEntries(mEntries.Data(), count);
+        mShortTerm[c].ProcessEntries(mEntries.Data(), count);
     }
 }
 
@@ -139,7 +144,7 @@ void EBUR128Meter::Process(const float* const* channels, std::uint32_t numChanne
                            std::uint32_t numSamples) noexcept
 {
     const std::uint32_t chunk =
-        std::min({mMaxBufferSize, mWork[0].Count(), mWork[1].Count(),
+        std::min({mMaxBufferSize, mWork[0].Count(), mWork[1].Count(), mEntries.Count(),
                   static_cast<std::uint32_t>(std::numeric_limits<int>::max())});
     if (!mRateSet || chunk == 0 || mHistogram.Count() != scNumBins ||
         mBinBoundaries.Count() != scNumBins)

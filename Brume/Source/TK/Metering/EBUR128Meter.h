@@ -89,6 +89,7 @@ private:
     bool mRateSet = false;
     bool mLowPassActive = false;
     AlignedBuffer<float> mWork[scNumChannels];
+    AlignedBuffer<std::uint32_t> mEntries; // window entries of one channel's chunk
     Filter::FilterKWeighting mKWeighting[scNumChannels];
     Filter::FilterOrder4 mLowPass[scNumChannels];
     WindowedRMS mMomentary[scNumChannels];

@@ -22,18 +22,6 @@ std::uint64_t SumEntries(const std::uint32_t* entries, int count) noexcept
         sum += entries[i];
     return sum;
 }
-
-std::uint64_t StoreEntries(const float* samples, std::uint32_t* entries, int count) noexcept
-{
-    std::uint64_t sum = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        const std::uint32_t entry = WindowedRMS::Entry(samples[i]);
-        entries[i] = entry;
-        sum += entry;
-    }
-    return sum;
-}
 } // namespace
 
 std::uint32_t WindowedRMS::Entry(float x) noexcept
@@ -45,6 +33,12 @@ std::uint32_t WindowedRMS::Entry(float x) noexcept
     // The product is below 2^32, so the signed 64-bit conversion is exact and cheaper.
     return static_cast<std::uint32_t>(
         static_cast<std::int64_t>(static_cast<double>(square) * kEntryScale));
+}
+
+void WindowedRMS::ComputeEntries(const float* samples, std::uint32_t* entries, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        entries[i] = Entry(samples[i]);
 }
 
 void WindowedRMS::ClearWindow() noexcept
@@ -81,48 +75,95 @@ void WindowedRMS::Deinitialize() noexcept
     ClearWindow();
 }
 
-void WindowedRMS::Process(const float* samples, int numSamples) noexcept
+template <typename EntryAt>
+void WindowedRMS::Advance(EntryAt entryAt, int numSamples) noexcept
 {
     const std::int32_t W = mWindowSize;
-    if (W < 1 || mRing.Count() != static_cast<std::uint32_t>(W) || samples == nullptr ||
-        numSamples <= 0)
+    if (W < 1 || mRing.Count() != static_cast<std::uint32_t>(W) || numSamples <= 0)
         return;
 
     std::uint32_t* ring = mRing.Data();
     int n = numSamples;
+    int skip = 0;
     if (n > W)
     {
         // The whole window is replaced by the block's last W samples: rebuild it from them.
-        samples += n - W;
+        skip = n - W;
         n = W;
         ClearWindow();
     }
 
-    // Drop the oldest entries that the block pushes out of the window.
-    const int excess = mCount + n - W;
-    if (excess > 0 && mCount > 0)
+    std::uint64_t added = 0;
+    std::uint64_t dropped = 0;
+    if (mCount == W)
     {
-        const int k = std::min(excess, static_cast<int>(mCount));
-        const int first = std::min(k, W - mReadIndex);
-        const std::uint64_t dropped =
-            SumEntries(ring + mReadIndex, first) + SumEntries(ring, k - first);
-        mSum -= dropped;
-        mReadIndex += k;
-        if (mReadIndex >= W)
-            mReadIndex -= W;
-        mCount -= k;
+        // Full window (read and write positions coincide): each new entry replaces the oldest.
+        auto replace = [&](std::uint32_t* slots, int from, int count) {
+            for (int i = 0; i < count; ++i)
+            {
+                const std::uint32_t entry = entryAt(from + i);
+                dropped += slots[i];
+                slots[i] = entry;
+                added += entry;
+            }
+        };
+        const int first = std::min(n, W - mWriteIndex);
+        replace(ring + mWriteIndex, skip, first);
+        replace(ring, skip + first, n - first);
+        mWriteIndex += n;
+        if (mWriteIndex >= W)
+            mWriteIndex -= W;
+        mReadIndex = mWriteIndex;
+    }
+    else
+    {
+        // Drop the oldest entries that the block pushes out of the window.
+        const int excess = mCount + n - W;
+        if (excess > 0 && mCount > 0)
+        {
+            const int k = std::min(excess, static_cast<int>(mCount));
+            const int first = std::min(k, W - mReadIndex);
+            dropped = SumEntries(ring + mReadIndex, first) + SumEntries(ring, k - first);
+            mReadIndex += k;
+            if (mReadIndex >= W)
+                mReadIndex -= W;
+            mCount -= k;
+        }
+
+        // Add the block, wrapping at the end of the ring.
+        auto store = [&](std::uint32_t* slots, int from, int count) {
+            for (int i = 0; i < count; ++i)
+            {
+                const std::uint32_t entry = entryAt(from + i);
+                slots[i] = entry;
+                added += entry;
+            }
+        };
+        const int first = std::min(n, W - mWriteIndex);
+        store(ring + mWriteIndex, skip, first);
+        store(ring, skip + first, n - first);
+        mWriteIndex += n;
+        if (mWriteIndex >= W)
+            mWriteIndex -= W;
+        mCount += n;
     }
 
-    // Add the block, wrapping at the end of the ring.
-    const int first = std::min(n, W - mWriteIndex);
-    mSum += StoreEntries(samples, ring + mWriteIndex, first);
-    mSum += StoreEntries(samples + first, ring, n - first);
-    mWriteIndex += n;
-    if (mWriteIndex >= W)
-        mWriteIndex -= W;
-    mCount += n;
-
+    mSum = mSum + added - dropped;
     mMeanSquare = static_cast<double>(mSum) * kInverseEntryScale / static_cast<double>(mCount);
+}
+
+void WindowedRMS::Process(const float* samples, int numSamples) noexcept
+{
+    if (samples == nullptr)
+        return;
+    Advance([samples](int i) noexcept { return Entry(samples[i]); }, numSamples);
+}
+
+void WindowedRMS::ProcessEntries(const std::uint32_t* entries, int numEntries) noexcept
+{
+    if (entries == nullptr)
+        return;
+    Advance([entries](int i) noexcept { return entries[i]; }, numEntries);
 }
 
 float WindowedRMS::RMS() const noexcept

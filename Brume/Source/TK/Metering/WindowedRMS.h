@@ -34,6 +34,10 @@ public:
     // infinite sample counts as 0; a magnitude above 1 counts as 1.
     void Process(const float* samples, int numSamples) noexcept;
 
+    // The same for entries computed beforehand with ComputeEntries (for several windows fed the
+    // same signal).
+    void ProcessEntries(const std::uint32_t* entries, int numEntries) noexcept;
+
     // √ and value of the mean square over the samples in the window (the window may be filling).
     float RMS() const noexcept;
     float RMSSquared() const noexcept { return static_cast<float>(mMeanSquare); }
@@ -44,9 +48,13 @@ public:
 
     // The fixed-point entry of one sample: truncate(min(x², 1) × (2^32 − 1)); 0 for NaN or ±inf.
     static std::uint32_t Entry(float x) noexcept;
+    static void ComputeEntries(const float* samples, std::uint32_t* entries, int count) noexcept;
 
 private:
     void ClearWindow() noexcept;
+    // entryAt(i) gives the entry of the block's i-th sample.
+    template <typename EntryAt>
+    void Advance(EntryAt entryAt, int numSamples) noexcept;
 
     bool mInitialized = false;
     std::int32_t mWindowSize = 0;
