@@ -164,6 +164,8 @@ class Zita
 public:
     Zita(int length, const std::vector<float>& h) : mProc(std::make_unique<Convproc>())
     {
+        // Without this option zita stops processing after five late cycles.
+        mProc->set_options(Convproc::OPT_LATE_CONTIN);
         mProc->configure(1, 1, static_cast<uint32_t>(length), kBlock, kBlock, Convproc::MAXPART, 0.0f);
         mProc->impdata_create(0, 0, 1, const_cast<float*>(h.data()), 0, length);
         mProc->start_process(0, SCHED_OTHER);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct PlanCase
     int appliedLatency;
     std::vector<ExpectedStage> stages;
 };
+
+void PrintTo(const PlanCase& c, std::ostream* os)
+{
+    *os << "maximum " << c.maxLength << ", latency " << c.latency;
+}
 
 std::string PlanName(const ::testing::TestParamInfo<PlanCase>& info)
 {

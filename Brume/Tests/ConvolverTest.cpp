@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -279,6 +280,11 @@ struct LatencyCase
     int applied;
 };
 
+void PrintTo(const LatencyCase& c, std::ostream* os)
+{
+    *os << "latency " << c.requested << " applied as " << c.applied;
+}
+
 class ConvolverLatency : public ::testing::TestWithParam<LatencyCase>
 {
 };
@@ -328,6 +334,11 @@ struct SwitchCase
     int maxLength;
     int latency;
 };
+
+void PrintTo(const SwitchCase& c, std::ostream* os)
+{
+    *os << "maximum " << c.maxLength << ", latency " << c.latency;
+}
 
 class ConvolverSwitch : public ::testing::TestWithParam<SwitchCase>
 {
