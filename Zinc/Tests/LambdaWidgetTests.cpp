@@ -306,12 +306,14 @@ TEST(LambdaSlider, WithoutAPainterTheLookAndFeelDrawsTheSlider)
 
 TEST(LambdaSlider, VetoedPressIgnoresItsDragAndReleaseAndTheNextPressAsksAgain)
 {
+    // Values jump to the pressed position, and a change is reported when a gesture is released
+    // with a value other than the one it started from.
     LambdaSlider slider;
     MakeHorizontal(slider);
-    slider.setSliderSnapsToMousePosition(false);
+    slider.setChangeNotificationOnlyOnRelease(true);
     int asked = 0;
     bool accept = true;
-    int started = 0, stopped = 0;
+    int started = 0, stopped = 0, changes = 0;
     slider.mouseDownFunc = [&](LambdaSlider* self, const juce::MouseEvent&) {
         EXPECT_EQ(self, &slider);
         ++asked;
@@ -319,8 +321,9 @@ TEST(LambdaSlider, VetoedPressIgnoresItsDragAndReleaseAndTheNextPressAsksAgain)
     };
     slider.startedDraggingFunc = [&](LambdaSlider*) { ++started; };
     slider.stoppedDraggingFunc = [&](LambdaSlider*) { ++stopped; };
+    slider.valueChangedFunc = [&](LambdaSlider*) { ++changes; };
 
-    const auto drag = [&slider](float fromX, float toX) {
+    const auto gesture = [&slider](float fromX, float toX) {
         const juce::Point<float> from { fromX, 12.0f };
         slider.mouseDown(MakeMouseEvent(slider, from, juce::ModifierKeys::leftButtonModifier, from));
         slider.mouseDrag(MakeMouseEvent(slider, { toX, 12.0f }, juce::ModifierKeys::leftButtonModifier, from));
@@ -328,25 +331,28 @@ TEST(LambdaSlider, VetoedPressIgnoresItsDragAndReleaseAndTheNextPressAsksAgain)
     };
 
     // An accepted gesture moves the slider (the control that shows the events do arrive).
-    drag(60.0f, 100.0f);
+    gesture(60.0f, 100.0f);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(started, 1);
     EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(changes, 1);
     const double afterAccepted = slider.getValue();
-    EXPECT_GT(afterAccepted, 50.0);
+    EXPECT_GT(afterAccepted, 70.0);
 
     accept = false;
-    drag(100.0f, 5.0f);
+    gesture(5.0f, 30.0f);
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(slider.mouseDownAccepted);
     EXPECT_EQ(slider.getValue(), afterAccepted);
     EXPECT_EQ(started, 1);
     EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(changes, 1); // the release was not passed on either
 
     accept = true;
-    drag(100.0f, 5.0f);
+    gesture(5.0f, 30.0f);
     EXPECT_EQ(asked, 3);
-    EXPECT_LT(slider.getValue(), afterAccepted);
+    EXPECT_LT(slider.getValue(), 30.0);
+    EXPECT_EQ(changes, 2);
 }
 
 TEST(LambdaSlider, WithoutAFilterTheLastVerdictStands)
