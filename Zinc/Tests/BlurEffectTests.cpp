@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -236,6 +238,67 @@ TEST_P(Blur, WindowTablesFollowSizeAndRadius)
         fresh.BlurImage(b);
         EXPECT_EQ(Bytes(a), Bytes(b));
     }
+}
+
+// The algorithm written out position by position, one channel at a time.
+void ReferenceBlur(juce::Image& image, int r, int passes, float gain, int gainChannel)
+{
+    juce::Image::BitmapData data(image, juce::Image::BitmapData::readWrite);
+    const int channels = data.pixelStride;
+    const auto blurLine = [&](int length, auto at, bool vertical) {
+        if (length < 2)
+            return;
+        for (int c = 0; c < channels; ++c)
+            for (int pass = 0; pass < passes; ++pass)
+            {
+                std::vector<int> sum(static_cast<size_t>(length));
+                int running = 0;
+                for (int i = 0; i < length; ++i)
+                    sum[static_cast<size_t>(i)] = running += at(i)[c];
+                for (int i = 0; i < length; ++i)
+                {
+                    const int start = std::max(0, i - r - 1);
+                    const int end = std::min(i + r, length - 1);
+                    const float reciprocal = 1.0f / static_cast<float>(end - start);
+                    float v = static_cast<float>(sum[static_cast<size_t>(end)] - sum[static_cast<size_t>(start)]) * reciprocal;
+                    if (vertical && c == gainChannel)
+                        v *= gain;
+                    at(i)[c] = static_cast<uint8_t>(vertical ? std::clamp(static_cast<int>(std::min(v, 255.0f)), 0, 255)
+                                                             : static_cast<int>(v));
+                }
+            }
+    };
+    for (int y = 0; y < data.height; ++y)
+        blurLine(data.width, [&](int x) { return data.getPixelPointer(x, y); }, false);
+    for (int x = 0; x < data.width; ++x)
+        blurLine(data.height, [&](int y) { return data.getPixelPointer(x, y); }, true);
+}
+
+TEST_P(Blur, MatchesTheAlgorithmWrittenOutPositionByPosition)
+{
+    struct Size
+    {
+        int width, height;
+    };
+    const Size sizes[] = { { 1, 1 }, { 1, 7 }, { 7, 1 }, { 2, 2 }, { 37, 23 }, { 300, 5 }, { 5, 90 } };
+    BlurEffect reused(1, BlurEffect::Low, 1.0f); // also exercises rebuilt window tables
+    int seed = 100;
+    for (const auto& size : sizes)
+        for (const int r : { 1, 2, 5, 40 })
+            for (const auto passes : { BlurEffect::Low, BlurEffect::High })
+                for (const float gain : { 1.0f, 1.7f, 0.6f })
+                {
+                    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) + " r " + std::to_string(r)
+                                 + " passes " + std::to_string(static_cast<int>(passes)) + " gain " + std::to_string(gain));
+                    auto ours = Noise(Make(size.width, size.height), seed);
+                    auto reference = Noise(Make(size.width, size.height), seed++);
+                    reused.SetRadius(r);
+                    reused.SetQuality(passes);
+                    reused.SetAlphaGain(gain);
+                    reused.BlurImage(ours);
+                    ReferenceBlur(reference, r, static_cast<int>(passes), gain, GetParam().gainChannel);
+                    ASSERT_EQ(Bytes(ours), Bytes(reference));
+                }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, Blur, ::testing::ValuesIn(kFormats), [](const auto& info) { return std::string(info.param.name); });

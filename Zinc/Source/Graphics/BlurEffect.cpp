@@ -15,6 +15,7 @@ inline uint8_t Average(int32_t sum, float reciprocal) noexcept
     return static_cast<uint8_t>(static_cast<int>(static_cast<float>(sum) * reciprocal));
 }
 
+// Limited to 0...255; with a gain of 1 the same as Average.
 inline uint8_t AverageWithGain(int32_t sum, float reciprocal, float gain) noexcept
 {
     const float v = static_cast<float>(sum) * reciprocal * gain;
@@ -46,7 +47,8 @@ void BlurEffect::BuildWindows(Windows& windows, int length, int r)
 }
 
 // The window of position x holds the values after start(x) up to end(x), so the first value of a
-// row or column contributes to no output.
+// row or column contributes to no output. Positions whose window lies wholly inside the line all
+// share the window length 2r + 1 and are computed without the tables.
 template <int Channels, int GainChannel>
 void BlurEffect::Blur(juce::Image::BitmapData& data)
 {
@@ -58,24 +60,51 @@ void BlurEffect::Blur(juce::Image::BitmapData& data)
     if (width > 1)
     {
         sums.resize(rowBytes);
+        const int r = std::min(radius, width);
+        const int firstInner = r + 1;          // first x with x - r - 1 >= 0
+        const int endInner = width - r;        // one past the last x with x + r <= width - 1
+        const float innerReciprocal = 1.0f / static_cast<float>(2 * r + 1);
+        const auto edge = [this](uint8_t* line, const int32_t* s, int x) {
+            const int32_t* high = s + static_cast<size_t>(rows.end[static_cast<size_t>(x)]) * Channels;
+            const int32_t* low = s + static_cast<size_t>(rows.start[static_cast<size_t>(x)]) * Channels;
+            const float reciprocal = rows.reciprocal[static_cast<size_t>(x)];
+            uint8_t* out = line + static_cast<size_t>(x) * Channels;
+            for (int c = 0; c < Channels; ++c)
+                out[c] = Average(high[c] - low[c], reciprocal);
+        };
+
         for (int y = 0; y < height; ++y)
         {
             uint8_t* line = data.getLinePointer(y);
             for (int pass = 0; pass < numPasses; ++pass)
             {
-                for (int c = 0; c < Channels; ++c)
-                    sums[static_cast<size_t>(c)] = line[c];
-                for (size_t k = Channels; k < rowBytes; ++k)
-                    sums[k] = sums[k - Channels] + line[k];
-
-                for (int x = 0; x < width; ++x)
-                {
-                    const int32_t* high = sums.data() + static_cast<size_t>(rows.end[static_cast<size_t>(x)]) * Channels;
-                    const int32_t* low = sums.data() + static_cast<size_t>(rows.start[static_cast<size_t>(x)]) * Channels;
-                    const float reciprocal = rows.reciprocal[static_cast<size_t>(x)];
-                    uint8_t* out = line + static_cast<size_t>(x) * Channels;
+                int32_t* s = sums.data();
+                int32_t running[Channels] = {}; // kept in registers, not reloaded from s
+                for (size_t k = 0; k < rowBytes; k += Channels)
                     for (int c = 0; c < Channels; ++c)
-                        out[c] = Average(high[c] - low[c], reciprocal);
+                        s[k + static_cast<size_t>(c)] = running[c] += line[k + static_cast<size_t>(c)];
+
+                if (firstInner < endInner)
+                {
+                    // Left edge: windows start at 0. Inside: full windows. Right edge: windows
+                    // end at the last position.
+                    const size_t ahead = static_cast<size_t>(r) * Channels;
+                    const size_t behind = static_cast<size_t>(r + 1) * Channels;
+                    const size_t kInner = static_cast<size_t>(firstInner) * Channels;
+                    const size_t kEnd = static_cast<size_t>(endInner) * Channels;
+                    const float* reciprocal = rows.reciprocal.data();
+                    for (size_t k = 0; k < kInner; ++k)
+                        line[k] = Average(s[k + ahead] - s[k % Channels], reciprocal[k / Channels]);
+                    for (size_t k = kInner; k < kEnd; ++k)
+                        line[k] = Average(s[k + ahead] - s[k - behind], innerReciprocal);
+                    const int32_t* last = s + rowBytes - Channels;
+                    for (size_t k = kEnd; k < rowBytes; ++k)
+                        line[k] = Average(last[k % Channels] - s[k - behind], reciprocal[k / Channels]);
+                }
+                else
+                {
+                    for (int x = 0; x < width; ++x)
+                        edge(line, s, x);
                 }
             }
         }
@@ -84,6 +113,11 @@ void BlurEffect::Blur(juce::Image::BitmapData& data)
     if (height > 1)
     {
         const size_t stripBytes = static_cast<size_t>(kStripBytes / Channels) * Channels;
+        // Gain per byte of a strip: the alpha gain on the gain channel, 1 elsewhere.
+        float laneGain[kStripBytes];
+        for (size_t j = 0; j < stripBytes; ++j)
+            laneGain[j] = static_cast<int>(j % Channels) == GainChannel ? alphaGain : 1.0f;
+
         sums.resize(static_cast<size_t>(height) * stripBytes);
         for (size_t k0 = 0; k0 < rowBytes; k0 += stripBytes)
         {
@@ -108,12 +142,8 @@ void BlurEffect::Blur(juce::Image::BitmapData& data)
                     const int32_t* low = sums.data() + static_cast<size_t>(columns.start[static_cast<size_t>(y)]) * stripBytes;
                     const float reciprocal = columns.reciprocal[static_cast<size_t>(y)];
                     uint8_t* out = data.getLinePointer(y) + k0;
-                    // Strips start on a pixel boundary, so j % Channels is the channel.
-                    for (size_t j = 0; j < n; j += Channels)
-                        for (int c = 0; c < Channels; ++c)
-                            out[j + static_cast<size_t>(c)]
-                                = c == GainChannel ? AverageWithGain(high[j + c] - low[j + c], reciprocal, alphaGain)
-                                                   : Average(high[j + c] - low[j + c], reciprocal);
+                    for (size_t j = 0; j < n; ++j)
+                        out[j] = AverageWithGain(high[j] - low[j], reciprocal, laneGain[j]);
                 }
             }
         }

@@ -164,7 +164,9 @@ TEST_F(GLWindow, IsOpenGLImageTellsOpenGLImagesApart)
         openGL = glImage.isValid() && Orn::Zinc::GraphicsUtils::IsOpenGLImage(glImage) ? 1 : 0;
     };
     Attach();
-    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return openGL.load() != -1; }, 20000));
+    const bool checked = Orn::Test::RunMessageLoopUntil([&] { return openGL.load() != -1; }, 20000);
+    context.detach(); // the rendering thread uses this test's locals
+    ASSERT_TRUE(checked);
     EXPECT_EQ(openGL.load(), 1);
     EXPECT_EQ(software.load(), 0);
     EXPECT_EQ(null.load(), 0);
