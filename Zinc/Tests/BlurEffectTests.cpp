@@ -30,6 +30,11 @@ const Format kFormats[] = {
     { juce::Image::SingleChannel, 1, 0, "SingleChannel" },
 };
 
+void PrintTo(const Format& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
 class Blur : public ::testing::TestWithParam<Format>
 {
 protected:

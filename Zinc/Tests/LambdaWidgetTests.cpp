@@ -1,9 +1,12 @@
 // Lambda widgets: which hook serves which framework call, what happens without a hook, owned
 // components, the slider's mouse-down filter and the meter's values and range mapping. Mouse
 // events are synthetic and delivered straight to the widgets (no display needed).
+#include "Widgets/LambdaButton.h"
 #include "Widgets/LambdaComponent.h"
 #include "Widgets/LambdaMeter.h"
 #include "Widgets/LambdaSlider.h"
+
+#include "MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 
 namespace
 {
+using Orn::Zinc::LambdaButton;
 using Orn::Zinc::LambdaComponent;
 using Orn::Zinc::LambdaMeter;
 using Orn::Zinc::LambdaSlider;
@@ -273,6 +277,79 @@ TEST(LambdaComponent, AttachingNullChangesNothing)
     component.AttachOwnedComponent(nullptr);
     EXPECT_TRUE(component.ownedComponents.isEmpty());
     EXPECT_EQ(component.getNumChildComponents(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// LambdaButton (its mouse handling runs on the virtual display: see the Gui tests)
+
+TEST(LambdaButton, PainterDrawsTheWholeButtonAndNothingWithoutOne)
+{
+    LambdaButton button("button");
+    button.setBounds(0, 0, 12, 6);
+    EXPECT_TRUE(IsTransparent(Render(button)));
+
+    button.setToggleState(true, juce::dontSendNotification);
+    button.SetPaint([](LambdaButton* b, juce::Graphics& g) {
+        g.fillAll(b->getToggleState() ? juce::Colours::green : juce::Colours::red);
+    });
+    EXPECT_EQ(Render(button).getPixelAt(6, 3).getARGB(), juce::Colours::green.getARGB());
+}
+
+TEST(LambdaButton, HooksRunAfterTheBaseBehaviour)
+{
+    LambdaButton button("button");
+    std::vector<std::string> calls;
+    button.boundsChangedFunc = [&](LambdaButton* b) { calls.push_back("bounds " + b->getBounds().toString().toStdString()); };
+    button.visibilityChangedFunc = [&](LambdaButton* b) { calls.push_back(b->isVisible() ? "shown" : "hidden"); };
+    button.enablementChangedFunc = [&](LambdaButton* b) { calls.push_back(b->isEnabled() ? "enabled" : "disabled"); };
+    button.stateChangedFunc = [&](LambdaButton* b) { calls.push_back(b->getState() == juce::Button::buttonDown ? "down" : "up"); };
+
+    button.setBounds(0, 0, 10, 10);  // resized (the position stays)
+    button.setTopLeftPosition(4, 5); // moved
+    button.setVisible(true);
+    button.setEnabled(false);
+    button.setEnabled(true);
+    button.setState(juce::Button::buttonDown);
+    EXPECT_EQ(calls, (std::vector<std::string> { "bounds 0 0 10 10", "bounds 4 5 10 10", "shown", "disabled", "enabled", "down" }));
+}
+
+TEST(LambdaButton, ClickedHookAlsoServesProgrammaticClicks)
+{
+    LambdaButton button("button");
+    int clicks = 0;
+    button.SetButtonClicked([&](LambdaButton* b) {
+        EXPECT_EQ(b, &button);
+        ++clicks;
+    });
+    button.triggerClick(); // delivered through the message loop
+    EXPECT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return clicks == 1; }, 2000));
+    button.setToggleState(true, juce::sendNotificationSync);
+    EXPECT_EQ(clicks, 2);
+    button.setToggleState(false, juce::dontSendNotification);
+    EXPECT_EQ(clicks, 2);
+
+    button.setSize(10, 10);
+    EXPECT_TRUE(button.hitTest(7, 2)); // the base: anywhere inside
+    button.hitTestFunc = [](LambdaButton*, int x, int) { return x < 5; };
+    EXPECT_TRUE(button.hitTest(2, 2));
+    EXPECT_FALSE(button.hitTest(7, 2));
+}
+
+TEST(LambdaButton, OwnedComponentsDieNewestFirstBeforeTheHooks)
+{
+    std::vector<std::string> log;
+    {
+        LambdaButton button("button");
+        auto guard = std::make_shared<HookGuard>(log);
+        button.SetButtonClicked([guard](LambdaButton*) {});
+        guard.reset();
+        button.AttachOwnedComponent(new Probe(log, "first"));
+        button.AttachOwnedComponent(nullptr);
+        button.AttachOwnedComponent(new Probe(log, "second"));
+        EXPECT_EQ(button.ownedComponents.size(), 2);
+        EXPECT_EQ(button.getNumChildComponents(), 0);
+    }
+    EXPECT_EQ(log, (std::vector<std::string> { "second", "first", "hook" }));
 }
 
 // ---------------------------------------------------------------------------------------------
