@@ -1,9 +1,14 @@
 #include "Common/State/Node.h"
 
 #include "Common/State/NodeTypeDB.h"
+#include "Common/State/PresetXmlCheck.h"
+#include "Common/State/ReadSessionTree.h"
 #include "VexaLogger.h"
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 
 namespace Orn::Products::VOR4::Common::State
 {
@@ -12,6 +17,87 @@ namespace
 juce::String TypeText (const juce::ValueTree& tree)
 {
     return tree.isValid() ? "\"" + tree.getType().toString() + "\"" : juce::String ("(no tree)");
+}
+
+using DeclaredProperty = std::pair<juce::Identifier, const PropertyDescriptor*>;
+
+// The declared properties whose attribute `flag` is true, in the order of their names.
+std::vector<DeclaredProperty> FlaggedProperties (const NodeDescriptor& descriptor, const juce::Identifier& flag)
+{
+    std::vector<DeclaredProperty> properties;
+
+    for (const auto& [name, property] : descriptor.mProperties)
+        if (static_cast<bool> (property.mAttributes[flag]))
+            properties.emplace_back (name, &property);
+
+    std::sort (properties.begin(), properties.end(),
+               [] (const DeclaredProperty& a, const DeclaredProperty& b) { return a.first.toString() < b.first.toString(); });
+    return properties;
+}
+
+// A stored value as it is written: the to-string hook's text when the property has one.
+juce::var StoredForm (const PropertyDescriptor& property, const juce::var& value)
+{
+    return property.mToStringFunc ? juce::var (property.mToStringFunc (value)) : value;
+}
+
+// A stored value read back through the from-string (on its text) and constrain hooks.
+juce::var ReadBack (const PropertyDescriptor& property, juce::var value)
+{
+    if (property.mFromStringFunc)
+        value = property.mFromStringFunc (value.toString());
+
+    if (property.mConstrainFunc)
+        property.mConstrainFunc (value);
+
+    return value;
+}
+
+juce::String DeserializedText (const juce::Identifier& flag)
+{
+    return "STATE: Deserialized(" + flag.toString() + ") ";
+}
+
+// The preset file's bytes, or nothing (with the reason) when it cannot or must not be read.
+std::optional<juce::MemoryBlock> ReadPresetBytes (const juce::File& file, juce::String& reason)
+{
+    std::error_code error;
+
+    if (file == juce::File() || ! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error))
+    {
+        reason = "not a file";
+        return {};
+    }
+
+    const auto size = file.getSize();
+
+    if (size > Node::kMaxPresetFileBytes)
+    {
+        reason = "larger than " + juce::String (Node::kMaxPresetFileBytes) + " bytes";
+        return {};
+    }
+
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+    {
+        reason = "cannot be opened";
+        return {};
+    }
+
+    // At most the size seen above: a file that grows meanwhile is refused.
+    juce::MemoryBlock bytes (static_cast<size_t> (size));
+    const int numRead = size > 0 ? in.read (bytes.getData(), static_cast<int> (size)) : 0;
+    char extra = 0;
+
+    if (numRead < 0 || in.read (&extra, 1) != 0)
+    {
+        reason = "changed while being read";
+        return {};
+    }
+
+    bytes.setSize (static_cast<size_t> (numRead));
+    return bytes;
 }
 } // namespace
 
@@ -230,6 +316,173 @@ juce::ValueTree Node::GetNode() const
 juce::ValueTree& Node::GetNodeRef()
 {
     return mTree;
+}
+
+//==============================================================================
+juce::ValueTree Node::Serialize (const juce::Identifier& flag) const
+{
+    if (! mTree.isValid())
+        return {};
+
+    juce::ValueTree tree (mTree.getType());
+
+    if (const auto* descriptor = GetDesc())
+        for (const auto& [name, property] : FlaggedProperties (*descriptor, flag))
+            tree.setProperty (name, StoredForm (*property, mTree.getProperty (name)), nullptr);
+
+    for (int i = 0; i < mTree.getNumChildren(); ++i)
+        tree.appendChild (GetChild (i).Serialize (flag), nullptr);
+
+    return tree;
+}
+
+bool Node::Deserialize (const juce::ValueTree& tree, const juce::Identifier& flag)
+{
+    const auto* descriptor = GetDesc();
+
+    if (descriptor == nullptr)
+    {
+        jassertfalse;
+        ORN_DEBUG_LOG (VexaLogger::Severity::Error,
+                       DeserializedText (flag) + "into node type " + TypeText (mTree) + ", which is not registered");
+        return false;
+    }
+
+    if (tree.getType() != mTree.getType())
+    {
+        ORN_DEBUG_LOG (VexaLogger::Severity::Error,
+                       DeserializedText (flag) + "node of type '" + tree.getType().toString() + "' instead of expected '"
+                           + mTree.getType().toString() + "'!");
+        return false;
+    }
+
+    // Taken before anything changes: listeners run inside every change, and the tree may
+    // even be this node's own.
+    std::vector<std::pair<juce::Identifier, juce::var>> present;
+    std::vector<std::pair<juce::Identifier, juce::var>> missing;
+
+    for (const auto& [name, property] : FlaggedProperties (*descriptor, flag))
+    {
+        if (const auto* value = tree.getPropertyPointer (name))
+            present.emplace_back (name, ReadBack (*property, *value));
+        else
+            missing.emplace_back (name, property->GetDefault());
+    }
+
+    std::vector<juce::ValueTree> childTrees;
+    childTrees.reserve (static_cast<size_t> (tree.getNumChildren()));
+
+    for (int i = 0; i < tree.getNumChildren(); ++i)
+        childTrees.push_back (tree.getChild (i));
+
+    for (const auto& [name, value] : present)
+        Set (name, value);
+
+    for (const auto& [name, value] : missing)
+    {
+        ORN_DEBUG_LOG (VexaLogger::Severity::Warning, DeserializedText (flag) + "node has missing property '" + name.toString() + "'!");
+        mTree.setProperty (name, value, nullptr);
+    }
+
+    mTree.removeAllChildren (nullptr);
+
+    for (const auto& childTree : childTrees)
+    {
+        const auto type = childTree.getType();
+
+        if (NodeTypeDB::GetDescriptor (type) == nullptr)
+        {
+            ORN_DEBUG_LOG (VexaLogger::Severity::Warning,
+                           DeserializedText (flag) + "skipped child of unregistered type '" + type.toString() + "'!");
+            continue;
+        }
+
+        Node child (type);
+        child.Deserialize (childTree, flag);
+        AppendChild (child);
+    }
+
+    return true;
+}
+
+bool Node::Serialize (const juce::File& file, const juce::Identifier& flag, bool overwrite) const
+{
+    if (file == juce::File() || file.isDirectory() || (file.exists() && ! overwrite))
+        return false;
+
+    const auto xml = Serialize (flag).createXml();
+    return xml != nullptr && xml->writeTo (file);
+}
+
+bool Node::Deserialize (const juce::File& file, const juce::Identifier& flag)
+{
+    const auto refuse = [&file, &flag] (const juce::String& reason)
+    {
+        ORN_DEBUG_LOG (VexaLogger::Severity::Error,
+                       DeserializedText (flag) + "file '" + file.getFullPathName() + "' refused: " + reason);
+        return false;
+    };
+
+    juce::String reason;
+    const auto bytes = ReadPresetBytes (file, reason);
+
+    if (! bytes)
+        return refuse (reason);
+
+    const auto* text = static_cast<const char*> (bytes->getData());
+    auto numBytes = bytes->getSize();
+
+    if (! IsPlainXmlWithinDepth (text, numBytes, kMaxStoredTreeDepth))
+        return refuse ("not plain XML or nested deeper than " + juce::String (kMaxStoredTreeDepth) + " elements");
+
+    if (numBytes >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
+    {
+        text += 3;
+        numBytes -= 3;
+    }
+
+    const auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (text, static_cast<int> (numBytes)));
+
+    if (xml == nullptr)
+        return refuse ("not XML");
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (! tree.isValid())
+        return refuse ("no tree");
+
+    return Deserialize (tree, flag);
+}
+
+void Node::SavePropertiesToSettings (juce::PropertiesFile* file) const
+{
+    const auto* descriptor = GetDesc();
+
+    if (file == nullptr || descriptor == nullptr)
+        return;
+
+    for (const auto& [name, property] : FlaggedProperties (*descriptor, Attributes::SavedToSettings))
+    {
+        if (std::find (mIgnoreForSettings.begin(), mIgnoreForSettings.end(), name) != mIgnoreForSettings.end())
+        {
+            ORN_DEBUG_LOG (VexaLogger::Severity::Info, "SESSION: Skipping saving property: " + name.toString());
+            continue;
+        }
+
+        file->setValue (name.toString(), StoredForm (*property, mTree.getProperty (name)));
+    }
+}
+
+void Node::LoadPropertiesFromSettings (juce::PropertiesFile* file)
+{
+    const auto* descriptor = GetDesc();
+
+    if (file == nullptr || descriptor == nullptr)
+        return;
+
+    for (const auto& [name, property] : FlaggedProperties (*descriptor, Attributes::SavedToSettings))
+        if (file->containsKey (name.toString()))
+            Set (name, ReadBack (*property, juce::var (file->getValue (name.toString()))));
 }
 
 //==============================================================================

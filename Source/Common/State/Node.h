@@ -96,6 +96,48 @@ public:
     juce::ValueTree& GetNodeRef();
 
     //==============================================================================
+    // Stored forms. `flag` names the boolean attribute that selects the properties
+    // (SavedToSession, SavedToPreset, SavedToSettings). Properties are written and read in
+    // the order of their names, so that equal nodes give identical files.
+
+    // A new tree of the node's type with every declared property whose `flag` is true (the
+    // to-string hook's text when the property has one, otherwise the value) and, in child
+    // order, every child serialised the same way. Undeclared properties are not written.
+    juce::ValueTree Serialize (const juce::Identifier& flag) const;
+
+    // Loads a tree form. A tree of another type is refused (false, node unchanged, an error
+    // line in the log). Otherwise every flagged property takes the tree's value through its
+    // from-string and constrain hooks (and Set), a missing one its default (one warning
+    // line each); unflagged properties keep their values. Then all children are replaced
+    // (removed last first, then added in order) by nodes built from the child trees; a
+    // child of an unregistered type is skipped with a warning line. Returns true.
+    bool Deserialize (const juce::ValueTree& tree, const juce::Identifier& flag);
+
+    // Writes the XML form (juce::ValueTree::createXml, written by juce::XmlElement::writeTo
+    // through a temporary file renamed over the target). False, and the file untouched,
+    // when it exists and `overwrite` is false, when the target is a directory, or when the
+    // write fails.
+    bool Serialize (const juce::File& file, const juce::Identifier& flag, bool overwrite) const;
+
+    // Reads the XML form. False, with the node unchanged and an error line in the log,
+    // when the file is missing or not a regular file, larger than kMaxPresetFileBytes,
+    // not plain XML (see IsPlainXmlWithinDepth), nested deeper than kMaxStoredTreeDepth
+    // elements, or of another node type.
+    bool Deserialize (const juce::File& file, const juce::Identifier& flag);
+
+    // Writes every declared property with SavedToSettings true under its name (the
+    // to-string hook's text when it has one), except those on this handle's ignore list
+    // (each skip is logged). Null is ignored.
+    void SavePropertiesToSettings (juce::PropertiesFile* file) const;
+    // Reads back every declared property with SavedToSettings true whose name is a key of
+    // the file, through its from-string and constrain hooks, and Sets it; the ignore list
+    // is not consulted. Null is ignored.
+    void LoadPropertiesFromSettings (juce::PropertiesFile* file);
+
+    // The largest preset file Deserialize reads.
+    static constexpr juce::int64 kMaxPresetFileBytes = 1 << 20;
+
+    //==============================================================================
     // Adds a listener; null and one already present are ignored. There is no removal.
     void AddListener (Listener* listener);
 
