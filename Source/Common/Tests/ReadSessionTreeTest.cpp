@@ -64,7 +64,7 @@ juce::ValueTree MakeRichTree()
 {
     juce::ValueTree root ("Root");
     root.setProperty ("int", -123456, nullptr);
-    root.setProperty ("int64", juce::int64 { -1 } << 40, nullptr);
+    root.setProperty ("int64", -(juce::int64 { 1 } << 40), nullptr);
     root.setProperty ("double", -0.1, nullptr);
     root.setProperty ("true", true, nullptr);
     root.setProperty ("false", false, nullptr);
