@@ -184,6 +184,29 @@ void Convolver::SetIR(const float* ir, int length) noexcept
         take(mDistributed[static_cast<std::size_t>(i)]);
 }
 
+bool Convolver::SwapResponse(Convolver& other) noexcept
+{
+    if (!mInitialized || !other.mInitialized || mPlan.latency != other.mPlan.latency
+        || mPlan.stageCount != other.mPlan.stageCount || mHasDirect != other.mHasDirect
+        || mHasUniform != other.mHasUniform || mDistributedCount != other.mDistributedCount)
+        return false;
+    for (int i = 0; i < mPlan.stageCount; ++i)
+    {
+        const Stage& a = mPlan.stages[static_cast<std::size_t>(i)];
+        const Stage& b = other.mPlan.stages[static_cast<std::size_t>(i)];
+        if (a.kind != b.kind || a.offset != b.offset || a.length != b.length || a.block != b.block)
+            return false;
+    }
+    // Same plan, both built: every exchange below succeeds.
+    if (mHasDirect)
+        mDirect.SwapResponse(other.mDirect);
+    if (mHasUniform)
+        mUniform.SwapResponse(other.mUniform);
+    for (int i = 0; i < mDistributedCount; ++i)
+        mDistributed[static_cast<std::size_t>(i)].SwapResponse(other.mDistributed[static_cast<std::size_t>(i)]);
+    return true;
+}
+
 void Convolver::Process(const float* in, float* out, int n) noexcept
 {
     if (n <= 0)

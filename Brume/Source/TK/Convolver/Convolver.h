@@ -83,6 +83,12 @@ public:
     int GetMaxIRLength() const noexcept { return mMaxIRLength; }
     const Plan& GetPlan() const noexcept { return mPlan; }
 
+    // Exchanges the loaded response with that of another convolver of the same plan, whose
+    // SetIR ran elsewhere (e.g. on another thread, without a maximum block size): constant time,
+    // no allocation. Histories and pending output stay, as with SetIR. Returns false, exchanging
+    // nothing, when the plans differ or either convolver is not initialised.
+    bool SwapResponse(Convolver& other) noexcept;
+
     // out = ir * in, delayed by the latency. in and out may be the same array. Blocks larger
     // than the maximum are cut into pieces; before set-up the output is silent.
     void Process(const float* in, float* out, int n) noexcept;

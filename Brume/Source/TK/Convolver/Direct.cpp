@@ -61,6 +61,14 @@ void Direct::SetIR(const float* h, int length) noexcept
     std::fill(rev, rev + (mTaps - a), 0.0f);
 }
 
+bool Direct::SwapResponse(Direct& other) noexcept
+{
+    if (!mInitialized || !other.mInitialized || mTaps != other.mTaps)
+        return false;
+    mReversed.Swap(other.mReversed);
+    return true;
+}
+
 void Direct::Process(const float* in, float* out, int n) noexcept
 {
     if (n <= 0)

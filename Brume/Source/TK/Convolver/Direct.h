@@ -27,6 +27,11 @@ public:
 
     int GetMaxIRSize() const noexcept { return mTaps; }
 
+    // Exchanges the taps with those of a stage of the same M; constant time, no allocation; the
+    // histories stay. Returns false, exchanging nothing, when M differs or either stage is not
+    // initialised.
+    bool SwapResponse(Direct& other) noexcept;
+
     // out[j] = Σ_k h[k]·x[j − k]. in and out may be the same array. Larger blocks than the
     // maximum are cut into pieces; before set-up the output is silent.
     void Process(const float* in, float* out, int n) noexcept;

@@ -30,6 +30,10 @@ public:
     int GetMaxIRSize() const noexcept { return mCore.GetLength(); }
     int GetBlockSize() const noexcept { return mCore.GetBlock(); }
 
+    // Exchanges the response with that of a stage of the same sizes (see
+    // UniformPartitions::SwapResponse); the histories stay.
+    bool SwapResponse(FFTUniformDistributed& other) noexcept { return mCore.SwapResponse(other.mCore); }
+
     // out = the convolution of in with the response, delayed by 2B. Any n; in and out may be
     // the same array. Before set-up the output is silent.
     void Process(const float* in, float* out, int n) noexcept;

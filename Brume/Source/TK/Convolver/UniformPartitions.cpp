@@ -88,6 +88,14 @@ void UniformPartitions::SetIR(const float* h, int length) noexcept
     }
 }
 
+bool UniformPartitions::SwapResponse(UniformPartitions& other) noexcept
+{
+    if (!IsInitialized() || !other.IsInitialized() || mLength != other.mLength || mBlock != other.mBlock)
+        return false;
+    mPartitionSpectra.Swap(other.mPartitionSpectra);
+    return true;
+}
+
 void UniformPartitions::PushInput(const float* block) noexcept
 {
     const auto b = static_cast<std::size_t>(mBlock);

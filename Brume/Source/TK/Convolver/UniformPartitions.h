@@ -48,6 +48,11 @@ public:
 
     const float* GetReadHalf() const noexcept { return mOutput.Data() + mReadHalf * mBlock; }
 
+    // Exchanges the partition spectra with those of a core of the same length and block (a
+    // response computed elsewhere); constant time, no allocation. Returns false, exchanging
+    // nothing, when the sizes differ or either core is not initialised.
+    bool SwapResponse(UniformPartitions& other) noexcept;
+
 private:
     float* Slot(AlignedBuffer<float>& buffer, int index) noexcept
     {
