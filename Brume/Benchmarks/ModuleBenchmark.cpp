@@ -1,0 +1,348 @@
+// The stereo correction module with a 16384-tap filter designed at 44.1 kHz, at 48 and 192 kHz
+// hosts, in 64-sample blocks, beside zita-convolver (2 inputs, 2 outputs, 64-sample periods)
+// loaded with the same filter converted to the host rate; and the cost of loading a filter:
+// SetFilterLR on the audio thread, or PrepareFilterLR off it and InstallPreparedFilter on it.
+//
+// Per block: mean_us and max_us are wall times of single calls against budget_us (64 samples
+// at the host rate: 1333 µs at 48 kHz, 333 µs at 192 kHz); helpers_us is the CPU time of the
+// process's other threads (zita does its longer partitions on threads of its own; we have none);
+// work_us = mean_us + helpers_us is the throughput to compare, and rt_load = work_us / budget_us
+// the share of real time it takes. Unpaced runs go as fast as they can; paced runs give one
+// block per period of the host rate, as an audio thread does (caches cool down in between). zita
+// has one period of latency and we have none.
+// ZitaStereo_Block64 is given the filter's converted length (17833 / 71331 taps); the module's
+// convolvers are planned for the longest filter it takes (32768 taps at 44.1 kHz: 36690 /
+// 143688 taps at the host rate) and run that plan whatever the filter's length, so
+// ZitaStereo_Block64_ModulePlan gives zita that length too.
+// The machine is usually shared: compare within one run, e.g.
+//   brume_benchmarks --benchmark_filter='Module|ZitaStereo' --benchmark_min_time=2
+#include "FX/VOR4/Module/Module.h"
+#include "TK/Resampler/OneShot.h"
+
+#include <benchmark/benchmark.h>
+#include <zita-convolver.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <random>
+#include <sched.h>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Orn::Brume::FX::VOR4::Module;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBlock = 64;
+constexpr int kFilterLength = 16384;
+constexpr float kFilterRate = 44100.0f;
+constexpr std::size_t kInputLength = 1 << 16;
+
+std::vector<float> Noise(std::size_t n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    std::vector<float> x(n);
+    for (auto& v : x)
+        v = dist(rng);
+    return x;
+}
+
+// A decaying noise response, like a correction filter's.
+std::vector<float> Response(int length, unsigned seed)
+{
+    auto h = Noise(static_cast<std::size_t>(length), seed);
+    float gain = 0.1f;
+    const float decay = std::pow(1e-3f, 1.0f / static_cast<float>(length));
+    for (auto& v : h)
+    {
+        v *= gain;
+        gain *= decay;
+    }
+    return h;
+}
+
+struct StereoFilter
+{
+    std::vector<float> left = Response(kFilterLength, 5);
+    std::vector<float> right = Response(kFilterLength, 6);
+    const float* ir[2] = {left.data(), right.data()};
+};
+
+// The filter converted to the host rate, for zita.
+std::vector<float> Converted(const std::vector<float>& h, float hostRate)
+{
+    const auto length = static_cast<int>(std::ceil(static_cast<double>(h.size()) * hostRate / kFilterRate));
+    std::vector<float> out(static_cast<std::size_t>(length));
+    Orn::Brume::TK::Resampler::OneShot resampler;
+    resampler.Initialize(kFilterRate, hostRate);
+    resampler.Resample(h.data(), static_cast<int>(h.size()), out.data(), length, kFilterRate, hostRate, false, true);
+    return out;
+}
+
+double CpuMicroseconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return 1e6 * static_cast<double>(t.tv_sec) + 1e-3 * static_cast<double>(t.tv_nsec);
+}
+
+double BudgetMicroseconds(float hostRate)
+{
+    return 1e6 * kBlock / hostRate;
+}
+
+// Times every call of `process` (one stereo block each) and reports the per-block statistics.
+template <typename ProcessBlock>
+void TimeBlocks(benchmark::State& state, float hostRate, bool paced, ProcessBlock&& process)
+{
+    const double budget = BudgetMicroseconds(hostRate);
+    const auto period = std::chrono::nanoseconds(static_cast<long long>(1e3 * budget));
+    const double processStart = CpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double threadStart = CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID);
+    auto deadline = Clock::now();
+    double sum = 0.0;
+    double largest = 0.0;
+    long long block = 0;
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        process(block);
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        sum += us;
+        largest = std::max(largest, us);
+        ++block;
+        if (paced)
+        {
+            deadline += period;
+            std::this_thread::sleep_until(deadline);
+        }
+    }
+    const double others = (CpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID) - processStart)
+                          - (CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID) - threadStart);
+    const double blocks = std::max(1.0, static_cast<double>(block));
+    const double work = (sum + std::max(0.0, others)) / blocks;
+    state.counters["mean_us"] = sum / blocks;
+    state.counters["helpers_us"] = std::max(0.0, others) / blocks;
+    state.counters["work_us"] = work;
+    state.counters["max_us"] = largest;
+    state.counters["budget_us"] = budget;
+    state.counters["rt_load"] = work / budget;
+    state.SetItemsProcessed(block * kBlock);
+}
+
+std::unique_ptr<Module> MakeModule(float hostRate)
+{
+    auto module = std::make_unique<Module>();
+    module->Initialize();
+    module->SetSampleRate(hostRate);
+    module->SetMaxBufferSize(kBlock);
+    return module;
+}
+
+// Arguments: host rate, paced (0 or 1).
+void BM_Module_Block64(benchmark::State& state)
+{
+    const auto hostRate = static_cast<float>(state.range(0));
+    const StereoFilter filter;
+    const auto left = Noise(kInputLength, 7);
+    const auto right = Noise(kInputLength, 8);
+    std::vector<float> outLeft(kBlock), outRight(kBlock);
+    auto module = MakeModule(hostRate);
+    module->SetFilterLR(filter.ir, kFilterRate, kFilterLength, kFilterLength / 2);
+
+    TimeBlocks(state, hostRate, state.range(1) != 0, [&](long long block) {
+        const std::size_t offset = static_cast<std::size_t>(block * kBlock) % kInputLength;
+        const float* in[2] = {left.data() + offset, right.data() + offset};
+        float* out[2] = {outLeft.data(), outRight.data()};
+        module->Process(in, out, kBlock);
+        benchmark::DoNotOptimize(outLeft.data());
+        benchmark::DoNotOptimize(outRight.data());
+        benchmark::ClobberMemory();
+    });
+}
+
+// zita-convolver with two inputs and two outputs (left to left, right to right), 64-sample
+// quantum and smallest partition, its default largest partition; its longer partitions run on
+// its own threads (normal scheduling here).
+class ZitaStereo
+{
+public:
+    ZitaStereo(int length, std::vector<float>& left, std::vector<float>& right) : mProc(std::make_unique<Convproc>())
+    {
+        // Without this option zita stops processing after five late cycles.
+        mProc->set_options(Convproc::OPT_LATE_CONTIN);
+        mProc->configure(2, 2, static_cast<uint32_t>(length), kBlock, kBlock, Convproc::MAXPART, 0.5f);
+        mProc->impdata_create(0, 0, 1, left.data(), 0, static_cast<int32_t>(left.size()));
+        mProc->impdata_create(1, 1, 1, right.data(), 0, static_cast<int32_t>(right.size()));
+        mProc->start_process(0, SCHED_OTHER);
+        // A level thread that has not run yet when stop is asked for misses it and never stops:
+        // give them time to start.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+
+    ~ZitaStereo()
+    {
+        mProc->stop_process();
+        for (int wait = 0; wait < 2000 && !mProc->check_stop(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (mProc->check_stop())
+            mProc->cleanup();
+        else
+            (void)mProc.release(); // its threads still wait on it
+    }
+
+    Convproc& Get() { return *mProc; }
+
+private:
+    std::unique_ptr<Convproc> mProc;
+};
+
+// Arguments: host rate, paced (0 or 1); planLength 0: the filter's converted length, else the
+// length given.
+void RunZita(benchmark::State& state, int planLength)
+{
+    const auto hostRate = static_cast<float>(state.range(0));
+    const StereoFilter filter;
+    auto left = Converted(filter.left, hostRate);
+    auto right = Converted(filter.right, hostRate);
+    const int length = planLength > 0 ? planLength : static_cast<int>(left.size());
+    const auto inLeft = Noise(kInputLength, 7);
+    const auto inRight = Noise(kInputLength, 8);
+    std::vector<float> outLeft(kBlock), outRight(kBlock);
+    ZitaStereo zita(length, left, right);
+    Convproc& proc = zita.Get();
+
+    // Unpaced, process(true) waits for late partitions so that every block is complete; paced,
+    // it runs as in real time (process(false)) and the late cycles are counted.
+    const bool paced = state.range(1) != 0;
+    long long late = 0;
+    TimeBlocks(state, hostRate, paced, [&](long long block) {
+        const std::size_t offset = static_cast<std::size_t>(block * kBlock) % kInputLength;
+        std::memcpy(proc.inpdata(0), inLeft.data() + offset, kBlock * sizeof(float));
+        std::memcpy(proc.inpdata(1), inRight.data() + offset, kBlock * sizeof(float));
+        if ((proc.process(!paced) & Convproc::FL_LATE) != 0)
+            ++late;
+        std::memcpy(outLeft.data(), proc.outdata(0), kBlock * sizeof(float));
+        std::memcpy(outRight.data(), proc.outdata(1), kBlock * sizeof(float));
+        benchmark::DoNotOptimize(outLeft.data());
+        benchmark::ClobberMemory();
+    });
+    state.counters["late"] = static_cast<double>(late);
+    state.counters["taps"] = static_cast<double>(length);
+}
+
+void BM_ZitaStereo_Block64(benchmark::State& state)
+{
+    RunZita(state, 0);
+}
+
+void BM_ZitaStereo_Block64_ModulePlan(benchmark::State& state)
+{
+    const auto hostRate = static_cast<float>(state.range(0));
+    // The module's plan: ⌈32768·host/44100⌉ plus the resampler's tail of 1024.
+    const auto plan = static_cast<int>(std::ceil(32768.0 * hostRate / 44100.0)) + 1024;
+    RunZita(state, plan);
+}
+
+// Times single calls of `call`, with `setUp` (untimed) before each; reports mean and max.
+template <typename SetUp, typename Call>
+void TimeCalls(benchmark::State& state, SetUp&& setUp, Call&& call)
+{
+    double sum = 0.0;
+    double largest = 0.0;
+    long long calls = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        setUp();
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        call();
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        benchmark::ClobberMemory();
+        sum += us;
+        largest = std::max(largest, us);
+        ++calls;
+    }
+    state.counters["mean_us"] = sum / std::max(1.0, static_cast<double>(calls));
+    state.counters["max_us"] = largest;
+}
+
+// A new stereo filter on the audio thread: both responses resampled and cut into partitions.
+void BM_Module_SetFilterLR(benchmark::State& state)
+{
+    const auto hostRate = static_cast<float>(state.range(0));
+    const StereoFilter filter;
+    auto module = MakeModule(hostRate);
+    TimeCalls(state, [] {}, [&] { module->SetFilterLR(filter.ir, kFilterRate, kFilterLength, kFilterLength / 2); });
+    state.counters["budget_us"] = BudgetMicroseconds(hostRate);
+}
+
+// The same work off the audio thread (plus building the object and its FFT plans).
+void BM_Module_PrepareFilterLR(benchmark::State& state)
+{
+    const auto hostRate = static_cast<float>(state.range(0));
+    const StereoFilter filter;
+    auto module = MakeModule(hostRate);
+    std::unique_ptr<Module::PreparedFilter> prepared;
+    TimeCalls(state, [&] { prepared.reset(); },
+              [&] { prepared = module->PrepareFilterLR(filter.ir, kFilterRate, kFilterLength, kFilterLength / 2); });
+}
+
+// What is left for the audio thread after preparing: the exchange.
+void BM_Module_InstallPreparedFilter(benchmark::State& state)
+{
+    const auto hostRate = static_cast<float>(state.range(0));
+    const StereoFilter filter;
+    auto module = MakeModule(hostRate);
+    std::unique_ptr<Module::PreparedFilter> prepared;
+    TimeCalls(state,
+              [&] {
+                  prepared.reset();
+                  prepared = module->PrepareFilterLR(filter.ir, kFilterRate, kFilterLength, kFilterLength / 2);
+              },
+              [&] { module->InstallPreparedFilter(*prepared); });
+    state.counters["budget_us"] = BudgetMicroseconds(hostRate);
+}
+
+// zita's replacement of both existing responses (its FFTs of every partition), at the converted
+// length; zita has no resampling of its own.
+void BM_ZitaStereo_ImpdataUpdate(benchmark::State& state)
+{
+    const auto hostRate = static_cast<float>(state.range(0));
+    const StereoFilter filter;
+    auto left = Converted(filter.left, hostRate);
+    auto right = Converted(filter.right, hostRate);
+    ZitaStereo zita(static_cast<int>(left.size()), left, right);
+    const auto n = static_cast<int32_t>(left.size());
+    TimeCalls(state, [] {}, [&] {
+        zita.Get().impdata_update(0, 0, 1, left.data(), 0, n);
+        zita.Get().impdata_update(1, 1, 1, right.data(), 0, n);
+    });
+}
+
+} // namespace
+
+// Paced runs take 3000 blocks: 4 s at 48 kHz, 1 s at 192 kHz.
+BENCHMARK(BM_Module_Block64)->Args({48000, 0})->Args({192000, 0})->UseRealTime()->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZitaStereo_Block64)->Args({48000, 0})->Args({192000, 0})->UseRealTime()->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZitaStereo_Block64_ModulePlan)->Args({48000, 0})->Args({192000, 0})->UseRealTime()->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Module_Block64)->Args({48000, 1})->Args({192000, 1})->Iterations(3000)->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZitaStereo_Block64)->Args({48000, 1})->Args({192000, 1})->Iterations(3000)->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZitaStereo_Block64_ModulePlan)->Args({48000, 1})->Args({192000, 1})->Iterations(3000)->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Module_SetFilterLR)->Arg(48000)->Arg(192000)->Iterations(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Module_PrepareFilterLR)->Arg(48000)->Arg(192000)->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Module_InstallPreparedFilter)->Arg(48000)->Arg(192000)->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZitaStereo_ImpdataUpdate)->Arg(48000)->Arg(192000)->Iterations(50)->Unit(benchmark::kMicrosecond);
