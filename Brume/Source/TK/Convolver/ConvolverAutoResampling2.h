@@ -41,7 +41,8 @@ public:
     ConvolverAutoResampling2& operator=(const ConvolverAutoResampling2&) = delete;
 
     // Responses of 1 .. maxIRLength samples at rates from minIRRate to maxIRRate (finite,
-    // 0 < min ≤ max), decimation mode 0, 1 or 2, convolver latency ≥ 0 (0: none). Allocates the
+    // 0 < min ≤ max), decimation mode 0, 1 or 2, convolver latency ≥ 0 (0: none; others as
+    // Convolver::ApplicableLatency rounds them). Allocates the
     // response buffer; nothing is loaded and the host rate is unset. Returns false (and stays
     // uninitialised) on bad arguments or a failed allocation.
     bool Initialize(int maxIRLength, float minIRRate, float maxIRRate, int decimationMode, int latency) noexcept;
