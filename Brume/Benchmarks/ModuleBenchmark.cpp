@@ -4,7 +4,8 @@
 // SetFilterLR on the audio thread, or PrepareFilterLR off it and InstallPreparedFilter on it.
 //
 // Per block: mean_us and max_us are wall times of single calls against budget_us (64 samples
-// at the host rate: 1333 µs at 48 kHz, 333 µs at 192 kHz); helpers_us is the CPU time of the
+// at the host rate: 1333 µs at 48 kHz, 333 µs at 192 kHz), p999_us the 99.9th percentile (on a
+// shared machine max_us often shows a preemption rather than the code); helpers_us is the CPU time of the
 // process's other threads (zita does its longer partitions on threads of its own; we have none);
 // work_us = mean_us + helpers_us is the throughput to compare, and rt_load = work_us / budget_us
 // the share of real time it takes. Unpaced runs go as fast as they can; paced runs give one
@@ -109,6 +110,8 @@ void TimeBlocks(benchmark::State& state, float hostRate, bool paced, ProcessBloc
     double sum = 0.0;
     double largest = 0.0;
     long long block = 0;
+    std::vector<float> times;
+    times.reserve(1 << 22);
     for (auto _ : state)
     {
         const auto start = Clock::now();
@@ -116,6 +119,8 @@ void TimeBlocks(benchmark::State& state, float hostRate, bool paced, ProcessBloc
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         sum += us;
         largest = std::max(largest, us);
+        if (times.size() < times.capacity())
+            times.push_back(static_cast<float>(us));
         ++block;
         if (paced)
         {
@@ -131,6 +136,12 @@ void TimeBlocks(benchmark::State& state, float hostRate, bool paced, ProcessBloc
     state.counters["helpers_us"] = std::max(0.0, others) / blocks;
     state.counters["work_us"] = work;
     state.counters["max_us"] = largest;
+    if (!times.empty())
+    {
+        const auto rank = static_cast<std::ptrdiff_t>(0.999 * static_cast<double>(times.size() - 1));
+        std::nth_element(times.begin(), times.begin() + rank, times.end());
+        state.counters["p999_us"] = times[static_cast<std::size_t>(rank)];
+    }
     state.counters["budget_us"] = budget;
     state.counters["rt_load"] = work / budget;
     state.SetItemsProcessed(block * kBlock);
