@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
 using Orn::Products::VOR4::Common::RefCountedAudioBuffer;
@@ -183,7 +185,7 @@ void BM_SaveToFile (benchmark::State& state)
     state.SetBytesProcessed (state.iterations() * bytes);
     state.SetLabel ("21 points, written, packed and read back");
 }
-BENCHMARK (BM_SaveToFile)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SaveToFile)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 //==============================================================================
 // libsndfile reading entries straight out of the archive file.
@@ -295,8 +297,9 @@ void BM_Reference_Libsndfile_ReadAllEntries (benchmark::State& state)
 BENCHMARK (BM_Reference_Libsndfile_ReadAllEntries)->Unit (benchmark::kMillisecond);
 
 //==============================================================================
-// libsndfile encoding every entry into memory, written out as one file in a single pass:
-// the least a writer of the same bytes has to do (no packing folder, no read-back).
+// libsndfile encoding every entry into memory, written out as one file in a single pass and
+// synced once: the least a safe writer of the same bytes has to do (no packing folder, no
+// read-back).
 struct MemoryFile
 {
     std::vector<char> bytes;
@@ -383,6 +386,9 @@ void BM_Reference_Libsndfile_WriteArchive (benchmark::State& state)
             std::fwrite (entry.bytes.data(), 1, entry.bytes.size(), file);
             bytes += (juce::int64) entry.bytes.size();
         }
+        // Forced to disk once, as the archive of a save is.
+        std::fflush (file);
+        ::fsync (::fileno (file));
         std::fclose (file);
     }
 
@@ -390,5 +396,5 @@ void BM_Reference_Libsndfile_WriteArchive (benchmark::State& state)
     state.SetBytesProcessed (state.iterations() * bytes);
     state.SetLabel ("21 points, entries encoded and written once");
 }
-BENCHMARK (BM_Reference_Libsndfile_WriteArchive)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_Reference_Libsndfile_WriteArchive)->Unit (benchmark::kMillisecond)->UseRealTime();
 } // namespace

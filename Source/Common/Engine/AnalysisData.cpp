@@ -30,6 +30,7 @@ const juce::String kCurrentVersion ("4.0.0");
 const char* const kInfoEntry = "info.xml";
 
 constexpr int kStreamBufferSize = 32768;
+constexpr int kReadBufferSize = 65536;
 constexpr int kNeutralLength = 32768;
 constexpr double kNeutralSampleRate = 48000.0;
 // info.xml holds one element; a little nesting is tolerated, deep nesting is refused before
@@ -84,7 +85,10 @@ BufferPtr ReadEntry (const Orn::Zinc::Pak& pak, const juce::String& path)
     if (! IsContainedWav (*stream) || ! stream->setPosition (0))
         return new RefCountedAudioBuffer();
 
-    return RefCountedAudioBuffer::CreateFromStream (std::move (stream));
+    // The WAV reader asks for a few kilobytes at a time; read the file in larger pieces (the
+    // buffer is never larger than the entry).
+    return RefCountedAudioBuffer::CreateFromStream (
+        std::make_unique<juce::BufferedInputStream> (stream.release(), kReadBufferSize, true));
 }
 
 bool HasEntry (const Orn::Zinc::Pak& pak, const juce::String& path)
@@ -324,6 +328,39 @@ juce::File MakeWorkingFolder()
     return folder;
 }
 
+// The working folder is scratch space: each file is written in one call and not forced to
+// disk (JUCE's FileOutputStream::flush syncs); only the packed archive has to reach it.
+bool WriteScratchFile (const juce::File& file, const void* data, size_t size)
+{
+    juce::FileOutputStream out (file, 0); // unbuffered: every write reports its own failure
+
+    return out.openedOk() && out.setPosition (0) && out.truncate().wasOk()
+           && (size == 0 || out.write (data, size));
+}
+
+// The entry as a 32-bit float WAV file, the same bytes RefCountedAudioBuffer::WriteToFile
+// writes, straight into the scratch file.
+bool WriteWavEntry (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate)
+{
+    auto stream = std::make_unique<juce::FileOutputStream> (file, kStreamBufferSize);
+
+    if (! stream->openedOk() || ! stream->setPosition (0) || ! stream->truncate().wasOk())
+        return false;
+
+    const auto* out = stream.get();
+    const auto writer = AudioFileUtils::CreateFloatWavWriter (std::move (stream), sampleRate, samples.getNumChannels());
+
+    if (writer == nullptr)
+        return false;
+
+    if (samples.getNumSamples() > 0 && ! writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples()))
+        return false;
+
+    // The writer's flush completes the header and, seeking back to the end, hands every
+    // buffered byte to the file; failed writes show in the stream's status.
+    return writer->flush() && out->getStatus().wasOk();
+}
+
 bool WriteInfo (const juce::File& file, const AnalysisData& data, const juce::String& sha)
 {
     juce::ValueTree tree (kSerializedMeasure);
@@ -333,14 +370,10 @@ bool WriteInfo (const juce::File& file, const AnalysisData& data, const juce::St
     tree.setProperty (kCorrectionSpeaker, data.speakerUuid.ToString(), nullptr);
     tree.setProperty (kSHA, sha, nullptr);
 
-    juce::FileOutputStream out (file, kStreamBufferSize);
-
-    if (! out.openedOk())
-        return false;
-
-    out.writeString (tree.toXmlString());
-    out.flush();
-    return out.getStatus().wasOk();
+    // The UTF-8 text and its NUL terminator.
+    juce::MemoryOutputStream text;
+    text.writeString (tree.toXmlString());
+    return WriteScratchFile (file, text.getData(), text.getDataSize());
 }
 
 bool WriteSpectrum (const juce::File& file, std::vector<float>& values, double sampleRate)
@@ -350,7 +383,7 @@ bool WriteSpectrum (const juce::File& file, std::vector<float>& values, double s
 
     // A rate of 0 (older files without one) cannot stand in a WAV header that reads back;
     // the entry's own rate is never used, info.xml keeps the analysis's rate.
-    return AudioFileUtils::WriteFloatWavFile (file, view, sampleRate > 0.0 ? sampleRate : kNeutralSampleRate);
+    return WriteWavEntry (file, view, sampleRate > 0.0 ? sampleRate : kNeutralSampleRate);
 }
 
 bool IsStorableSpectrum (const std::vector<float>& values)
@@ -377,6 +410,11 @@ bool HasStorableSteps (const AnalysisData& data)
     return true;
 }
 
+bool WriteEntry (const juce::File& file, const RefCountedAudioBuffer& buffer)
+{
+    return WriteWavEntry (file, buffer.buffer, buffer.sampleRate);
+}
+
 bool WriteSteps (const juce::File& folder, const AnalysisData& data)
 {
     for (size_t i = 0; i < data.steps.size(); ++i)
@@ -389,12 +427,12 @@ bool WriteSteps (const juce::File& folder, const AnalysisData& data)
 
         for (size_t j = 0; j < step.sweeps.size(); ++j)
             for (int c = 0; c < 2; ++c)
-                if (! step.sweeps[j][(size_t) c]->WriteToFile (stepFolder.getChildFile (GetSweepPath ((int) j, c))))
+                if (! WriteEntry (stepFolder.getChildFile (GetSweepPath ((int) j, c)), *step.sweeps[j][(size_t) c]))
                     return false;
 
         if (HasTwoTails (step))
             for (int c = 0; c < 2; ++c)
-                if (! step.tails[(size_t) c]->WriteToFile (stepFolder.getChildFile (GetTailPath (c))))
+                if (! WriteEntry (stepFolder.getChildFile (GetTailPath (c)), *step.tails[(size_t) c]))
                     return false;
     }
 

@@ -424,6 +424,16 @@ TEST_F (AnalysisDataTest, ArchiveHoldsExactlyTheDocumentedEntries)
     EXPECT_EQ (spectrum->buffer.getNumChannels(), 1);
     EXPECT_EQ (spectrum->sampleRate, 48000.0);
     EXPECT_EQ (spectrum->buffer.getNumSamples(), 1024);
+
+    // Sweeps and tails are stored byte for byte as RefCountedAudioBuffer::WriteToFile writes them.
+    const auto reference = mTemp.getChildFile ("reference.wav");
+    for (const auto& [path, buffer] : { std::pair { "step2/sweep1ch1.wav", source->steps[2].sweeps[1][1] },
+                                        std::pair { "step0/tailch0.wav", source->steps[0].tails[0] } })
+    {
+        ASSERT_TRUE (buffer->WriteToFile (reference));
+        EXPECT_EQ (ReadEntryBytes (saved, path), ReadBytes (reference)) << path;
+    }
+    reference.deleteFile();
 }
 
 //==============================================================================
