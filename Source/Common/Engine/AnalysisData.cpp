@@ -77,18 +77,19 @@ bool IsContainedWav (juce::InputStream& stream)
 // not decode.
 BufferPtr ReadEntry (const Orn::Zinc::Pak& pak, const juce::String& path)
 {
-    std::unique_ptr<juce::InputStream> stream (pak.GetFile (path));
+    auto* entry = pak.GetFile (path);
 
-    if (stream == nullptr)
+    if (entry == nullptr)
         return nullptr;
+
+    // The chunk walk and the WAV reader ask for a few bytes or kilobytes at a time; read the
+    // file in larger pieces (the buffer is never larger than the entry).
+    auto stream = std::make_unique<juce::BufferedInputStream> (entry, kReadBufferSize, true);
 
     if (! IsContainedWav (*stream) || ! stream->setPosition (0))
         return new RefCountedAudioBuffer();
 
-    // The WAV reader asks for a few kilobytes at a time; read the file in larger pieces (the
-    // buffer is never larger than the entry).
-    return RefCountedAudioBuffer::CreateFromStream (
-        std::make_unique<juce::BufferedInputStream> (stream.release(), kReadBufferSize, true));
+    return RefCountedAudioBuffer::CreateFromStream (std::move (stream));
 }
 
 bool HasEntry (const Orn::Zinc::Pak& pak, const juce::String& path)
