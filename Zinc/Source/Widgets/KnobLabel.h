@@ -1,0 +1,25 @@
+#pragma once
+
+// Value box of a knob: a label whose editor is a CentredTextEditor with the label's own font and
+// look-and-feel. The look-and-feel that creates it sets font, justification, `maxTextLength` and
+// `allowedCharacters` (empty = any). Message thread only; opening the editor allocates.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Orn::Zinc
+{
+class KnobLabel : public juce::Label
+{
+public:
+    KnobLabel();
+    ~KnobLabel() override = default;
+
+    juce::TextEditor* createEditorComponent() override;
+
+    int maxTextLength = 8;
+    juce::String allowedCharacters;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KnobLabel)
+};
+} // namespace Orn::Zinc
