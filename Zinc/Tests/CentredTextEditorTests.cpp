@@ -260,6 +260,14 @@ TEST_F(EditorTest, TypingReplacesTheSelection)
     EXPECT_EQ(editor.getHighlightedRegion(), juce::Range<int>::emptyRange(1));
 }
 
+TEST_F(EditorTest, InsertedLineBreaksBecomeSpaces)
+{
+    Start("12", { 1, 1 });
+    editor.insertTextAtCaret("a\r\nb");
+    EXPECT_EQ(editor.getText(), "1a  b2");
+    EXPECT_EQ(editor.getCaretPosition(), 5);
+}
+
 TEST_F(EditorTest, TextChangesNotifyListeners)
 {
     struct Counter : juce::TextEditor::Listener

@@ -296,7 +296,9 @@ void CentredTextEditor::Edit(const EditState& after)
 void CentredTextEditor::insertTextAtCaret(const juce::String& textToInsert)
 {
     auto* filter = getInputFilter();
-    const auto inserted = filter != nullptr ? filter->filterNewText(*this, textToInsert) : textToInsert;
+    // One line: line breaks (from pasted text) become spaces.
+    const auto inserted = (filter != nullptr ? filter->filterNewText(*this, textToInsert) : textToInsert)
+                              .replaceCharacters("\r\n", "  ");
     if (inserted.isEmpty())
         return;
 
