@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -18,6 +23,36 @@ using Orn::Zinc::CentredLabel;
 using Orn::Zinc::CentredTextEditor;
 using Orn::Zinc::DragButton;
 using Orn::Zinc::DynamicLabelHandler;
+
+// Keyboard focus belongs to one window of the display at a time, and CTest may run several test
+// processes on the shared display at once: the tests that need the focus take turns.
+class DisplayFocusLock
+{
+public:
+    DisplayFocusLock()
+    {
+        const char* state = std::getenv("ORN_XVFB_STATE");
+        const char* display = std::getenv("DISPLAY");
+        const auto path = state != nullptr ? juce::String(state) + "/focus.lock"
+                                           : "/tmp/orn-zinc-focus" + juce::String(display != nullptr ? display : "")
+                                                 .retainCharacters("0123456789") + ".lock";
+        fd = ::open(path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::flock(fd, LOCK_EX);
+    }
+
+    ~DisplayFocusLock()
+    {
+        if (fd >= 0)
+            ::close(fd); // releases the lock
+    }
+
+    DisplayFocusLock(const DisplayFocusLock&) = delete;
+    DisplayFocusLock& operator=(const DisplayFocusLock&) = delete;
+
+private:
+    int fd = -1;
+};
 
 class OnScreen : public ::testing::Test
 {
@@ -67,18 +102,20 @@ protected:
     }
 
     // Moves the pointer to `local` (window coordinates) and hands the peer a mouse event.
-    void Mouse(juce::Point<float> local, int mods)
+    void Mouse(juce::Point<float> local, int mods, juce::int64 time = juce::Time::currentTimeMillis())
     {
         juce::Desktop::setMousePosition((window.getScreenPosition().toFloat() + local).roundToInt());
         window.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, local,
                                            juce::ModifierKeys(mods), juce::MouseInputSource::defaultPressure, 0.0f,
-                                           juce::Time::currentTimeMillis());
+                                           time);
     }
 
+    // Press and release with one time stamp: a slow machine does not turn the click into a drag.
     void Click(juce::Point<float> local)
     {
-        Mouse(local, juce::ModifierKeys::leftButtonModifier);
-        Mouse(local, 0);
+        const auto time = juce::Time::currentTimeMillis();
+        Mouse(local, juce::ModifierKeys::leftButtonModifier, time);
+        Mouse(local, 0, time);
     }
 
     juce::Point<float> CentreOf(juce::Component& c)
@@ -86,6 +123,7 @@ protected:
         return window.getLocalPoint(&c, c.getLocalBounds().getCentre()).toFloat();
     }
 
+    DisplayFocusLock focusLock;
     juce::Component window;
     // A focusable widget outside the editors.
     juce::TextButton elsewhere { "elsewhere" };
