@@ -77,8 +77,8 @@ juce::Image Make(juce::Image::PixelFormat format, int width, int height)
 // Reproducible noise.
 std::uint8_t Noise(int x, int y, int c)
 {
-    auto h = static_cast<std::uint32_t>(x * 73856093) ^ static_cast<std::uint32_t>(y * 19349663)
-             ^ static_cast<std::uint32_t>((c + 1) * 83492791);
+    auto h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u
+             ^ static_cast<std::uint32_t>(c + 1) * 83492791u;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;

@@ -1,5 +1,6 @@
 // Scale manager with plain components and no window: size limits, the content transform for
 // every shape of the main component, listeners, editors, and the absence of a display.
+#include "ChildRunTestSupport.h"
 #include "ScaleManagerTestSupport.h"
 
 #include "Layout/ScaleManager.h"
@@ -325,7 +326,11 @@ TEST(ScaleManager, AudioProcessorEditorGetsTheConstrainerAndTheRatioSize)
     TestProcessor processor;
     ScaleManager manager;
     Configure(manager);
-    manager.RestoreWidthHeightRatios(1.5f, 1.5f);
+    // 1254 x 770 fits below a display's 100-pixel plug-in margin when one is connected.
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        display != nullptr && display->userArea.getHeight() - 100 < 770)
+        GTEST_SKIP() << "the display is too small for the editor";
+    manager.RestoreWidthHeightRatios(1.1f, 1.1f);
 
     juce::Component content;
     {
@@ -336,9 +341,10 @@ TEST(ScaleManager, AudioProcessorEditorGetsTheConstrainerAndTheRatioSize)
 
         EXPECT_EQ(editor.getConstrainer(), &manager);
         EXPECT_TRUE(editor.isResizable());
-        EXPECT_EQ(editor.getWidth(), 1710);
-        EXPECT_EQ(editor.getHeight(), 1050);
-        EXPECT_EQ(content.getTransform(), juce::AffineTransform::scale(1.5f, 1.5f));
+        EXPECT_EQ(editor.getWidth(), 1254);
+        EXPECT_EQ(editor.getHeight(), 770);
+        EXPECT_FLOAT_EQ(content.getTransform().mat00, 1.1f);
+        EXPECT_FLOAT_EQ(content.getTransform().mat11, 1.1f);
 
         manager.SetMainComponent(nullptr);
         manager.SetPluginEditor(nullptr);
@@ -372,7 +378,14 @@ TEST(ScaleManager, OnlyResizesRecomputeTheLimits)
 TEST(ScaleManager, WithoutADisplayNothingIsClampedToIt)
 {
     if (HasDisplay())
-        GTEST_SKIP() << "a display is connected";
+    {
+        // JUCE found an X server (it tries ":0.0" when DISPLAY is unset): check again in a
+        // process whose display cannot be reached.
+        ASSERT_FALSE(Orn::Test::IsChildRun()) << "the child still found a display";
+        ASSERT_EQ(Orn::Test::RunCurrentTestInChild({{"DISPLAY", "unix:65533"}}), 0)
+            << "the checks failed without a display (see the child's output above)";
+        return;
+    }
 
     const ProgramKind kind(ProgramKind::plugin);
     ScaleManager manager;

@@ -1,6 +1,7 @@
 // Scale manager on a virtual display: full screen, an application window, and a plug-in editor
 // on a 900-pixel-high display (run in a child process of this binary on a display of its own,
 // since JUCE keeps the display it connected to first).
+#include "../ChildRunTestSupport.h"
 #include "../ScaleManagerTestSupport.h"
 
 #include "Layout/ScaleManager.h"
@@ -23,8 +24,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace
 {
 using Orn::Test::ProgramKind;
@@ -35,23 +34,12 @@ using Orn::Zinc::ScaleManager;
 
 constexpr int kWidth = 1140;
 constexpr int kHeight = 700;
-constexpr const char* kChildMarker = "ORN_ZINC_SCALE_TEST_CHILD";
 
 void Configure(ScaleManager& manager)
 {
     manager.SetDefaultSize(kWidth, kHeight, 1.0f);
     manager.SetMinimumScale(0.8f);
     manager.SetMaximumScale(3.0f);
-}
-
-// Kills (if still running) and reaps a process this test started.
-void Reap(pid_t pid, int signal)
-{
-    if (pid <= 0)
-        return;
-    ::kill(pid, signal);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
 }
 
 // Starts Xvfb with the given screen on a free display number; returns its pid and sets display
@@ -61,6 +49,15 @@ pid_t StartXvfb(const char* screen, std::string& display)
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return -1;
+    // Keep the write end off fd 3, so that the dup2 below clears its close-on-exec flag.
+    const int writeEnd = ::fcntl(fds[1], F_DUPFD_CLOEXEC, 10);
+    ::close(fds[1]);
+    fds[1] = writeEnd;
+    if (writeEnd < 0)
+    {
+        ::close(fds[0]);
+        return -1;
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -105,61 +102,8 @@ pid_t StartXvfb(const char* screen, std::string& display)
         number += c;
     }
     ::close(fds[0]);
-    Reap(pid, SIGTERM);
+    Orn::Test::ReapProcess(pid, SIGTERM);
     return -1;
-}
-
-// Runs the named test of this binary in a child process on a private display of the given
-// screen size; returns the child's exit status (-1 when it could not run).
-int RunOnOwnDisplay(const char* screen, const std::string& testName)
-{
-    std::string display;
-    const pid_t server = StartXvfb(screen, display);
-    if (server < 0)
-        return -1;
-
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0)
-            env.emplace_back(*e);
-    env.push_back("DISPLAY=" + display);
-    env.push_back(std::string(kChildMarker) + "=1");
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    std::string self = "/proc/self/exe";
-    std::string filter = "--gtest_filter=" + testName;
-    std::vector<char*> argv = {self.data(), filter.data(), nullptr};
-
-    pid_t child = -1;
-    int result = -1;
-    if (::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-        int status = 0;
-        pid_t done = 0;
-        while ((done = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (done == child)
-            result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        else
-            Reap(child, SIGKILL);
-    }
-    Reap(server, SIGTERM);
-    return result;
-}
-
-bool IsChild()
-{
-    return std::getenv(kChildMarker) != nullptr;
-}
-
-std::string CurrentTestName()
-{
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::string(info->test_suite_name()) + "." + info->name();
 }
 
 struct Limits
@@ -241,10 +185,14 @@ TEST(ScaleManagerOnADisplay, ApplicationWindowTakesTheConstrainerAndTheRatioSize
 
 TEST(ScaleManagerOnA900PixelDisplay, PluginEditorStaysWithin800Pixels)
 {
-    if (! IsChild())
+    if (! Orn::Test::IsChildRun())
     {
-        ASSERT_EQ(RunOnOwnDisplay("1280x900x24", CurrentTestName()), 0)
-            << "the checks failed on the 900-pixel display (see the child's output above)";
+        std::string display;
+        const pid_t server = StartXvfb("1280x900x24", display);
+        ASSERT_GT(server, 0) << "could not start Xvfb";
+        const int status = Orn::Test::RunCurrentTestInChild({{"DISPLAY", display}});
+        Orn::Test::ReapProcess(server, SIGTERM);
+        ASSERT_EQ(status, 0) << "the checks failed on the 900-pixel display (see the child's output above)";
         return;
     }
 
