@@ -2,12 +2,19 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
 
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
+
+    // Suites that run without a display must not reach whatever X server is about (JUCE falls
+    // back to ":0" without DISPLAY); the virtual-display wrapper marks the suites that have one.
+    if (std::getenv("ORN_TEST_DISPLAY") == nullptr)
+        setenv("DISPLAY", "unix:65533", 1);
 
     // Initialise JUCE as a standalone application does, so that the X11 layer installs its
     // error handlers and thread support (a bare virtual display has no window manager).
