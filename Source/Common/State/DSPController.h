@@ -146,7 +146,8 @@ public:
 
     // Hands `fn` to the audio thread through `slot`, replacing (and destroying here) a function
     // of that slot that the audio thread has not taken yet. A slot not made by this controller
-    // must outlive it or be drained first. An empty function is dropped.
+    // must live until its function has been drained, or until the controller is destroyed.
+    // An empty function is dropped.
     void PushFunction (DSPUpdateData& slot, ModuleFunction fn)
     {
         if (! fn)
@@ -198,6 +199,10 @@ public:
             Holder* holder = slot->mPending.exchange (nullptr, std::memory_order_seq_cst);
             holder->value (module);
 
+            // Only a one-shot slot goes back with its node (to be reused); the message thread
+            // then never looks at a binding's or caller's slot again.
+            if (! slot->mOneShot)
+                node->value = nullptr;
             mReturnedSlotNodes.PushNode (node);
             mReturnedHolders.PushNode (holder);
         }
@@ -210,17 +215,7 @@ public:
     void ReleaseReturned()
     {
         while (SlotNode* node = mReturnedSlotNodes.PullNode())
-        {
-            if (node->value->mOneShot)
-            {
-                PushList (mFreeOneShots, node);
-            }
-            else
-            {
-                node->value = nullptr;
-                PushList (mFreeSlotNodes, node);
-            }
-        }
+            PushList (node->value != nullptr ? mFreeOneShots : mFreeSlotNodes, node);
 
         while (Holder* holder = mReturnedHolders.PullNode())
         {
@@ -270,8 +265,8 @@ private:
     // Holders whose function has run, function still inside. Producer: the audio thread;
     // consumer: the message thread.
     HolderQueue mReturnedHolders;
-    // Slot nodes the audio thread is done with. Producer: the audio thread; consumer: the
-    // message thread.
+    // Slot nodes the audio thread is done with, carrying their slot only when it is one-shot.
+    // Producer: the audio thread; consumer: the message thread.
     SlotQueue mReturnedSlotNodes;
 
     // Message thread only: holders without a function, slot nodes without a slot, and slot

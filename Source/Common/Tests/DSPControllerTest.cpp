@@ -495,6 +495,29 @@ INSTANTIATE_TEST_SUITE_P (Queue, DSPControllerDestruction, ::testing::Bool(),
                           [] (const auto& info) { return info.param ? "WithQueue" : "WithoutQueue"; });
 
 //==============================================================================
+// A caller's slot is not looked at once its function has been drained: it may go before the
+// controller takes its nodes back (AddressSanitizer checks that nothing reads it afterwards).
+TEST (DSPControllerSlots, CallerSlotMayGoOnceDrained)
+{
+    const Node node = MakeParamsNode();
+    MockModule module (16);
+    Controller dsp (node, nullptr);
+
+    auto slot = std::make_unique<Controller::DSPUpdateData>();
+    dsp.PushFunction (*slot, [] (MockModule& m) { m.SetParameter (1, 4); });
+    dsp.RunPendingFunctions (module);
+    slot.reset();
+
+    dsp.ReleaseReturned();
+    dsp.RunFunction ([] (MockModule& m) { m.OneShot (9); });
+    dsp.RunPendingFunctions (module);
+
+    ASSERT_EQ (module.GetEvents().size(), 2u);
+    EXPECT_EQ (MockModule::Describe (module.GetEvents()[0]), "B=4");
+    EXPECT_EQ (MockModule::Describe (module.GetEvents()[1]), "once 9");
+}
+
+//==============================================================================
 // After warm-up, pushes and one-off functions of functions without heap-held captures reuse
 // returned holders, slot nodes and one-shot slots: nothing is allocated or freed.
 TEST (DSPControllerAllocation, SteadyStatePushesReuseNodes)
