@@ -518,6 +518,62 @@ TEST (DSPControllerSlots, CallerSlotMayGoOnceDrained)
 }
 
 //==============================================================================
+// A two-step install: the object is prepared on the message thread, the module function only
+// swaps pointers on the audio thread, and the replaced object goes back inside the function's
+// captured state, to be destroyed on the message thread.
+struct TrackedObject : MockModule::Installed
+{
+    TrackedObject (int idToUse, std::vector<std::pair<int, std::thread::id>>& log) : id (idToUse), destroyed (log) {}
+    ~TrackedObject() override { destroyed.emplace_back (id, std::this_thread::get_id()); }
+
+    int id;
+    std::vector<std::pair<int, std::thread::id>>& destroyed;
+};
+
+TEST (DSPControllerSlots, ReplacedObjectIsDestroyedOnTheMessageThread)
+{
+    std::vector<std::pair<int, std::thread::id>> destroyed;
+    destroyed.reserve (8);
+    const Node node = MakeParamsNode();
+    MockModule module (16);
+    Controller dsp (node, nullptr);
+
+    auto install = [&] (int id)
+    {
+        auto box = std::make_shared<std::unique_ptr<MockModule::Installed>> (std::make_unique<TrackedObject> (id, destroyed));
+        dsp.RunFunction ([box] (MockModule& m) { m.SwapInstalled (*box); });
+    };
+    auto drainElsewhere = [&]
+    {
+        std::uint64_t allocations = 1, frees = 1;
+        std::thread audio (
+            [&]
+            {
+                AllocationCounter counter;
+                dsp.RunPendingFunctions (module);
+                allocations = counter.GetAllocations();
+                frees = counter.GetDeallocations();
+            });
+        audio.join();
+        EXPECT_EQ (allocations, 0u);
+        EXPECT_EQ (frees, 0u);
+    };
+
+    install (1);
+    drainElsewhere();
+    install (2);
+    drainElsewhere();
+    ASSERT_NE (module.GetInstalled(), nullptr);
+    EXPECT_EQ (static_cast<const TrackedObject*> (module.GetInstalled())->id, 2);
+    EXPECT_TRUE (destroyed.empty()) << "the replaced object was destroyed on the audio side";
+
+    dsp.ReleaseReturned();
+    ASSERT_EQ (destroyed.size(), 1u);
+    EXPECT_EQ (destroyed[0].first, 1);
+    EXPECT_EQ (destroyed[0].second, std::this_thread::get_id());
+}
+
+//==============================================================================
 // After warm-up, pushes and one-off functions of functions without heap-held captures reuse
 // returned holders, slot nodes and one-shot slots: nothing is allocated or freed.
 TEST (DSPControllerAllocation, SteadyStatePushesReuseNodes)

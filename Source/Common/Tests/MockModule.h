@@ -2,13 +2,14 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Orn::Test
 {
 // Stand-in for an audio module driven through a DSPController: three parameters set by
-// bindings and a record of one-off calls. Every call is logged as an event; recording neither
+// bindings, a record of one-off calls and one object installed by a pointer swap. Every call is logged as an event; recording neither
 // allocates nor frees while the log stays within the capacity reserved at construction (more
 // events are counted as overflow, not stored). Used on one thread at a time.
 class MockModule
@@ -44,6 +45,16 @@ public:
 
     void OneShot (int id) noexcept { Record ({ Kind::OneShot, id, 0 }); }
 
+    // Something prepared elsewhere that the module takes over by a pointer swap (a filter, say);
+    // the caller's pointer receives the replaced object.
+    struct Installed
+    {
+        virtual ~Installed() = default;
+    };
+
+    void SwapInstalled (std::unique_ptr<Installed>& other) noexcept { mInstalled.swap (other); }
+    const Installed* GetInstalled() const noexcept { return mInstalled.get(); }
+
     int GetParameter (int index) const noexcept { return mParameters[index]; }
     int GetAppliedCount (int index) const noexcept { return mApplied[index]; }
     int GetOutOfOrderCount() const noexcept { return mOutOfOrder; }
@@ -67,6 +78,7 @@ private:
             ++mOverflow;
     }
 
+    std::unique_ptr<Installed> mInstalled;
     std::array<int, kNumParameters> mParameters {};
     std::array<int, kNumParameters> mApplied {};
     int mOutOfOrder = 0;
