@@ -55,7 +55,9 @@ function(orn_add_tests name)
     set(properties LABELS ${ARG_LABEL} TIMEOUT 600)
     if(ARG_GUI)
         set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ORN_XVFB_WRAPPER}")
-        list(APPEND properties FIXTURES_REQUIRED xvfb ENVIRONMENT "ORN_XVFB_STATE=${ORN_XVFB_STATE_DIR}")
+        # One display for all: windows, focus and timing would interfere across parallel tests.
+        list(APPEND properties FIXTURES_REQUIRED xvfb RUN_SERIAL TRUE
+             ENVIRONMENT "ORN_XVFB_STATE=${ORN_XVFB_STATE_DIR}")
     endif()
 
     gtest_discover_tests(${name}
