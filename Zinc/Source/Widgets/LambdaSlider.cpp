@@ -31,7 +31,17 @@ void LambdaSlider::mouseDrag(const juce::MouseEvent& e)
 void LambdaSlider::mouseUp(const juce::MouseEvent& e)
 {
     if (IsPassedOn(e))
+    {
+        ResetToDefaultOnMouseUp(*this, e);
         juce::Slider::mouseUp(e);
+    }
+}
+
+void LambdaSlider::mouseDoubleClick(const juce::MouseEvent& e)
+{
+    if (IsPassedOn(e) && ResetToDefaultOnDoubleClick(*this, e))
+        return;
+    juce::Slider::mouseDoubleClick(e);
 }
 
 void LambdaSlider::visibilityChanged()

@@ -3,8 +3,10 @@
 // A slider whose painting and reactions are function objects set by its owner; without a painter
 // the look-and-feel draws it. A mouse-down filter can veto a whole gesture, and right-button
 // gestures can be ignored. Value and text conversions go through the ValueFormatter functions
-// when they are set. Message thread only; setting hooks may allocate.
+// when they are set; a modifier-click resets it once SetResetToDefaultParameters has configured
+// it. Message thread only; setting hooks may allocate.
 
+#include "Widgets/SliderResetToDefault.h"
 #include "Widgets/ValueFormatter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,7 +15,7 @@
 
 namespace Orn::Zinc
 {
-class LambdaSlider : public juce::Slider, public ValueFormatter
+class LambdaSlider : public juce::Slider, public ValueFormatter, public SliderResetToDefault
 {
 public:
     using PaintFunction = std::function<void(LambdaSlider*, juce::Graphics&)>;
@@ -29,6 +31,7 @@ public:
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
+    void mouseDoubleClick(const juce::MouseEvent& e) override;
     void visibilityChanged() override;
     bool hitTest(int x, int y) override;
     void enablementChanged() override;

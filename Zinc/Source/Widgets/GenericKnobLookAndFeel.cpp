@@ -1,0 +1,103 @@
+#include "Widgets/GenericKnobLookAndFeel.h"
+
+#include "Widgets/KnobLabel.h"
+
+#include <algorithm>
+
+namespace Orn::Zinc
+{
+GenericKnobLookAndFeel::GenericKnobLookAndFeel()
+{
+    const auto white = juce::Colours::white;
+    const auto clear = juce::Colours::transparentBlack;
+
+    setColour(juce::Label::textColourId, white);
+    setColour(juce::Label::backgroundColourId, clear);
+    setColour(juce::Label::outlineColourId, clear);
+    setColour(juce::Label::textWhenEditingColourId, white);
+    setColour(juce::Label::backgroundWhenEditingColourId, clear);
+    setColour(juce::Label::outlineWhenEditingColourId, clear);
+    setColour(juce::TextEditor::backgroundColourId, clear);
+    setColour(juce::TextEditor::textColourId, white);
+    setColour(juce::TextEditor::highlightColourId, juce::Colours::grey);
+    setColour(juce::TextEditor::highlightedTextColourId, white);
+    setColour(juce::TextEditor::outlineColourId, clear);
+    setColour(juce::TextEditor::focusedOutlineColourId, clear);
+    setColour(juce::TextEditor::shadowColourId, clear);
+}
+
+juce::Label* GenericKnobLookAndFeel::createSliderTextBox(juce::Slider& slider)
+{
+    auto* label = new KnobLabel();
+    label->setFont(textBoxFont);
+    label->maxTextLength = maxTextLength;
+    label->allowedCharacters = allowedCharacters;
+    label->setJustificationType(juce::Justification::centred);
+    label->setKeyboardType(juce::TextInputTarget::decimalKeyboard);
+    label->setText(slider.getTextFromValue(slider.getValue()), juce::dontSendNotification);
+    label->setLookAndFeel(this);
+
+    if (auto* editor = label->getCurrentTextEditor())
+        editor->applyFontToAllText(label->getFont());
+
+    return label;
+}
+
+juce::Slider::SliderLayout GenericKnobLookAndFeel::getSliderLayout(juce::Slider& slider)
+{
+    juce::Slider::SliderLayout layout;
+    layout.sliderBounds = GetKnobBounds(slider);
+    layout.textBoxBounds = GetLabelBounds(slider);
+    return layout;
+}
+
+juce::Rectangle<int> GenericKnobLookAndFeel::GetLabelBounds(juce::Slider const& slider) const
+{
+    const int w = slider.getWidth();
+    const int h = slider.getHeight();
+    const int bw = std::max(0, std::min(slider.getTextBoxWidth(), w));
+    const int bh = std::max(0, std::min(slider.getTextBoxHeight(), h));
+
+    switch (slider.getTextBoxPosition())
+    {
+        case juce::Slider::TextBoxLeft: return {0, (h - bh) / 2, bw, bh};
+        case juce::Slider::TextBoxRight: return {w - bw, (h - bh) / 2, bw, bh};
+        case juce::Slider::TextBoxAbove: return {(w - bw) / 2, 0, bw, bh};
+        case juce::Slider::TextBoxBelow: return {(w - bw) / 2, h - bh, bw, bh};
+        case juce::Slider::NoTextBox:
+        default: return {};
+    }
+}
+
+juce::Rectangle<int> GenericKnobLookAndFeel::GetKnobBounds(juce::Slider& slider)
+{
+    int areaWidth = slider.getWidth();
+    int areaHeight = slider.getHeight();
+    const int bw = std::max(0, std::min(slider.getTextBoxWidth(), areaWidth));
+    const int bh = std::max(0, std::min(slider.getTextBoxHeight(), areaHeight));
+
+    switch (slider.getTextBoxPosition())
+    {
+        case juce::Slider::TextBoxLeft:
+        case juce::Slider::TextBoxRight: areaWidth = std::max(0, areaWidth - bw); break;
+        case juce::Slider::TextBoxAbove:
+        case juce::Slider::TextBoxBelow: areaHeight = std::max(0, areaHeight - bh); break;
+        case juce::Slider::NoTextBox:
+        default: break;
+    }
+
+    // Measured from the top-left corner, whichever side the box is on.
+    const int side = std::min(areaWidth, areaHeight);
+    return {(areaWidth - side) / 2, (areaHeight - side) / 2, side, side};
+}
+
+bool GenericKnobLookAndFeel::IsMouseOverKnob(juce::Point<int> const& position, juce::Slider& slider)
+{
+    return GetKnobBounds(slider).contains(position);
+}
+
+bool GenericKnobLookAndFeel::IsMouseOverLabel(juce::Point<int> const& position, juce::Slider const& slider) const
+{
+    return GetLabelBounds(slider).contains(position);
+}
+} // namespace Orn::Zinc

@@ -1,0 +1,148 @@
+#include "Widgets/Knob.h"
+
+#include "Widgets/GenericKnobLookAndFeel.h"
+
+namespace Orn::Zinc
+{
+Knob::Knob()
+{
+    setRange(0.0, 1.0, 0.0);
+    SetResetToDefaultParameters(*this, 0.0, true, false, juce::ModifierKeys::commandModifier);
+    setSliderStyle(juce::Slider::RotaryVerticalDrag);
+    setTextBoxStyle(juce::Slider::TextBoxBelow, false, 40, 15);
+    setVelocityModeParameters(1.0, 1, 0.0, true, juce::ModifierKeys::shiftModifier);
+}
+
+bool Knob::IsRightClickIgnored(const juce::MouseEvent& e) const noexcept
+{
+    return ! rightClickEnabled && e.mods.isRightButtonDown();
+}
+
+bool Knob::IsOverKnob(const juce::MouseEvent& e)
+{
+    if (auto* lookAndFeel = dynamic_cast<GenericKnobLookAndFeel*>(&getLookAndFeel()))
+        return lookAndFeel->IsMouseOverKnob(e.getPosition(), *this);
+    return true;
+}
+
+void Knob::mouseMove(const juce::MouseEvent& e)
+{
+    juce::Slider::mouseMove(e);
+    mouseOverKnob = IsOverKnob(e);
+}
+
+void Knob::mouseEnter(const juce::MouseEvent& e)
+{
+    juce::Slider::mouseEnter(e);
+    mouseOverKnob = IsOverKnob(e);
+}
+
+void Knob::mouseExit(const juce::MouseEvent& e)
+{
+    juce::Slider::mouseExit(e);
+    mouseOverKnob = false;
+}
+
+void Knob::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    // Beside the knob the wheel is swallowed, not handed to the parent.
+    if (mouseOverKnob)
+        juce::Slider::mouseWheelMove(e, wheel);
+}
+
+void Knob::mouseDown(const juce::MouseEvent& e)
+{
+    if (IsRightClickIgnored(e))
+        return;
+
+    juce::Slider::mouseDown(e);
+
+    const bool leftAlone = e.mods.isLeftButtonDown() && e.mods.getNumMouseButtonsDown() == 1;
+    dragAllowed = leftAlone && IsOverKnob(e);
+}
+
+void Knob::mouseDrag(const juce::MouseEvent& e)
+{
+    if (IsRightClickIgnored(e) || ! dragAllowed)
+        return;
+
+    juce::Slider::mouseDrag(e);
+}
+
+void Knob::mouseUp(const juce::MouseEvent& e)
+{
+    if (! IsRightClickIgnored(e))
+    {
+        ResetToDefaultOnMouseUp(*this, e);
+        juce::Slider::mouseUp(e);
+        dragAllowed = false;
+    }
+
+    // Click-to-step answers any button.
+    if (clickToStep && getInterval() != 0.0 && e.mouseWasClicked())
+        StepOnce();
+}
+
+void Knob::mouseDoubleClick(const juce::MouseEvent& e)
+{
+    if (! ResetToDefaultOnDoubleClick(*this, e))
+        juce::Slider::mouseDoubleClick(e);
+}
+
+void Knob::StepOnce()
+{
+    const double value = getValue();
+    double next;
+    if (stepType)
+        next = value == getMaximum() ? getMinimum() : value + getInterval();
+    else
+        next = value == getMinimum() ? getMaximum() : value - getInterval();
+
+    // The slider limits and snaps the value.
+    setValue(next, juce::sendNotificationAsync);
+}
+
+bool Knob::hitTest(int x, int y)
+{
+    auto* lookAndFeel = dynamic_cast<GenericKnobLookAndFeel*>(&getLookAndFeel());
+    if (lookAndFeel == nullptr)
+        return juce::Component::hitTest(x, y);
+
+    bool interceptsSelf = false;
+    bool interceptsChildren = false;
+    getInterceptsMouseClicks(interceptsSelf, interceptsChildren);
+    if (! interceptsSelf)
+        return false;
+
+    const juce::Point<int> position(x, y);
+    return lookAndFeel->IsMouseOverKnob(position, *this) || lookAndFeel->IsMouseOverLabel(position, *this);
+}
+
+double Knob::getValueFromText(const juce::String& text)
+{
+    if (textToValueFunc)
+        return static_cast<double>(textToValueFunc(text));
+    return juce::Slider::getValueFromText(text);
+}
+
+juce::String Knob::getTextFromValue(double value)
+{
+    if (valueToTextFunc)
+        return valueToTextFunc(static_cast<float>(value));
+    return juce::Slider::getTextFromValue(value);
+}
+
+double Knob::proportionOfLengthToValue(double proportion)
+{
+    if (normToValueFunc)
+        return static_cast<double>(normToValueFunc(static_cast<float>(proportion)));
+    return juce::Slider::proportionOfLengthToValue(proportion);
+}
+
+double Knob::valueToProportionOfLength(double value)
+{
+    if (valueToNormFunc)
+        return static_cast<double>(valueToNormFunc(static_cast<float>(value)));
+    return juce::Slider::valueToProportionOfLength(value);
+}
+} // namespace Orn::Zinc

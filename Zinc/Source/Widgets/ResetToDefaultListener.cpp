@@ -1,0 +1,74 @@
+#include "Widgets/ResetToDefaultListener.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Orn::Zinc
+{
+namespace
+{
+// Every live listener; message thread only.
+std::vector<ResetToDefaultListener*>& Registry()
+{
+    static std::vector<ResetToDefaultListener*> listeners;
+    return listeners;
+}
+} // namespace
+
+ResetToDefaultListener& ResetToDefaultListener::GetOrCreate(juce::Slider& slider)
+{
+    if (auto* existing = Find(slider))
+        return *existing;
+    return *new ResetToDefaultListener(slider); // deletes itself with the slider
+}
+
+ResetToDefaultListener* ResetToDefaultListener::Find(const juce::Slider& slider) noexcept
+{
+    for (auto* listener : Registry())
+        if (&listener->owner == &slider)
+            return listener;
+    return nullptr;
+}
+
+int ResetToDefaultListener::GetNumListeners() noexcept
+{
+    return static_cast<int>(Registry().size());
+}
+
+ResetToDefaultListener::ResetToDefaultListener(juce::Slider& slider) : owner(slider)
+{
+    Registry().push_back(this);
+    owner.addMouseListener(this, false);
+    owner.addComponentListener(this);
+}
+
+ResetToDefaultListener::~ResetToDefaultListener()
+{
+    auto& listeners = Registry();
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), this), listeners.end());
+}
+
+void ResetToDefaultListener::mouseUp(const juce::MouseEvent& e)
+{
+    // Runs after juce::Slider::mouseUp has ended the drag.
+    if (ShouldResetOnClick(owner, resetParameters, e))
+        owner.setValue(resetParameters.value, juce::sendNotificationSync);
+}
+
+void ResetToDefaultListener::mouseDoubleClick(const juce::MouseEvent& e)
+{
+    if (ShouldResetOnDoubleClick(owner, resetParameters, e))
+    {
+        const juce::Slider::ScopedDragNotification drag(owner);
+        owner.setValue(resetParameters.value, juce::sendNotificationSync);
+    }
+}
+
+void ResetToDefaultListener::componentBeingDeleted(juce::Component& component)
+{
+    // Called from ~Component: only the juce::Component part of the slider is left.
+    component.removeMouseListener(this);
+    component.removeComponentListener(this);
+    delete this;
+}
+} // namespace Orn::Zinc
