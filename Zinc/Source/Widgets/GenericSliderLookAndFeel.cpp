@@ -1,0 +1,79 @@
+#include "Widgets/GenericSliderLookAndFeel.h"
+
+#include "Widgets/SliderLabel.h"
+
+#include <algorithm>
+
+namespace Orn::Zinc
+{
+GenericSliderLookAndFeel::GenericSliderLookAndFeel()
+{
+    const auto white = juce::Colours::white;
+    const auto clear = juce::Colours::transparentBlack;
+
+    setColour(juce::Label::textColourId, white);
+    setColour(juce::Label::backgroundColourId, clear);
+    setColour(juce::Label::outlineColourId, clear);
+    setColour(juce::Label::textWhenEditingColourId, white);
+    setColour(juce::Label::backgroundWhenEditingColourId, clear);
+    setColour(juce::Label::outlineWhenEditingColourId, clear);
+    setColour(juce::TextEditor::backgroundColourId, clear);
+    setColour(juce::TextEditor::textColourId, white);
+    setColour(juce::TextEditor::highlightColourId, juce::Colours::grey);
+    setColour(juce::TextEditor::highlightedTextColourId, white);
+    setColour(juce::TextEditor::outlineColourId, clear);
+    setColour(juce::TextEditor::focusedOutlineColourId, clear);
+    setColour(juce::TextEditor::shadowColourId, clear);
+}
+
+juce::Label* GenericSliderLookAndFeel::createSliderTextBox(juce::Slider& slider)
+{
+    auto* label = new SliderLabel();
+    label->setFont(textBoxFont);
+    label->maxTextLength = maxTextLength;
+    label->allowedCharacters = allowedCharacters;
+    label->setJustificationType(juce::Justification::centred);
+    label->setKeyboardType(juce::TextInputTarget::decimalKeyboard);
+    // A plain number for now: the slider replaces it with its own text right after. Read through
+    // the value object, which a two-value slider allows too.
+    label->setText(juce::String(static_cast<double>(slider.getValueObject().getValue())), juce::dontSendNotification);
+    label->setLookAndFeel(this);
+
+    if (auto* editor = label->getCurrentTextEditor())
+        editor->applyFontToAllText(label->getFont());
+
+    return label;
+}
+
+juce::Rectangle<int> GenericSliderLookAndFeel::GetTextBoxBounds(juce::Slider const& slider)
+{
+    const int w = slider.getWidth();
+    const int h = slider.getHeight();
+    const int bw = std::max(0, std::min(slider.getTextBoxWidth(), w));
+    const int bh = std::max(0, std::min(slider.getTextBoxHeight(), h));
+
+    switch (slider.getTextBoxPosition())
+    {
+        case juce::Slider::TextBoxLeft: return {0, (h - bh) / 2, bw, bh};
+        case juce::Slider::TextBoxRight: return {w - bw, (h - bh) / 2, bw, bh};
+        case juce::Slider::TextBoxAbove: return {(w - bw) / 2, 0, bw, bh};
+        case juce::Slider::TextBoxBelow: return {(w - bw) / 2, h - bh, bw, bh};
+        case juce::Slider::NoTextBox:
+        default: return {};
+    }
+}
+
+juce::Slider::SliderLayout GenericSliderLookAndFeel::getSliderLayout(juce::Slider& slider)
+{
+    // The box overlaps the track.
+    juce::Slider::SliderLayout layout;
+    layout.sliderBounds = slider.getLocalBounds();
+    layout.textBoxBounds = GetTextBoxBounds(slider);
+    return layout;
+}
+
+bool GenericSliderLookAndFeel::ContainsThumb(juce::Point<int> const& position, juce::Slider& slider) const
+{
+    return slider.getLocalBounds().contains(position);
+}
+} // namespace Orn::Zinc

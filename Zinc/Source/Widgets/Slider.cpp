@@ -1,0 +1,125 @@
+#include "Widgets/Slider.h"
+
+#include "Widgets/GenericSliderLookAndFeel.h"
+#include "Widgets/SliderImageLookAndFeel.h"
+
+namespace Orn::Zinc
+{
+Slider::Slider()
+{
+    setRange(0.0, 1.0, 0.0);
+    SetResetToDefaultParameters(*this, 0.0, true, false, juce::ModifierKeys::commandModifier);
+    setSliderStyle(juce::Slider::LinearVertical);
+    setTextBoxStyle(juce::Slider::TextBoxBelow, false, 60, 15);
+    setVelocityModeParameters(1.0, 1, 0.0, true, juce::ModifierKeys::shiftModifier);
+}
+
+void Slider::mouseDown(const juce::MouseEvent& e)
+{
+    // Other buttons are not even seen by JUCE (no popup menu).
+    if (! e.mods.isLeftButtonDown())
+        return;
+
+    if (const auto* lookAndFeel = dynamic_cast<const GenericSliderLookAndFeel*>(&getLookAndFeel()))
+    {
+        dragAllowed = lookAndFeel->ContainsThumb(e.getPosition(), *this);
+        if (! dragAllowed)
+            return; // the value does not jump to a press beside the thumb
+    }
+    else
+    {
+        dragAllowed = true;
+    }
+
+    juce::Slider::mouseDown(e);
+}
+
+void Slider::mouseDrag(const juce::MouseEvent& e)
+{
+    if (e.mods.isLeftButtonDown() && dragAllowed && e.mouseWasDraggedSinceMouseDown())
+        juce::Slider::mouseDrag(e);
+}
+
+void Slider::mouseUp(const juce::MouseEvent& e)
+{
+    if (e.mods.isLeftButtonDown())
+    {
+        ResetToDefaultOnMouseUp(*this, e);
+        juce::Slider::mouseUp(e);
+        dragAllowed = false;
+    }
+
+    // Click-to-step answers any button.
+    if (clickToStep && getInterval() != 0.0 && e.mouseWasClicked())
+        StepOnce();
+}
+
+void Slider::mouseDoubleClick(const juce::MouseEvent& e)
+{
+    if (! ResetToDefaultOnDoubleClick(*this, e))
+        juce::Slider::mouseDoubleClick(e);
+}
+
+void Slider::StepOnce()
+{
+    const double value = getValue();
+    double next;
+    if (stepType)
+        next = value == getMaximum() ? getMinimum() : value + getInterval();
+    else
+        next = value == getMinimum() ? getMaximum() : value - getInterval();
+
+    // The slider limits and snaps the value.
+    setValue(next, juce::sendNotificationAsync);
+}
+
+void Slider::resized()
+{
+    juce::Slider::resized();
+
+    const auto* lookAndFeel = dynamic_cast<const SliderImageLookAndFeel*>(&getLookAndFeel());
+    if (lookAndFeel == nullptr)
+        return;
+
+    // The thumb's centre travels the slider's length less the thumb.
+    int distance = 0;
+    if (getSliderStyle() == juce::Slider::LinearVertical)
+        distance = getHeight() - lookAndFeel->GetThumbHeight();
+    else if (getSliderStyle() == juce::Slider::LinearHorizontal)
+        distance = getWidth() - lookAndFeel->GetThumbWidth();
+
+    if (distance > 0)
+    {
+        setMouseDragSensitivity(distance);
+        setSliderSnapsToMousePosition(false);
+    }
+}
+
+double Slider::getValueFromText(const juce::String& text)
+{
+    if (textToValueFunc)
+        return static_cast<double>(textToValueFunc(text));
+    return juce::Slider::getValueFromText(text);
+}
+
+juce::String Slider::getTextFromValue(double value)
+{
+    if (valueToTextFunc)
+        return valueToTextFunc(static_cast<float>(value));
+    return juce::Slider::getTextFromValue(value);
+}
+
+double Slider::proportionOfLengthToValue(double proportion)
+{
+    if (normToValueFunc)
+        return static_cast<double>(normToValueFunc(static_cast<float>(proportion)));
+    return juce::Slider::proportionOfLengthToValue(proportion);
+}
+
+double Slider::valueToProportionOfLength(double value)
+{
+    if (valueToNormFunc)
+        return static_cast<double>(valueToNormFunc(static_cast<float>(value)));
+    return juce::Slider::valueToProportionOfLength(value);
+}
+} // namespace Orn::Zinc

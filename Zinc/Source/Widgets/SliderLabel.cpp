@@ -1,0 +1,34 @@
+#include "Widgets/SliderLabel.h"
+
+#include "Widgets/CentredTextEditor.h"
+
+namespace Orn::Zinc
+{
+SliderLabel::SliderLabel() : juce::Label({}, {})
+{
+}
+
+void SliderLabel::resized()
+{
+    juce::Label::resized();
+
+    auto* editor = getCurrentTextEditor();
+    if (editor == nullptr)
+        return;
+
+    editor->setIndents(0, 0);
+    const auto font = getFont();
+    const int textWidth = font.getStringWidth(editor->getText());
+    editor->setBounds(getWidth() / 2 - textWidth / 2, 0, textWidth, static_cast<int>(font.getHeight()));
+}
+
+juce::TextEditor* SliderLabel::createEditorComponent()
+{
+    auto* editor = new CentredTextEditor();
+    editor->setPopupMenuEnabled(false);
+    editor->applyFontToAllText(getFont());
+    editor->setInputRestrictions(maxTextLength, allowedCharacters);
+    editor->setLookAndFeel(&getLookAndFeel());
+    return editor;
+}
+} // namespace Orn::Zinc
