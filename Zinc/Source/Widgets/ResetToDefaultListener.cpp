@@ -7,11 +7,12 @@ namespace Orn::Zinc
 {
 namespace
 {
-// Every live listener; message thread only.
+// Every live listener; message thread only. Never destroyed, so a slider that dies during static
+// destruction still finds it.
 std::vector<ResetToDefaultListener*>& Registry()
 {
-    static std::vector<ResetToDefaultListener*> listeners;
-    return listeners;
+    static auto* listeners = new std::vector<ResetToDefaultListener*>();
+    return *listeners;
 }
 } // namespace
 
