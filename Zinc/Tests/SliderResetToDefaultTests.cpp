@@ -124,6 +124,7 @@ const ResetCase kResetCases[] = {
     {"DoubleClickWithoutModifier",     false,  0.0,  1.0,     0.7,    0.0,   Gesture::doubleClick, 0,                   Disabled::none,   false,  0.7,      false},
     {"DoubleModeSingleCommandClick",   true,   0.0,  1.0,     0.7,    0.0,   Gesture::click,       kCommand,            Disabled::none,   false,  0.7,      false},
     {"DoubleModeCommandDoubleClick",   true,   0.0,  1.0,     0.7,    0.0,   Gesture::doubleClick, kCommand,            Disabled::none,   false,  0.0,      true},
+    {"DoubleModePlainDoubleClick",     true,   0.0,  1.0,     0.7,    0.0,   Gesture::doubleClick, 0,                   Disabled::none,   false,  0.7,      false},
     {"DoubleModeShiftDoubleClick",     true,   0.0,  1.0,     0.7,    0.0,   Gesture::doubleClick, kShift,              Disabled::none,   false,  0.7,      false},
     {"DoubleModeDoubleClickOutside",   true,   20.0, 20000.0, 1000.0, 0.0,   Gesture::doubleClick, kCommand,            Disabled::none,   false,  1000.0,   false},
     {"DoubleModeDisabledParent",       true,   0.0,  1.0,     0.7,    0.0,   Gesture::doubleClick, kCommand,            Disabled::parent, false,  0.7,      false},

@@ -169,40 +169,74 @@ TEST_F(SlidersOnScreen, InDoubleClickModeOnlyACommandDoubleClickResets)
     }
 }
 
-TEST_F(SlidersOnScreen, OnlyTheOpaqueDiscOfAnImageKnobTakesPresses)
+// The knob with a film strip of one frame: an opaque disc of diameter 40 in the middle of a
+// transparent 80 x 80 square, drawn over the knob's 80 x 80 bounds.
+class ImageKnobOnScreen : public SlidersOnScreen
 {
-    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getNonexistentChildFile("KnobGuiFrames", "", false);
-    ASSERT_TRUE(folder.createDirectory());
+protected:
+    void SetUp() override
     {
-        juce::Image frame(juce::Image::ARGB, 80, 80, true, juce::SoftwareImageType());
-        juce::Graphics g(frame);
-        g.setColour(juce::Colours::orange);
-        g.fillEllipse(20.0f, 20.0f, 40.0f, 40.0f);
-        juce::FileOutputStream stream(folder.getChildFile("Knob_0.png"));
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(frame, stream));
+        SlidersOnScreen::SetUp();
+        ASSERT_TRUE(folder.createDirectory());
+        {
+            juce::Image frame(juce::Image::ARGB, 80, 80, true, juce::SoftwareImageType());
+            juce::Graphics g(frame);
+            g.setColour(juce::Colours::orange);
+            g.fillEllipse(20.0f, 20.0f, 40.0f, 40.0f);
+            juce::FileOutputStream stream(folder.getChildFile("Knob_0.png"));
+            ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(frame, stream));
+        }
+
+        lookAndFeel.SetSkinImages(folder.getFullPathName() + "/", "Knob", ".png", nullptr, 0, 0, 1, "%d");
+        ASSERT_EQ(lookAndFeel.GetCurrentFrameRect(knob), juce::Rectangle<int>(0, 0, 80, 80));
+        Place(knob, false);
+        knob.setLookAndFeel(&lookAndFeel);
+        knob.setRange(0.0, 1.0, 0.25);
+        knob.setValue(0.5, juce::dontSendNotification);
     }
 
-    KnobImageLookAndFeel lookAndFeel;
-    lookAndFeel.SetSkinImages(folder.getFullPathName() + "/", "Knob", ".png", nullptr, 0, 0, 1, "%d");
-    Place(knob, false);
-    knob.setLookAndFeel(&lookAndFeel);
-    knob.setRange(0.0, 1.0, 0.25);
-    knob.setValue(0.5, juce::dontSendNotification);
+    void TearDown() override
+    {
+        knob.setLookAndFeel(nullptr);
+        SlidersOnScreen::TearDown();
+        juce::ImageCache::releaseUnusedImages();
+        folder.deleteRecursively();
+    }
+
+    void Wheel(juce::Point<float> at)
+    {
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = 0.5f;
+        window.getPeer()->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, at, NextStart(), wheel);
+    }
+
+    const juce::Point<float> transparentCorner {24.0f, 24.0f};
+    const juce::File folder {juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                 .getNonexistentChildFile("KnobGuiFrames", "", false)};
+    KnobImageLookAndFeel lookAndFeel; // taken off the knob in TearDown
+};
+
+TEST_F(ImageKnobOnScreen, OnlyTheOpaqueDiscTakesPresses)
+{
     knob.EnableClickToStep(true);
     knob.SetStepType(true);
 
-    Click({24.0f, 24.0f}, 0); // transparent corner: the window gets it
-    Drag({24.0f, 24.0f}, {0.0f, -50.0f}, 0);
+    Click(transparentCorner, 0); // the window gets it: no step
+    Drag(transparentCorner, {0.0f, -50.0f}, 0);
     EXPECT_DOUBLE_EQ(knob.getValue(), 0.5);
 
     Click(centre, 0); // the disc: one step
     EXPECT_DOUBLE_EQ(knob.getValue(), 0.75);
     Drag(centre, {0.0f, 60.0f}, 0); // and a drag (down a quarter of the range)
     EXPECT_DOUBLE_EQ(knob.getValue(), 0.5);
+}
 
-    knob.setLookAndFeel(nullptr);
-    juce::ImageCache::releaseUnusedImages();
-    folder.deleteRecursively();
+TEST_F(ImageKnobOnScreen, OnlyTheWheelOverTheDiscTurnsIt)
+{
+    Wheel(transparentCorner);
+    EXPECT_DOUBLE_EQ(knob.getValue(), 0.5);
+
+    Wheel(centre);
+    EXPECT_DOUBLE_EQ(knob.getValue(), 0.75);
 }
 } // namespace
