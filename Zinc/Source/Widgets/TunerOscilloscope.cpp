@@ -1,0 +1,76 @@
+#include "Widgets/TunerOscilloscope.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Orn::Zinc
+{
+namespace
+{
+void StrokeCurve(juce::Graphics& g, const std::vector<juce::Point<float>>& points, float width, juce::Colour colour)
+{
+    if (points.empty())
+        return;
+
+    juce::Path path;
+    path.startNewSubPath(points.front());
+    for (std::size_t i = 1; i < points.size(); ++i)
+        path.lineTo(points[i]);
+
+    g.setColour(colour);
+    g.strokePath(path, juce::PathStrokeType(width), juce::AffineTransform());
+}
+} // namespace
+
+TunerOscilloscope::TunerOscilloscope() = default;
+
+void TunerOscilloscope::SetSamples(const float* data, int count)
+{
+    samples.clear();
+    if (data == nullptr || count <= 0)
+        return;
+
+    samples.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        samples.push_back(std::isnan(data[i]) ? 0.0f : juce::jlimit(-1.0f, 1.0f, data[i]));
+}
+
+void TunerOscilloscope::resized()
+{
+    for (auto& curve : curves)
+    {
+        curve.clear();
+        curve.resize(static_cast<std::size_t>(std::max(0, getWidth())));
+    }
+}
+
+void TunerOscilloscope::paint(juce::Graphics& g)
+{
+    if (samples.empty())
+        return;
+
+    const float height = static_cast<float>(getHeight());
+    auto& newest = curves[0];
+    for (std::size_t i = 0; i < samples.size(); ++i)
+    {
+        const juce::Point<float> point(static_cast<float>(i), (samples[i] * 0.5f + 0.5f) * (height - 4.0f) + 2.0f);
+        if (i < newest.size())
+            newest[i] = point;
+        else
+            newest.push_back(point);
+    }
+
+    // Glow around the newest curve, then the curves themselves, each older one fainter.
+    StrokeCurve(g, newest, 8.0f, waveColour.withAlpha(brightness / 15.0f));
+    StrokeCurve(g, newest, 6.0f, waveColour.withAlpha(brightness / 12.0f));
+    StrokeCurve(g, newest, 4.0f, waveColour.withAlpha(brightness / 10.0f));
+    for (int i = 0; i < kNumCurves; ++i)
+        StrokeCurve(g, curves[static_cast<std::size_t>(i)], 2.0f,
+                    waveColour.withAlpha(brightness / static_cast<float>(i + 1)));
+
+    for (int i = kNumCurves - 1; i > 0; --i)
+        curves[static_cast<std::size_t>(i)] = curves[static_cast<std::size_t>(i - 1)];
+
+    brightness *= 0.9090909f;
+}
+} // namespace Orn::Zinc

@@ -1,0 +1,42 @@
+#pragma once
+
+// Tuner band and history: a centre band that pulses brighter while active and fades back while
+// not, and a trace drawn from a history of 198 values, one per pixel column. A history value
+// strictly between -1 and 1 is a trace point, any other a gap; a gap wider than 3 columns starts
+// a new segment. A history of any other length draws the band only. The setters only store:
+// the owner repaints, and every paint moves the band's alpha one step.
+// Message thread only; painting allocates paths.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace Orn::Zinc
+{
+class TunerSeismograph : public juce::Component
+{
+public:
+    static constexpr int kHistoryLength = 198;
+
+    TunerSeismograph();
+
+    // No repaint.
+    void SetWaveColour(juce::Colour colour) noexcept { waveColour = colour; }
+    void SetHistory(std::vector<float> values) { history = std::move(values); }
+    void SetActive(bool isActive) noexcept { active = isActive; }
+
+    const std::vector<float>& GetHistory() const noexcept { return history; }
+    bool IsActive() const noexcept { return active; }
+    float GetBandAlpha() const noexcept { return bandAlpha; }
+
+    void paint(juce::Graphics& g) override;
+
+private:
+    std::vector<float> history;
+    juce::Colour waveColour {juce::Colours::green};
+    bool active = false;
+    float bandAlpha = 0.25f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TunerSeismograph)
+};
+} // namespace Orn::Zinc
