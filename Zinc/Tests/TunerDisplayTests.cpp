@@ -103,6 +103,16 @@ TEST_F(Oscilloscope, SamplesSpanTheHeightLessTwoPixelsEachSide)
     EXPECT_EQ(MaxAlphaInColumn(image, 30, 0, 36), 0);
 }
 
+TEST_F(Oscilloscope, AShortBlockIsNotJoinedToTheBlankPoints)
+{
+    const std::vector<float> block(kWidth / 2, 1.0f); // y = 42 over columns 0..29
+    scope.SetSamples(block.data(), static_cast<int>(block.size()));
+    const auto image = Render(scope);
+    EXPECT_GT(MaxAlphaInColumn(image, 15, 41, 43), 0);
+    EXPECT_EQ(MaxAlphaInColumn(image, 15, 0, 36), 0);
+    EXPECT_EQ(MaxAlphaInColumn(image, 45, 0, 44), 0);
+}
+
 TEST_F(Oscilloscope, EarlierCurvesFadeAsEchoes)
 {
     Feed(-1.0f); // y = 2

@@ -5,7 +5,7 @@
 // a fixed table of 32 entries; entry 30 takes edits right of the slider and entry 31 edits that
 // land on no band (no bands, left of the slider, past the last band or beyond the table), so
 // those change no drawn band. Bands beyond the table draw as 0; without bands nothing is drawn.
-// Message thread only; painting does not allocate.
+// Message thread only.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -49,16 +49,13 @@ void TunerOscilloscope::paint(juce::Graphics& g)
     if (samples.empty())
         return;
 
+    // The newest curve is exactly the block: points left from a longer curve (the blank ones
+    // made by resized) would join the trace to the top-left corner.
     const float height = static_cast<float>(getHeight());
     auto& newest = curves[0];
+    newest.resize(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i)
-    {
-        const juce::Point<float> point(static_cast<float>(i), (samples[i] * 0.5f + 0.5f) * (height - 4.0f) + 2.0f);
-        if (i < newest.size())
-            newest[i] = point;
-        else
-            newest.push_back(point);
-    }
+        newest[i] = {static_cast<float>(i), (samples[i] * 0.5f + 0.5f) * (height - 4.0f) + 2.0f};
 
     // Glow around the newest curve, then the curves themselves, each older one fainter.
     StrokeCurve(g, newest, 8.0f, waveColour.withAlpha(brightness / 15.0f));
