@@ -1,6 +1,7 @@
 #include "Widgets/GenericKnobLookAndFeel.h"
 
 #include "Widgets/KnobLabel.h"
+#include "Widgets/ValueBoxColours.h"
 
 #include <algorithm>
 
@@ -8,22 +9,7 @@ namespace Orn::Zinc
 {
 GenericKnobLookAndFeel::GenericKnobLookAndFeel()
 {
-    const auto white = juce::Colours::white;
-    const auto clear = juce::Colours::transparentBlack;
-
-    setColour(juce::Label::textColourId, white);
-    setColour(juce::Label::backgroundColourId, clear);
-    setColour(juce::Label::outlineColourId, clear);
-    setColour(juce::Label::textWhenEditingColourId, white);
-    setColour(juce::Label::backgroundWhenEditingColourId, clear);
-    setColour(juce::Label::outlineWhenEditingColourId, clear);
-    setColour(juce::TextEditor::backgroundColourId, clear);
-    setColour(juce::TextEditor::textColourId, white);
-    setColour(juce::TextEditor::highlightColourId, juce::Colours::grey);
-    setColour(juce::TextEditor::highlightedTextColourId, white);
-    setColour(juce::TextEditor::outlineColourId, clear);
-    setColour(juce::TextEditor::focusedOutlineColourId, clear);
-    setColour(juce::TextEditor::shadowColourId, clear);
+    SetValueBoxColours(*this);
 }
 
 juce::Label* GenericKnobLookAndFeel::createSliderTextBox(juce::Slider& slider)

@@ -1,5 +1,6 @@
 #include "Widgets/KnobImageLookAndFeel.h"
 
+#include "Graphics/GraphicsUtils.h"
 #include "Resources/ImageLoader.h"
 #include "Widgets/FrameNumberPattern.h"
 
@@ -106,30 +107,8 @@ void KnobImageLookAndFeel::drawRotarySlider(juce::Graphics& g, int, int, int, in
     if (frame == nullptr)
         return;
 
-    const auto source = frame->getBounds();
-    const auto target = GetKnobBounds(slider);
-    const auto draw = [&](bool fillAlphaChannel) {
-        g.drawImage(*frame, target.getX(), target.getY(), target.getWidth(), target.getHeight(), source.getX(),
-                    source.getY(), source.getWidth(), source.getHeight(), fillAlphaChannel);
-    };
-
-    if (slider.isEnabled())
-    {
-        draw(false);
-        return;
-    }
-
-    if (! disabledColour.isOpaque())
-    {
-        g.setOpacity(1.0f);
-        draw(false);
-    }
-
-    if (! disabledColour.isTransparent())
-    {
-        g.setColour(disabledColour);
-        draw(true); // the tint in the frame's shape
-    }
+    GraphicsUtils::DrawImageWithDisabledTint(g, *frame, GetKnobBounds(slider), frame->getBounds(), slider.isEnabled(),
+                                             disabledColour);
 }
 
 bool KnobImageLookAndFeel::IsMouseOverKnob(juce::Point<int> const& position, juce::Slider& slider)

@@ -1,5 +1,7 @@
 #include "Widgets/SliderImageLookAndFeel.h"
 
+#include "Graphics/GraphicsUtils.h"
+
 #include <algorithm>
 
 namespace Orn::Zinc
@@ -62,28 +64,8 @@ void SliderImageLookAndFeel::drawLinearSliderThumb(juce::Graphics& g, int x, int
 
     const int left = static_cast<int>(centre.x - static_cast<float>(thumbWidth) * 0.5f);
     const int top = static_cast<int>(centre.y - static_cast<float>(thumbHeight) * 0.5f);
-    const auto draw = [&](bool fillAlphaChannel) {
-        g.drawImage(thumbImage, left, top, thumbWidth, thumbHeight, 0, 0, thumbImage.getWidth(),
-                    thumbImage.getHeight(), fillAlphaChannel);
-    };
-
-    if (slider.isEnabled())
-    {
-        draw(false);
-        return;
-    }
-
-    if (! disabledColour.isOpaque())
-    {
-        g.setOpacity(1.0f);
-        draw(false);
-    }
-
-    if (! disabledColour.isTransparent())
-    {
-        g.setColour(disabledColour);
-        draw(true); // the tint in the thumb's shape
-    }
+    GraphicsUtils::DrawImageWithDisabledTint(g, thumbImage, {left, top, thumbWidth, thumbHeight},
+                                             thumbImage.getBounds(), slider.isEnabled(), disabledColour);
 }
 
 juce::Slider::SliderLayout SliderImageLookAndFeel::getSliderLayout(juce::Slider& slider)
