@@ -7,6 +7,7 @@
 #include "Widgets/LambdaSlider.h"
 
 #include "MessageLoop.h"
+#include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 
 namespace
 {
+using Orn::Test::AllTransparent;
+using Orn::Test::SameImages;
 using Orn::Zinc::LambdaButton;
 using Orn::Zinc::LambdaComponent;
 using Orn::Zinc::LambdaMeter;
@@ -48,26 +51,6 @@ void WithGraphics(const std::function<void(juce::Graphics&)>& draw)
     juce::Image image(juce::Image::ARGB, 4, 4, true, juce::SoftwareImageType());
     juce::Graphics g(image);
     draw(g);
-}
-
-bool IsTransparent(const juce::Image& image)
-{
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt(x, y).getAlpha() != 0)
-                return false;
-    return true;
-}
-
-bool SamePixels(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y).getARGB() != b.getPixelAt(x, y).getARGB())
-                return false;
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -186,7 +169,7 @@ TEST(LambdaComponent, WithoutHooksTheBaseBehaviourHolds)
 {
     LambdaComponent component;
     component.setBounds(0, 0, 8, 8);
-    EXPECT_TRUE(IsTransparent(Render(component)));
+    EXPECT_TRUE(AllTransparent(Render(component)));
     EXPECT_TRUE(component.hitTest(2, 2));
     EXPECT_FALSE(component.keyPressed(juce::KeyPress('a')));
     EXPECT_FALSE(component.keyStateChanged(true));
@@ -286,7 +269,7 @@ TEST(LambdaButton, PainterDrawsTheWholeButtonAndNothingWithoutOne)
 {
     LambdaButton button("button");
     button.setBounds(0, 0, 12, 6);
-    EXPECT_TRUE(IsTransparent(Render(button)));
+    EXPECT_TRUE(AllTransparent(Render(button)));
 
     button.setToggleState(true, juce::dontSendNotification);
     button.SetPaint([](LambdaButton* b, juce::Graphics& g) {
@@ -372,8 +355,8 @@ TEST(LambdaSlider, WithoutAPainterTheLookAndFeelDrawsTheSlider)
     MakeHorizontal(plain);
 
     const auto drawn = Render(lambda);
-    EXPECT_FALSE(IsTransparent(drawn));
-    EXPECT_TRUE(SamePixels(drawn, Render(plain)));
+    EXPECT_FALSE(AllTransparent(drawn));
+    EXPECT_TRUE(SameImages(drawn, Render(plain)));
 
     lambda.SetPaint([](LambdaSlider*, juce::Graphics& g) { g.fillAll(juce::Colours::blue); });
     const auto painted = Render(lambda);
@@ -663,7 +646,7 @@ TEST(LambdaMeter, PainterDrawsAndEmptyPainterDrawsNothing)
 {
     LambdaMeter meter("meter");
     meter.setSize(4, 100);
-    EXPECT_TRUE(IsTransparent(Render(meter)));
+    EXPECT_TRUE(AllTransparent(Render(meter)));
 
     meter.SetRange(ThreePointRange());
     meter.SetValue(-20.0f);

@@ -13,6 +13,7 @@
 
 namespace
 {
+using Orn::Test::AllTransparent;
 using Orn::Test::MakeSliderEvent;
 using Orn::Zinc::RotatableKnob;
 
@@ -51,15 +52,6 @@ std::vector<int> FrameNumbers(const RotatableKnob& knob)
     for (const auto& frame : knob.GetFrames())
         numbers.push_back(frame.isValid() ? frame.getPixelAt(kSize / 2, kSize / 2).getRed() : -1);
     return numbers;
-}
-
-bool AllTransparent(const juce::Image& image)
-{
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt(x, y).getAlpha() != 0)
-                return false;
-    return true;
 }
 
 // A folder "Images" in a fresh temporary folder with "Knob_<n>.png" for n = 1..11 and

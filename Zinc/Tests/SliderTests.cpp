@@ -24,6 +24,8 @@
 
 namespace
 {
+using Orn::Test::AllTransparent;
+using Orn::Test::SameImages;
 using Orn::Test::SliderMouse;
 using Orn::Test::SliderRecorder;
 using Orn::Test::ValueEvent;
@@ -56,26 +58,6 @@ juce::Image BandedThumb()
         g.setColour(kThumbColour);
         g.fillRect(2, 10, 16, 18);
     });
-}
-
-bool AllTransparent(const juce::Image& image)
-{
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt(x, y).getAlpha() != 0)
-                return false;
-    return true;
-}
-
-bool SameImages(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y).getARGB() != b.getPixelAt(x, y).getARGB())
-                return false;
-    return true;
 }
 
 juce::Image Blank(int width, int height)

@@ -15,6 +15,7 @@
 
 namespace
 {
+using Orn::Test::AllTransparent;
 using Orn::Test::Render;
 using Orn::Zinc::TunerOscilloscope;
 using Orn::Zinc::TunerSeismograph;
@@ -28,15 +29,6 @@ int MaxAlphaInColumn(const juce::Image& image, int x, int top, int bottom)
     for (int y = top; y < bottom; ++y)
         alpha = std::max(alpha, static_cast<int>(image.getPixelAt(x, y).getAlpha()));
     return alpha;
-}
-
-bool AllTransparent(const juce::Image& image)
-{
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt(x, y).getAlpha() != 0)
-                return false;
-    return true;
 }
 
 int Alpha(float alpha)

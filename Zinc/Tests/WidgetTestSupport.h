@@ -93,6 +93,28 @@ inline bool SameRgba(juce::Colour a, juce::Colour b)
     return a.getARGB() == b.getARGB();
 }
 
+// True when every pixel has alpha 0.
+inline bool AllTransparent(const juce::Image& image)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).getAlpha() != 0)
+                return false;
+    return true;
+}
+
+// True when both images have the same size and the same pixels.
+inline bool SameImages(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y).getARGB() != b.getPixelAt(x, y).getARGB())
+                return false;
+    return true;
+}
+
 // Compares `image` with the named PNG in the golden folder: a pixel differs when any channel
 // differs by more than `channelTolerance`; at most `maxDifferingShare` of the pixels may
 // differ. With ORN_UPDATE_GOLDEN=1 in the environment the reference is written instead.
