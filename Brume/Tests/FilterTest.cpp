@@ -3,16 +3,18 @@
 #include "TK/Filter/FilterOrder2.h"
 #include "TK/Filter/FilterOrder4.h"
 
+#include "SignalTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
-#include <random>
 #include <vector>
 
 namespace
 {
 using namespace Orn::Brume::TK::Filter;
+using SignalTest::Noise;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -32,16 +34,6 @@ double Magnitude(const float (&b)[NB], const float (&a)[NA], double frequency, d
         power *= zInv;
     }
     return std::abs(num / den);
-}
-
-std::vector<float> Noise(int n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(static_cast<std::size_t>(n));
-    for (auto& x : v)
-        x = dist(rng);
-    return v;
 }
 
 struct KWeightingCase

@@ -3,13 +3,13 @@
 #include "TK/Resampler/HalfBandIIROrder9.h"
 
 #include "ResamplerTestSupport.h"
+#include "SignalTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +19,7 @@ using namespace Orn::Brume::TK::Resampler;
 using ResamplerTest::dB;
 using ResamplerTest::FitSine;
 using ResamplerTest::Sine;
+using SignalTest::Noise;
 
 // Odd-distance coefficients c_d (d = 1, 3, ...) as published for the two FIR designs.
 const std::vector<double> kC35 = {0.6310421,    -0.19594675, 0.10172559,   -0.058020856, 0.032866426,
@@ -50,16 +51,6 @@ double Convolve(const std::vector<double>& h, const std::vector<float>& x, int n
         if (n - k >= 0 && n - k < static_cast<int>(x.size()))
             y += h[static_cast<std::size_t>(k)] * x[static_cast<std::size_t>(n - k)];
     return y;
-}
-
-std::vector<float> Noise(int n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(static_cast<std::size_t>(n));
-    for (auto& x : v)
-        x = dist(rng);
-    return v;
 }
 
 // Runs a filter object of the given type over a whole signal, in blocks of varying length.

@@ -1,6 +1,7 @@
 #include "TK/Resampler/OneShot.h"
 
 #include "AllocationCounter.h"
+#include "SignalTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -51,11 +51,7 @@ TEST(OneShotCases, DoublingReportsThirtySamples)
 // 18 of them and leaves 0.503.
 TEST(OneShotCases, From441To48SkipsEighteenAndReturnsTheFraction)
 {
-    std::mt19937 rng(2);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> in(1000);
-    for (auto& x : in)
-        x = dist(rng);
+    const auto in = SignalTest::Noise(1000, 2);
 
     OneShot resampler;
     ASSERT_TRUE(resampler.Initialize(48000.0f, 48000.0f));

@@ -2,6 +2,7 @@
 #include "TK/Resampler/SSRC.h"
 
 #include "AllocationCounter.h"
+#include "SignalTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ namespace
 {
 using namespace Orn::Brume::TK::Resampler;
 using Converter = SSRC59;
+using SignalTest::Noise;
 
 TEST(SSRCSupport, AtMostThreeStages)
 {
@@ -85,16 +87,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PlanCase>& info) {
         return std::to_string(info.param.in) + "to" + std::to_string(info.param.out);
     });
-
-std::vector<float> Noise(int n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(static_cast<std::size_t>(n));
-    for (auto& x : v)
-        x = dist(rng);
-    return v;
-}
 
 struct RatePair
 {
