@@ -120,29 +120,21 @@ bool Knob::hitTest(int x, int y)
 
 double Knob::getValueFromText(const juce::String& text)
 {
-    if (textToValueFunc)
-        return static_cast<double>(textToValueFunc(text));
-    return juce::Slider::getValueFromText(text);
+    return ConvertTextToValue(*this, text);
 }
 
 juce::String Knob::getTextFromValue(double value)
 {
-    if (valueToTextFunc)
-        return valueToTextFunc(static_cast<float>(value));
-    return juce::Slider::getTextFromValue(value);
+    return ConvertValueToText(*this, value);
 }
 
 double Knob::proportionOfLengthToValue(double proportion)
 {
-    if (normToValueFunc)
-        return static_cast<double>(normToValueFunc(static_cast<float>(proportion)));
-    return juce::Slider::proportionOfLengthToValue(proportion);
+    return ConvertProportionToValue(*this, proportion);
 }
 
 double Knob::valueToProportionOfLength(double value)
 {
-    if (valueToNormFunc)
-        return static_cast<double>(valueToNormFunc(static_cast<float>(value)));
-    return juce::Slider::valueToProportionOfLength(value);
+    return ConvertValueToProportion(*this, value);
 }
 } // namespace Orn::Zinc

@@ -112,15 +112,11 @@ void LambdaSlider::valueChanged()
 
 double LambdaSlider::getValueFromText(const juce::String& text)
 {
-    if (textToValueFunc)
-        return static_cast<double>(textToValueFunc(text));
-    return juce::Slider::getValueFromText(text);
+    return ConvertTextToValue(*this, text);
 }
 
 juce::String LambdaSlider::getTextFromValue(double value)
 {
-    if (valueToTextFunc)
-        return valueToTextFunc(static_cast<float>(value));
-    return juce::Slider::getTextFromValue(value);
+    return ConvertValueToText(*this, value);
 }
 } // namespace Orn::Zinc

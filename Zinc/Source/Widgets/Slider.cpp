@@ -97,29 +97,21 @@ void Slider::resized()
 
 double Slider::getValueFromText(const juce::String& text)
 {
-    if (textToValueFunc)
-        return static_cast<double>(textToValueFunc(text));
-    return juce::Slider::getValueFromText(text);
+    return ConvertTextToValue(*this, text);
 }
 
 juce::String Slider::getTextFromValue(double value)
 {
-    if (valueToTextFunc)
-        return valueToTextFunc(static_cast<float>(value));
-    return juce::Slider::getTextFromValue(value);
+    return ConvertValueToText(*this, value);
 }
 
 double Slider::proportionOfLengthToValue(double proportion)
 {
-    if (normToValueFunc)
-        return static_cast<double>(normToValueFunc(static_cast<float>(proportion)));
-    return juce::Slider::proportionOfLengthToValue(proportion);
+    return ConvertProportionToValue(*this, proportion);
 }
 
 double Slider::valueToProportionOfLength(double value)
 {
-    if (valueToNormFunc)
-        return static_cast<double>(valueToNormFunc(static_cast<float>(value)));
-    return juce::Slider::valueToProportionOfLength(value);
+    return ConvertValueToProportion(*this, value);
 }
 } // namespace Orn::Zinc
