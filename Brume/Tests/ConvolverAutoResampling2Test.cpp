@@ -1,6 +1,7 @@
 #include "TK/Convolver/ConvolverAutoResampling2.h"
 
 #include "AllocationCounter.h"
+#include "BrumeTestSupport.h"
 #include "ResamplerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,32 +10,16 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace
 {
+using BrumeTest::Noise;
+using BrumeTest::Impulse;
 using Orn::Brume::TK::Convolver::ConvolverAutoResampling2;
 
 constexpr int kBlock = 64;
-
-std::vector<float> Noise(std::size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> x(n);
-    for (auto& v : x)
-        v = dist(rng);
-    return x;
-}
-
-std::vector<float> Impulse(int n, int at, float height = 1.0f)
-{
-    std::vector<float> v(static_cast<std::size_t>(n), 0.0f);
-    v[static_cast<std::size_t>(at)] = height;
-    return v;
-}
 
 // A convolver set up as the correction module does (32768 samples, 44.1 to 48 kHz), with the
 // given decimation mode and latency, at a host rate, for blocks of kBlock.

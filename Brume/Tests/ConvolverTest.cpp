@@ -1,6 +1,7 @@
 #include "TK/Convolver/Convolver.h"
 
 #include "AllocationCounter.h"
+#include "BrumeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,28 +9,18 @@
 #include <cmath>
 #include <cstring>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace
 {
+using BrumeTest::Noise;
 using Orn::Brume::TK::Convolver::Convolver;
 using Orn::Brume::TK::Convolver::Direct;
 using Orn::Brume::TK::Convolver::FFTUniform;
 using Orn::Brume::TK::Convolver::FFTUniformDistributed;
 
 constexpr int kMaxBlock = 8192;
-
-std::vector<float> RandomSignal(std::size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> x(n);
-    for (auto& v : x)
-        v = dist(rng);
-    return x;
-}
 
 // A few impulses of different heights at scattered positions (not on any block edge).
 std::vector<float> ScatteredImpulses(std::size_t n, const std::vector<std::size_t>& positions)
@@ -110,13 +101,13 @@ TEST_P(ConvolverAgainstReference, MatchesAndIsTheSameForEveryBlockSize)
 {
     const int maxLength = GetParam();
     const auto length = static_cast<std::size_t>(maxLength);
-    const auto h = RandomSignal(length, 7u + static_cast<unsigned>(maxLength));
+    const auto h = Noise(length, 7u + static_cast<unsigned>(maxLength));
 
     // Up to 16384 taps: noise against the direct sum. Above: scattered impulses against shifted,
     // scaled copies of the response; the first one passes through every tap.
     const std::size_t total = length + 2 * kMaxBlock + 123;
     const auto x = maxLength <= 16384
-                       ? RandomSignal(total, 99u)
+                       ? Noise(total, 99u)
                        : ScatteredImpulses(total, {5, 2047 + 300, length / 3 + 77, length - 1000, length + 4321});
     const auto reference = Reference(h, x);
 
@@ -148,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(MaximumLengths, ConvolverAgainstReference,
 TEST(Convolver, IrregularAndOversizedBlocksGiveTheSameStream)
 {
     const int maxLength = 16384;
-    const auto h = RandomSignal(maxLength, 3);
-    const auto x = RandomSignal(60000, 4);
+    const auto h = Noise(maxLength, 3);
+    const auto x = Noise(60000, 4);
 
     Convolver convolver;
     ASSERT_TRUE(convolver.Initialize(maxLength, 0));
@@ -169,8 +160,8 @@ TEST(Convolver, IrregularAndOversizedBlocksGiveTheSameStream)
 // In place (in == out) gives the same stream as separate arrays.
 TEST(Convolver, ProcessesInPlace)
 {
-    const auto h = RandomSignal(8192, 11);
-    const auto x = RandomSignal(20000, 12);
+    const auto h = Noise(8192, 11);
+    const auto x = Noise(20000, 12);
     Convolver convolver;
     ASSERT_TRUE(convolver.Initialize(8192, 0));
     ASSERT_TRUE(convolver.SetMaxBufferSize(256));
@@ -200,7 +191,7 @@ class ConvolverUnitImpulse : public ::testing::TestWithParam<int>
 TEST_P(ConvolverUnitImpulse, PassesTheInputThrough)
 {
     const int maxLength = GetParam();
-    const auto x = RandomSignal(40000, 21);
+    const auto x = Noise(40000, 21);
     const float impulse[] = {1.0f};
 
     Convolver convolver;
@@ -217,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(MaximumLengths, ConvolverUnitImpulse, ::testing::Values
 // exactly the scaled input (any FFT contribution would show its rounding).
 TEST(Convolver, OneTapResponseIsCarriedByTheDirectStageAlone)
 {
-    const auto x = RandomSignal(20000, 22);
+    const auto x = Noise(20000, 22);
     const float tap[] = {-0.3728f};
     Convolver convolver;
     ASSERT_TRUE(convolver.Initialize(32768, 0));
@@ -233,7 +224,7 @@ TEST(Convolver, LastTapOfSixHundredDelaysBy599)
 {
     std::vector<float> h(600, 0.0f);
     h[599] = 1.0f;
-    const auto x = RandomSignal(10000, 23);
+    const auto x = Noise(10000, 23);
     Convolver convolver;
     ASSERT_TRUE(convolver.Initialize(600, 0));
     ASSERT_TRUE(convolver.SetMaxBufferSize(256));
@@ -250,8 +241,8 @@ TEST(Convolver, LastTapOfSixHundredDelaysBy599)
 // maximum is cut to it.
 TEST(Convolver, ShorterResponsesAndOverlongLengths)
 {
-    const auto x = RandomSignal(12000, 24);
-    const auto h = RandomSignal(5000, 25);
+    const auto x = Noise(12000, 24);
+    const auto h = Noise(5000, 25);
     Convolver convolver;
     ASSERT_TRUE(convolver.Initialize(8192, 0));
     ASSERT_TRUE(convolver.SetMaxBufferSize(64));
@@ -293,7 +284,7 @@ TEST_P(ConvolverLatency, DelaysTheConvolutionByTheAppliedLatency)
 {
     const auto [requested, applied] = GetParam();
     const int maxLength = 32768;
-    const auto h = RandomSignal(maxLength, 31);
+    const auto h = Noise(maxLength, 31);
     const std::size_t total = maxLength + 3 * 4096 + 77;
     const auto x = ScatteredImpulses(total, {0, 3, 1500, 9001, 20000});
     const auto reference = Reference(h, x, static_cast<std::size_t>(applied));
@@ -360,8 +351,8 @@ TEST_P(ConvolverSwitch, InputStartingAfterTheSwitchMeetsTheNewResponse)
 {
     const auto [maxLength, latency] = GetParam();
     const auto length = static_cast<std::size_t>(maxLength);
-    const auto a = RandomSignal(length, 41);
-    const auto b = RandomSignal(length, 42);
+    const auto a = Noise(length, 41);
+    const auto b = Noise(length, 42);
 
     Convolver convolver;
     ASSERT_TRUE(convolver.Initialize(maxLength, latency));
@@ -372,13 +363,13 @@ TEST_P(ConvolverSwitch, InputStartingAfterTheSwitchMeetsTheNewResponse)
     // point that is on no block edge.
     const std::size_t ringOut = length + 3 * static_cast<std::size_t>(LargestBlock(convolver)) + 5000 + 37;
     std::vector<float> before(ringOut, 0.0f);
-    const auto burst = RandomSignal(5000, 43);
+    const auto burst = Noise(5000, 43);
     std::copy(burst.begin(), burst.end(), before.begin());
     ProcessStream(convolver, before, kIrregularBlocks);
 
     convolver.SetIR(b.data(), maxLength);
     const std::size_t total = length + 4096;
-    const auto x = maxLength <= 16384 ? RandomSignal(total, 44) : ScatteredImpulses(total, {0, 1, 777, 5555});
+    const auto x = maxLength <= 16384 ? Noise(total, 44) : ScatteredImpulses(total, {0, 1, 777, 5555});
     const auto y = ProcessStream(convolver, x, {7, 64, 300});
     EXPECT_LT(RelativeRmsError(y, Reference(b, x, static_cast<std::size_t>(latency))), 1e-5);
 }
@@ -389,8 +380,8 @@ TEST_P(ConvolverSwitch, ContinuousInputSettlesWithinThreeLargestBlocks)
 {
     const auto [maxLength, latency] = GetParam();
     const auto length = static_cast<std::size_t>(maxLength);
-    const auto a = RandomSignal(length, 51);
-    const auto b = RandomSignal(length, 52);
+    const auto a = Noise(length, 51);
+    const auto b = Noise(length, 52);
 
     Convolver convolver;
     ASSERT_TRUE(convolver.Initialize(maxLength, latency));
@@ -405,7 +396,7 @@ TEST_P(ConvolverSwitch, ContinuousInputSettlesWithinThreeLargestBlocks)
     std::vector<float> x;
     if (maxLength <= 16384)
     {
-        x = RandomSignal(total, 53);
+        x = Noise(total, 53);
     }
     else
     {
@@ -446,8 +437,8 @@ TEST(Convolver, ProcessAndSetIRAllocateNothing)
     for (const auto [maxLength, latency] : {std::pair<int, int>{262144, 0}, {35666, 0}, {32768, 12}})
     {
         SCOPED_TRACE("length " + std::to_string(maxLength) + ", latency " + std::to_string(latency));
-        const auto h = RandomSignal(static_cast<std::size_t>(maxLength), 61);
-        const auto x = RandomSignal(30000, 62);
+        const auto h = Noise(static_cast<std::size_t>(maxLength), 61);
+        const auto x = Noise(30000, 62);
         std::vector<float> y(x.size());
 
         Convolver convolver;
@@ -475,8 +466,8 @@ TEST(Convolver, ProcessAndSetIRAllocateNothing)
 
 TEST(Convolver, SilentBeforeSetUpAndReusableAfterDeinitialize)
 {
-    const auto x = RandomSignal(4096, 71);
-    const auto h = RandomSignal(3000, 72);
+    const auto x = Noise(4096, 71);
+    const auto h = Noise(3000, 72);
     std::vector<float> y(x.size(), 5.0f);
 
     Convolver convolver;
@@ -510,8 +501,8 @@ TEST(Convolver, SilentBeforeSetUpAndReusableAfterDeinitialize)
 
 TEST(ConvolverStages, EachStageDelaysByItsOwnLatency)
 {
-    const auto x = RandomSignal(5000, 81);
-    const auto h = RandomSignal(700, 82);
+    const auto x = Noise(5000, 81);
+    const auto h = Noise(700, 82);
     std::vector<float> y(x.size());
     auto process = [&](auto& stage) {
         std::size_t done = 0;

@@ -1,6 +1,8 @@
 #include "FX/VOR4/CustomCurve.h"
 #include "TK/Utils/Utils.h"
 
+#include "BrumeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 
 namespace
 {
+using BrumeTest::Noise;
 using Orn::Brume::FX::VOR4::Combine;
 using Orn::Brume::FX::VOR4::CompareByHz;
 using Orn::Brume::FX::VOR4::CustomCurve;
@@ -249,23 +252,13 @@ TEST(CustomCurve, CompareByHzOrdersByFrequencyOnly)
 // ---------------------------------------------------------------------------------------------
 // Combine
 
-std::vector<float> RandomSpectrum(int n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-2.0f, 2.0f);
-    std::vector<float> s(static_cast<std::size_t>(n));
-    for (auto& x : s)
-        x = dist(rng);
-    return s;
-}
-
 TEST(Combine, FlatResponseScalesEverySlotExactlyOnceByTheOffset)
 {
     const float freqs[] = {20.0f, 1000.0f, 20000.0f};
     const float dBs[] = {0.0f, 0.0f, 0.0f};
     for (float offset : {0.0f, 6.0f, -3.5f})
     {
-        const auto original = RandomSpectrum(1024, 3);
+        const auto original = Noise(1024, 3, 2.0f);
         auto s = original;
         Combine(freqs, dBs, 3, offset, s.data(), 1024, 48000.0f);
         const float gain = dB2Linear(-offset);
@@ -308,7 +301,7 @@ TEST(Combine, UnorderedAndNonFinitePointsAreTolerated)
 {
     const float freqs[] = {1000.0f, 3000.0f};
     const float dBs[] = {0.0f, -12.0f};
-    auto expected = RandomSpectrum(256, 9);
+    auto expected = Noise(256, 9, 2.0f);
     auto s = expected;
     Combine(freqs, dBs, 2, 1.0f, expected.data(), 256, 48000.0f);
 
@@ -318,7 +311,7 @@ TEST(Combine, UnorderedAndNonFinitePointsAreTolerated)
     EXPECT_EQ(s, expected);
 
     // A non-finite offset counts as 0; a non-finite sample rate leaves the gains finite.
-    auto t = RandomSpectrum(256, 10);
+    auto t = Noise(256, 10, 2.0f);
     const auto original = t;
     const float zero[] = {0.0f, 0.0f};
     Combine(freqs, zero, 2, kNaN, t.data(), 256, 48000.0f);

@@ -1,6 +1,7 @@
 #include "TK/FFT/OneShot.h"
 
 #include "AllocationCounter.h"
+#include "BrumeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,26 +9,16 @@
 #include <complex>
 #include <cstdint>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace
 {
+using BrumeTest::Noise;
 using Orn::Brume::TK::FFT::OneShot;
 
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 constexpr double kFloatEps = std::numeric_limits<float>::epsilon();
-
-std::vector<float> RandomSignal(std::size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> x(n);
-    for (auto& v : x)
-        v = dist(rng);
-    return x;
-}
 
 double Norm(const std::vector<float>& x)
 {
@@ -107,7 +98,7 @@ TEST_P(FFTOneShotSizes, ForwardMatchesDoublePrecisionDft)
     EXPECT_EQ(fft.GetSize(), n);
     EXPECT_EQ(1u << fft.GetLog2(), n);
 
-    const auto x = RandomSignal(n, n);
+    const auto x = Noise(n, n);
     auto packed = x;
     fft.Forward(packed.data());
     const double tolerance = Tolerance(n, Norm(x));
@@ -175,7 +166,7 @@ TEST_P(FFTOneShotSizes, InverseOfForwardReturnsInput)
 {
     const unsigned n = GetParam();
     OneShot fft(n);
-    const auto x = RandomSignal(n, 1000 + n);
+    const auto x = Noise(n, 1000 + n);
     auto data = x;
     fft.Forward(data.data());
     fft.Inverse(data.data());
@@ -194,7 +185,7 @@ TEST_P(FFTOneShotSmallSizes, InverseCarriesOneOverNAndSignConvention)
 {
     const unsigned n = GetParam();
     OneShot fft(n);
-    const auto packed = RandomSignal(n, 7 * n);
+    const auto packed = Noise(n, 7 * n);
     auto data = packed;
     fft.Inverse(data.data());
 
@@ -216,7 +207,7 @@ TEST_P(FFTOneShotSizes, TransformsAllocateNothing)
 {
     const unsigned n = GetParam();
     OneShot fft(n);
-    auto data = RandomSignal(n, 3);
+    auto data = Noise(n, 3);
 
     Orn::Test::AllocationCounter counter;
     fft.Forward(data.data());

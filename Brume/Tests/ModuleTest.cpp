@@ -3,6 +3,7 @@
 #include "FX/VOR4/Module/Module.h"
 
 #include "AllocationCounter.h"
+#include "BrumeTestSupport.h"
 #include "ResamplerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,34 +14,18 @@
 #include <limits>
 #include <memory>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace
 {
+using BrumeTest::Noise;
+using BrumeTest::Impulse;
 using Orn::Brume::FX::VOR4::CalculateFilters;
 using Orn::Brume::FX::VOR4::CustomCurve;
 using Orn::Brume::FX::VOR4::Module;
 
 constexpr int kBlock = 64;
-
-std::vector<float> Noise(std::size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> x(n);
-    for (auto& v : x)
-        v = dist(rng);
-    return x;
-}
-
-std::vector<float> Impulse(int n, int at, float height = 1.0f)
-{
-    std::vector<float> v(static_cast<std::size_t>(n), 0.0f);
-    v[static_cast<std::size_t>(at)] = height;
-    return v;
-}
 
 struct Stereo
 {

@@ -1,30 +1,22 @@
 #include "FX/VOR4/Module/Module.h"
 
+#include "BrumeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
-#include <random>
 #include <thread>
 #include <vector>
 
 namespace
 {
+using BrumeTest::Noise;
 using Orn::Brume::FX::VOR4::Module;
 
 constexpr int kBlock = 64;
-
-std::vector<float> Noise(std::size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-0.2f, 0.2f);
-    std::vector<float> x(n);
-    for (auto& v : x)
-        v = dist(rng);
-    return x;
-}
 
 struct Filter
 {
@@ -43,7 +35,7 @@ TEST(ModuleThreading, PrepareOnOneThreadInstallOnTheAudioThread)
     constexpr float kHost = 96000.0f;
     std::vector<Filter> filters;
     for (unsigned i = 0; i < 6; ++i)
-        filters.push_back({Noise(3000 + 500 * i, 10 + i), Noise(3000 + 500 * i, 20 + i),
+        filters.push_back({Noise(3000 + 500 * i, 10 + i, 0.2f), Noise(3000 + 500 * i, 20 + i, 0.2f),
                            i % 2 == 0 ? 44100.0f : 48000.0f, static_cast<int>(100 * i)});
 
     Module module;
@@ -58,7 +50,7 @@ TEST(ModuleThreading, PrepareOnOneThreadInstallOnTheAudioThread)
     std::atomic<bool> audioDone{false};
 
     std::thread audio([&] {
-        const auto x = Noise(1 << 14, 1);
+        const auto x = Noise(1 << 14, 1, 0.2f);
         std::vector<float> l(kBlock), r(kBlock);
         // Used objects wait here until the slot back is free (the audio thread never frees).
         std::vector<Module::PreparedFilter*> used;
@@ -132,7 +124,7 @@ TEST(ModuleThreading, PrepareOnOneThreadInstallOnTheAudioThread)
         float* out[2] = {a.data(), b.data()};
         module.Process(in, out, kBlock);
     }
-    const auto x = Noise(1 << 13, 2);
+    const auto x = Noise(1 << 13, 2, 0.2f);
     for (std::size_t t = 0; t < x.size(); t += kBlock)
     {
         const float* in[2] = {x.data() + t, x.data() + t};
