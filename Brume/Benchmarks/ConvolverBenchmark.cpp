@@ -14,18 +14,15 @@
 //   brume_benchmarks --benchmark_filter='Convolver|Zita' --benchmark_min_time=2
 #include "TK/Convolver/Convolver.h"
 
+#include "ConvolutionBenchmarkSupport.h"
+
 #include <benchmark/benchmark.h>
-#include <zita-convolver.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
 #include <cstring>
 #include <ctime>
-#include <memory>
-#include <random>
-#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -33,41 +30,13 @@ namespace
 {
 using Orn::Brume::TK::Convolver::Convolver;
 using Clock = std::chrono::steady_clock;
+using ConvolutionBenchmark::CpuMicroseconds;
+using ConvolutionBenchmark::Noise;
+using ConvolutionBenchmark::ZitaConvolver;
 
 constexpr int kBlock = 64;
 constexpr std::size_t kInputLength = 1 << 16;
 constexpr int kPhases = 64;
-
-std::vector<float> Noise(std::size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> x(n);
-    for (auto& v : x)
-        v = dist(rng);
-    return x;
-}
-
-// A decaying noise response, like a correction filter's.
-std::vector<float> Response(int length)
-{
-    auto h = Noise(static_cast<std::size_t>(length), 5);
-    float gain = 1.0f;
-    const float decay = std::pow(1e-3f, 1.0f / static_cast<float>(length));
-    for (auto& v : h)
-    {
-        v *= gain;
-        gain *= decay;
-    }
-    return h;
-}
-
-double CpuMicroseconds(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return 1e6 * static_cast<double>(t.tv_sec) + 1e-3 * static_cast<double>(t.tv_nsec);
-}
 
 // 64-sample budget at the host rate of each plan.
 double BudgetMicroseconds(int length)
@@ -126,7 +95,7 @@ void TimeBlocks(benchmark::State& state, int length, bool paced, ProcessBlock&& 
 void BM_Convolver_Block64(benchmark::State& state)
 {
     const auto length = static_cast<int>(state.range(0));
-    const auto h = Response(length);
+    const auto h = ConvolutionBenchmark::DecayingResponse(length, 5);
     const auto x = Noise(kInputLength, 6);
     std::vector<float> y(kBlock);
 
@@ -146,7 +115,7 @@ void BM_Convolver_Block64(benchmark::State& state)
 void BM_Convolver_SetIR(benchmark::State& state)
 {
     const auto length = static_cast<int>(state.range(0));
-    const auto h = Response(length);
+    const auto h = ConvolutionBenchmark::DecayingResponse(length, 5);
     Convolver convolver;
     convolver.Initialize(length, 0);
     convolver.SetMaxBufferSize(kBlock);
@@ -157,47 +126,13 @@ void BM_Convolver_SetIR(benchmark::State& state)
     }
 }
 
-// zita-convolver: one input, one output, 64-sample quantum and smallest partition, its default
-// largest partition; its longer partitions run on its own threads (normal scheduling here).
-class Zita
-{
-public:
-    Zita(int length, const std::vector<float>& h) : mProc(std::make_unique<Convproc>())
-    {
-        // Without this option zita stops processing after five late cycles.
-        mProc->set_options(Convproc::OPT_LATE_CONTIN);
-        mProc->configure(1, 1, static_cast<uint32_t>(length), kBlock, kBlock, Convproc::MAXPART, 0.0f);
-        mProc->impdata_create(0, 0, 1, const_cast<float*>(h.data()), 0, length);
-        mProc->start_process(0, SCHED_OTHER);
-        // A level thread that has not run yet when stop is asked for misses it and never stops:
-        // give them time to start.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-
-    ~Zita()
-    {
-        mProc->stop_process();
-        for (int wait = 0; wait < 2000 && !mProc->check_stop(); ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (mProc->check_stop())
-            mProc->cleanup();
-        else
-            (void)mProc.release(); // its threads still wait on it
-    }
-
-    Convproc& Get() { return *mProc; }
-
-private:
-    std::unique_ptr<Convproc> mProc;
-};
-
 void BM_Zita_Block64(benchmark::State& state)
 {
     const auto length = static_cast<int>(state.range(0));
-    const auto h = Response(length);
+    const auto h = ConvolutionBenchmark::DecayingResponse(length, 5);
     const auto x = Noise(kInputLength, 6);
     std::vector<float> y(kBlock);
-    Zita zita(length, h);
+    ZitaConvolver zita(length, kBlock, 0.0f, {&h});
     Convproc& proc = zita.Get();
 
     // Unpaced, process(true) waits for late partitions so that every block is complete; paced,
@@ -220,8 +155,8 @@ void BM_Zita_Block64(benchmark::State& state)
 void BM_Zita_ImpdataUpdate(benchmark::State& state)
 {
     const auto length = static_cast<int>(state.range(0));
-    auto h = Response(length);
-    Zita zita(length, h);
+    auto h = ConvolutionBenchmark::DecayingResponse(length, 5);
+    ZitaConvolver zita(length, kBlock, 0.0f, {&h});
     for (auto _ : state)
     {
         zita.Get().impdata_update(0, 0, 1, h.data(), 0, length);

@@ -20,8 +20,9 @@
 #include "FX/VOR4/Module/Module.h"
 #include "TK/Resampler/OneShot.h"
 
+#include "ConvolutionBenchmarkSupport.h"
+
 #include <benchmark/benchmark.h>
-#include <zita-convolver.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,8 +30,6 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <random>
-#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -38,40 +37,19 @@ namespace
 {
 using Orn::Brume::FX::VOR4::Module;
 using Clock = std::chrono::steady_clock;
+using ConvolutionBenchmark::CpuMicroseconds;
+using ConvolutionBenchmark::Noise;
+using ConvolutionBenchmark::ZitaConvolver;
 
 constexpr int kBlock = 64;
 constexpr int kFilterLength = 16384;
 constexpr float kFilterRate = 44100.0f;
 constexpr std::size_t kInputLength = 1 << 16;
 
-std::vector<float> Noise(std::size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> x(n);
-    for (auto& v : x)
-        v = dist(rng);
-    return x;
-}
-
-// A decaying noise response, like a correction filter's.
-std::vector<float> Response(int length, unsigned seed)
-{
-    auto h = Noise(static_cast<std::size_t>(length), seed);
-    float gain = 0.1f;
-    const float decay = std::pow(1e-3f, 1.0f / static_cast<float>(length));
-    for (auto& v : h)
-    {
-        v *= gain;
-        gain *= decay;
-    }
-    return h;
-}
-
 struct StereoFilter
 {
-    std::vector<float> left = Response(kFilterLength, 5);
-    std::vector<float> right = Response(kFilterLength, 6);
+    std::vector<float> left = ConvolutionBenchmark::DecayingResponse(kFilterLength, 5, 0.1f);
+    std::vector<float> right = ConvolutionBenchmark::DecayingResponse(kFilterLength, 6, 0.1f);
     const float* ir[2] = {left.data(), right.data()};
 };
 
@@ -84,13 +62,6 @@ std::vector<float> Converted(const std::vector<float>& h, float hostRate)
     resampler.Initialize(kFilterRate, hostRate);
     resampler.Resample(h.data(), static_cast<int>(h.size()), out.data(), length, kFilterRate, hostRate, false, true);
     return out;
-}
-
-double CpuMicroseconds(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return 1e6 * static_cast<double>(t.tv_sec) + 1e-3 * static_cast<double>(t.tv_nsec);
 }
 
 double BudgetMicroseconds(float hostRate)
@@ -178,42 +149,6 @@ void BM_Module_Block64(benchmark::State& state)
     });
 }
 
-// zita-convolver with two inputs and two outputs (left to left, right to right), 64-sample
-// quantum and smallest partition, its default largest partition; its longer partitions run on
-// its own threads (normal scheduling here).
-class ZitaStereo
-{
-public:
-    ZitaStereo(int length, std::vector<float>& left, std::vector<float>& right) : mProc(std::make_unique<Convproc>())
-    {
-        // Without this option zita stops processing after five late cycles.
-        mProc->set_options(Convproc::OPT_LATE_CONTIN);
-        mProc->configure(2, 2, static_cast<uint32_t>(length), kBlock, kBlock, Convproc::MAXPART, 0.5f);
-        mProc->impdata_create(0, 0, 1, left.data(), 0, static_cast<int32_t>(left.size()));
-        mProc->impdata_create(1, 1, 1, right.data(), 0, static_cast<int32_t>(right.size()));
-        mProc->start_process(0, SCHED_OTHER);
-        // A level thread that has not run yet when stop is asked for misses it and never stops:
-        // give them time to start.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-
-    ~ZitaStereo()
-    {
-        mProc->stop_process();
-        for (int wait = 0; wait < 2000 && !mProc->check_stop(); ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (mProc->check_stop())
-            mProc->cleanup();
-        else
-            (void)mProc.release(); // its threads still wait on it
-    }
-
-    Convproc& Get() { return *mProc; }
-
-private:
-    std::unique_ptr<Convproc> mProc;
-};
-
 // Arguments: host rate, paced (0 or 1); planLength 0: the filter's converted length, else the
 // length given.
 void RunZita(benchmark::State& state, int planLength)
@@ -226,7 +161,7 @@ void RunZita(benchmark::State& state, int planLength)
     const auto inLeft = Noise(kInputLength, 7);
     const auto inRight = Noise(kInputLength, 8);
     std::vector<float> outLeft(kBlock), outRight(kBlock);
-    ZitaStereo zita(length, left, right);
+    ZitaConvolver zita(length, kBlock, 0.5f, {&left, &right});
     Convproc& proc = zita.Get();
 
     // Unpaced, process(true) waits for late partitions so that every block is complete; paced,
@@ -330,7 +265,7 @@ void BM_ZitaStereo_ImpdataUpdate(benchmark::State& state)
     const StereoFilter filter;
     auto left = Converted(filter.left, hostRate);
     auto right = Converted(filter.right, hostRate);
-    ZitaStereo zita(static_cast<int>(left.size()), left, right);
+    ZitaConvolver zita(static_cast<int>(left.size()), kBlock, 0.5f, {&left, &right});
     const auto n = static_cast<int32_t>(left.size());
     TimeCalls(state, [] {}, [&] {
         zita.Get().impdata_update(0, 0, 1, left.data(), 0, n);
