@@ -1,7 +1,7 @@
 #include "Widgets/GenericKnobLookAndFeel.h"
 
 #include "Widgets/KnobLabel.h"
-#include "Widgets/ValueBoxColours.h"
+#include "Widgets/ValueBox.h"
 
 #include <algorithm>
 
@@ -14,19 +14,8 @@ GenericKnobLookAndFeel::GenericKnobLookAndFeel()
 
 juce::Label* GenericKnobLookAndFeel::createSliderTextBox(juce::Slider& slider)
 {
-    auto* label = new KnobLabel();
-    label->setFont(textBoxFont);
-    label->maxTextLength = maxTextLength;
-    label->allowedCharacters = allowedCharacters;
-    label->setJustificationType(juce::Justification::centred);
-    label->setKeyboardType(juce::TextInputTarget::decimalKeyboard);
-    label->setText(slider.getTextFromValue(slider.getValue()), juce::dontSendNotification);
-    label->setLookAndFeel(this);
-
-    if (auto* editor = label->getCurrentTextEditor())
-        editor->applyFontToAllText(label->getFont());
-
-    return label;
+    return CreateValueBox<KnobLabel>(*this, textBoxFont, maxTextLength, allowedCharacters,
+                                     slider.getTextFromValue(slider.getValue()));
 }
 
 juce::Slider::SliderLayout GenericKnobLookAndFeel::getSliderLayout(juce::Slider& slider)

@@ -1,7 +1,7 @@
 #include "Widgets/GenericSliderLookAndFeel.h"
 
 #include "Widgets/SliderLabel.h"
-#include "Widgets/ValueBoxColours.h"
+#include "Widgets/ValueBox.h"
 
 #include <algorithm>
 
@@ -14,21 +14,10 @@ GenericSliderLookAndFeel::GenericSliderLookAndFeel()
 
 juce::Label* GenericSliderLookAndFeel::createSliderTextBox(juce::Slider& slider)
 {
-    auto* label = new SliderLabel();
-    label->setFont(textBoxFont);
-    label->maxTextLength = maxTextLength;
-    label->allowedCharacters = allowedCharacters;
-    label->setJustificationType(juce::Justification::centred);
-    label->setKeyboardType(juce::TextInputTarget::decimalKeyboard);
     // A plain number for now: the slider replaces it with its own text right after. Read through
     // the value object, which a two-value slider allows too.
-    label->setText(juce::String(static_cast<double>(slider.getValueObject().getValue())), juce::dontSendNotification);
-    label->setLookAndFeel(this);
-
-    if (auto* editor = label->getCurrentTextEditor())
-        editor->applyFontToAllText(label->getFont());
-
-    return label;
+    return CreateValueBox<SliderLabel>(*this, textBoxFont, maxTextLength, allowedCharacters,
+                                       juce::String(static_cast<double>(slider.getValueObject().getValue())));
 }
 
 juce::Rectangle<int> GenericSliderLookAndFeel::GetTextBoxBounds(juce::Slider const& slider)

@@ -1,6 +1,6 @@
 #include "Widgets/KnobLabel.h"
 
-#include "Widgets/CentredTextEditor.h"
+#include "Widgets/ValueBox.h"
 
 namespace Orn::Zinc
 {
@@ -10,11 +10,6 @@ KnobLabel::KnobLabel() : juce::Label({}, {})
 
 juce::TextEditor* KnobLabel::createEditorComponent()
 {
-    auto* editor = new CentredTextEditor();
-    editor->setPopupMenuEnabled(false);
-    editor->applyFontToAllText(getFont());
-    editor->setInputRestrictions(maxTextLength, allowedCharacters);
-    editor->setLookAndFeel(&getLookAndFeel());
-    return editor;
+    return CreateValueBoxEditor(*this, maxTextLength, allowedCharacters);
 }
 } // namespace Orn::Zinc

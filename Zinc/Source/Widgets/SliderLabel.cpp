@@ -1,6 +1,6 @@
 #include "Widgets/SliderLabel.h"
 
-#include "Widgets/CentredTextEditor.h"
+#include "Widgets/ValueBox.h"
 
 namespace Orn::Zinc
 {
@@ -24,11 +24,6 @@ void SliderLabel::resized()
 
 juce::TextEditor* SliderLabel::createEditorComponent()
 {
-    auto* editor = new CentredTextEditor();
-    editor->setPopupMenuEnabled(false);
-    editor->applyFontToAllText(getFont());
-    editor->setInputRestrictions(maxTextLength, allowedCharacters);
-    editor->setLookAndFeel(&getLookAndFeel());
-    return editor;
+    return CreateValueBoxEditor(*this, maxTextLength, allowedCharacters);
 }
 } // namespace Orn::Zinc

@@ -1,4 +1,6 @@
-#include "Widgets/ValueBoxColours.h"
+#include "Widgets/ValueBox.h"
+
+#include "Widgets/CentredTextEditor.h"
 
 namespace Orn::Zinc
 {
@@ -20,5 +22,24 @@ void SetValueBoxColours(juce::LookAndFeel& lookAndFeel)
     lookAndFeel.setColour(juce::TextEditor::outlineColourId, clear);
     lookAndFeel.setColour(juce::TextEditor::focusedOutlineColourId, clear);
     lookAndFeel.setColour(juce::TextEditor::shadowColourId, clear);
+}
+
+void SetUpValueBox(juce::Label& label, juce::LookAndFeel& lookAndFeel, const juce::Font& font, const juce::String& text)
+{
+    label.setFont(font);
+    label.setJustificationType(juce::Justification::centred);
+    label.setKeyboardType(juce::TextInputTarget::decimalKeyboard);
+    label.setText(text, juce::dontSendNotification);
+    label.setLookAndFeel(&lookAndFeel);
+}
+
+juce::TextEditor* CreateValueBoxEditor(const juce::Label& label, int maxTextLength, const juce::String& allowedCharacters)
+{
+    auto* editor = new CentredTextEditor();
+    editor->setPopupMenuEnabled(false);
+    editor->applyFontToAllText(label.getFont());
+    editor->setInputRestrictions(maxTextLength, allowedCharacters);
+    editor->setLookAndFeel(&label.getLookAndFeel());
+    return editor;
 }
 } // namespace Orn::Zinc
