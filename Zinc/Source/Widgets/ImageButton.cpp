@@ -119,8 +119,9 @@ void ImageButton::paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighligh
     else if (overLook)
         slot = overSlot;
 
-    getLookAndFeel().drawImageButton(g, &image, x, y, w, h, mOverlayColours[static_cast<size_t>(slot)],
-                                     mOpacities[static_cast<size_t>(slot)], *this);
+    // No overlay colour on any look.
+    getLookAndFeel().drawImageButton(g, &image, x, y, w, h, juce::Colour(), mOpacities[static_cast<size_t>(slot)],
+                                     *this);
 }
 
 bool ImageButton::hitTest(int x, int y)

@@ -85,7 +85,6 @@ private:
     juce::Image mOnImage, mDownOnImage, mOverOnImage, mDisabledOnImage;
     juce::Rectangle<int> mImageBounds;
     std::array<float, 4> mOpacities {1.0f, 1.0f, 1.0f, 1.0f};
-    std::array<juce::Colour, 4> mOverlayColours {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ImageButton)
 };
