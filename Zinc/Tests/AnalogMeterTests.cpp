@@ -14,19 +14,12 @@ namespace
 {
 using Orn::Test::Render;
 using Orn::Test::SolidPng;
+using Orn::Test::UnitRange;
 using Orn::Zinc::AnalogMeter;
 using Orn::Zinc::NonlinearRange;
 
 constexpr float kPi = juce::MathConstants<float>::pi;
 const juce::Colour kNeedle(200, 0, 0);
-
-NonlinearRange UnitRange()
-{
-    NonlinearRange range(0.0, 1.0);
-    range.addPoint(0.0, 0.0);
-    range.addPoint(1.0, 1.0);
-    return range;
-}
 
 // Hinge (100, 100), needle 70 px long, swinging from left (value 0) over the top to right.
 class Needle : public ::testing::Test

@@ -15,6 +15,7 @@
 
 namespace
 {
+using Orn::Test::InkBounds;
 using Orn::Zinc::CentredTextEditor;
 using Orn::Zinc::DragButton;
 
@@ -43,17 +44,6 @@ void Click(DragButton& button, int mods)
     const juce::Point<float> at { 20.0f, 10.0f };
     button.mouseDown(Event(button, at, mods, at, false));
     button.mouseUp(Event(button, at, mods, at, false));
-}
-
-juce::Rectangle<int> InkBounds(const juce::Image& image)
-{
-    juce::Rectangle<int> bounds;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt(x, y).getAlpha() > 0)
-                bounds = bounds.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
-                                          : bounds.getUnion(juce::Rectangle<int>(x, y, 1, 1));
-    return bounds;
 }
 
 // The most opaque pixel: the text colour where the glyphs are solid.

@@ -15,6 +15,7 @@
 
 namespace
 {
+using Orn::Test::InkBounds;
 using Orn::Test::MakeMouseEvent;
 using Orn::Zinc::CentredTextEditor;
 using Orn::Zinc::DynamicLabel;
@@ -36,18 +37,6 @@ public:
     int changes = 0;
     juce::Label* lastLabel = nullptr;
 };
-
-// The smallest rectangle holding every pixel with alpha above zero.
-juce::Rectangle<int> InkBounds(const juce::Image& image)
-{
-    juce::Rectangle<int> bounds;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt(x, y).getAlpha() > 0)
-                bounds = bounds.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
-                                          : bounds.getUnion(juce::Rectangle<int>(x, y, 1, 1));
-    return bounds;
-}
 
 class DynamicLabelTest : public ::testing::Test
 {

@@ -18,6 +18,7 @@ namespace
 {
 using Orn::Test::Render;
 using Orn::Test::SolidPng;
+using Orn::Test::UnitRange;
 using Orn::Zinc::DefaultMeterPeakLookAndFeel;
 using Orn::Zinc::LedMeterPeak;
 using Orn::Zinc::MeterPeak;
@@ -28,15 +29,6 @@ const juce::Colour kInnerBand(41, 162, 217);
 const juce::Colour kMarker(0, 255, 255);
 const juce::Colour kBarBackground(25, 20, 20);
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-// The range the layout engine gives every bar meter.
-NonlinearRange UnitRange()
-{
-    NonlinearRange range(0.0, 1.0);
-    range.addPoint(0.0, 0.0);
-    range.addPoint(1.0, 1.0);
-    return range;
-}
 
 class BarMeter : public ::testing::Test
 {
@@ -125,11 +117,7 @@ TEST_F(BarMeter, TicksAreDrawnOnTheLabelSide)
 TEST_F(BarMeter, LabelsAreDrawnBesideTheBar)
 {
     auto anyInk = [](const juce::Image& image, juce::Rectangle<int> area) {
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                if (image.getPixelAt(x, y).getAlpha() != 0)
-                    return true;
-        return false;
+        return ! Orn::Test::AllTransparent(image.getClippedImage(area));
     };
 
     meter.setLabels({"0", "1"}, {0.0f, 1.0f});

@@ -500,27 +500,9 @@ TEST(FaderLookAndFeelColours, ValueBoxColoursAreWhiteOnTransparent)
 {
     GenericSliderLookAndFeel generic;
     SliderImageLookAndFeel image;
-    const auto white = juce::Colours::white;
-    const auto clear = juce::Colours::transparentBlack;
-    const std::pair<int, juce::Colour> expected[] = {
-        {juce::Label::textColourId, white},
-        {juce::Label::backgroundColourId, clear},
-        {juce::Label::outlineColourId, clear},
-        {juce::Label::textWhenEditingColourId, white},
-        {juce::Label::backgroundWhenEditingColourId, clear},
-        {juce::Label::outlineWhenEditingColourId, clear},
-        {juce::TextEditor::backgroundColourId, clear},
-        {juce::TextEditor::textColourId, white},
-        {juce::TextEditor::highlightColourId, juce::Colours::grey},
-        {juce::TextEditor::highlightedTextColourId, white},
-        {juce::TextEditor::outlineColourId, clear},
-        {juce::TextEditor::focusedOutlineColourId, clear},
-        {juce::TextEditor::shadowColourId, clear},
-    };
     for (const GenericSliderLookAndFeel* lookAndFeel : {&generic, static_cast<GenericSliderLookAndFeel*>(&image)})
     {
-        for (const auto& [id, colour] : expected)
-            EXPECT_EQ(lookAndFeel->findColour(id), colour) << std::hex << id;
+        Orn::Test::ExpectValueBoxColours(*lookAndFeel);
         EXPECT_EQ(lookAndFeel->maxTextLength, 10);
         EXPECT_EQ(lookAndFeel->allowedCharacters, "0123456789.,+-");
     }

@@ -3,12 +3,15 @@
 // Helpers of the widget tests: images made as PNGs, synthetic mouse events, off-screen
 // rendering, a repaint counter and golden-image comparison. Message thread only.
 
+#include "DataStructures/NonlinearRange.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace Orn::Test
 {
@@ -103,6 +106,18 @@ inline bool AllTransparent(const juce::Image& image)
     return true;
 }
 
+// The smallest rectangle holding every pixel with alpha above zero (empty when there is none).
+inline juce::Rectangle<int> InkBounds(const juce::Image& image)
+{
+    juce::Rectangle<int> bounds;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).getAlpha() > 0)
+                bounds = bounds.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
+                                          : bounds.getUnion(juce::Rectangle<int>(x, y, 1, 1));
+    return bounds;
+}
+
 // True when both images have the same size and the same pixels.
 inline bool SameImages(const juce::Image& a, const juce::Image& b)
 {
@@ -113,6 +128,41 @@ inline bool SameImages(const juce::Image& a, const juce::Image& b)
             if (a.getPixelAt(x, y).getARGB() != b.getPixelAt(x, y).getARGB())
                 return false;
     return true;
+}
+
+// The range 0..1 mapped straight through the points (0, 0) and (1, 1): the range the layout
+// engine gives the meters.
+inline Orn::Zinc::NonlinearRange UnitRange()
+{
+    Orn::Zinc::NonlinearRange range(0.0, 1.0);
+    range.addPoint(0.0, 0.0);
+    range.addPoint(1.0, 1.0);
+    return range;
+}
+
+// Checks the value-box colours every knob and fader look-and-feel sets: white text on a clear
+// box, grey selection, no outline or shadow.
+inline void ExpectValueBoxColours(const juce::LookAndFeel& lookAndFeel)
+{
+    const auto white = juce::Colours::white;
+    const auto clear = juce::Colours::transparentBlack;
+    const std::pair<int, juce::Colour> expected[] = {
+        {juce::Label::textColourId, white},
+        {juce::Label::backgroundColourId, clear},
+        {juce::Label::outlineColourId, clear},
+        {juce::Label::textWhenEditingColourId, white},
+        {juce::Label::backgroundWhenEditingColourId, clear},
+        {juce::Label::outlineWhenEditingColourId, clear},
+        {juce::TextEditor::backgroundColourId, clear},
+        {juce::TextEditor::textColourId, white},
+        {juce::TextEditor::highlightColourId, juce::Colours::grey},
+        {juce::TextEditor::highlightedTextColourId, white},
+        {juce::TextEditor::outlineColourId, clear},
+        {juce::TextEditor::focusedOutlineColourId, clear},
+        {juce::TextEditor::shadowColourId, clear},
+    };
+    for (const auto& [id, colour] : expected)
+        EXPECT_EQ(lookAndFeel.findColour(id), colour) << std::hex << id;
 }
 
 // Compares `image` with the named PNG in the golden folder: a pixel differs when any channel
