@@ -100,7 +100,6 @@ bool ConvolverAutoResampling2::Initialize(int maxIRLength, float minIRRate, floa
     mCompensate = false;
     mHostRate = 0.0f;
     mStages = 0;
-    mFactor = 1;
     mResamplerDelay = 0.0f;
     mInitialized = true;
     if (mMaxBlockSize > 0 && !SetMaxBufferSize(mMaxBlockSize))
@@ -185,7 +184,6 @@ void ConvolverAutoResampling2::Unload() noexcept
     mResampled.Free();
     mConvolver.Deinitialize();
     mStages = 0;
-    mFactor = 1;
     mResamplerDelay = 0.0f;
     ResetHalfBands();
 }
@@ -240,7 +238,6 @@ void ConvolverAutoResampling2::Update() noexcept
         response = mResampled.Data();
     }
     mStages = c.stages;
-    mFactor = 1 << c.stages;
     mResamplerDelay = delay;
     mConvolver.SetIR(response, length);
 }
@@ -256,8 +253,9 @@ void ConvolverAutoResampling2::Process(const float* in, float* out, int n) noexc
     }
 
     // Pieces of whole groups of 2^k samples that the stage buffers hold.
-    const int piece = mMaxBlockSize / mFactor * mFactor;
-    const int whole = n / mFactor * mFactor;
+    const int factor = 1 << mStages;
+    const int piece = mMaxBlockSize / factor * factor;
+    const int whole = n / factor * factor;
     if (piece == 0 || mStageBuffers[0].IsEmpty())
     {
         std::fill(out, out + n, 0.0f);
@@ -361,7 +359,6 @@ bool ConvolverAutoResampling2::SwapIR(ConvolverAutoResampling2& other) noexcept
     std::swap(mCompensate, other.mCompensate);
     std::swap(mResamplerDelay, other.mResamplerDelay);
     std::swap(mStages, other.mStages);
-    std::swap(mFactor, other.mFactor);
     return true;
 }
 

@@ -137,7 +137,6 @@ private:
 
     Convolver mConvolver;
     int mStages = 0;
-    int mFactor = 1;
 
     std::array<AlignedBuffer<float>, scMaxStages> mStageBuffers; // ⌈n/2⌉, ⌈n/4⌉, ⌈n/8⌉
     std::array<Resampler::HalfBandFIRLPOrder35, scMaxStages> mFIRDown;
