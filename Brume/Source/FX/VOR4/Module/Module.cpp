@@ -45,15 +45,13 @@ bool Module::Initialize() noexcept
         return false;
     }
     mInitialized = true;
-    bool ok = true;
+    // A rate or block size that cannot be applied leaves the module passing its input through
+    // (IsActive), as when they are set later.
     if (mMaxBlockSize > 0)
-        ok = SetMaxBufferSize(mMaxBlockSize);
+        SetMaxBufferSize(mMaxBlockSize);
     if (mHostRate != 0.0f)
-        ok = SetSampleRate(mHostRate) && ok;
+        SetSampleRate(mHostRate);
     UpdateActive();
-    // A rate or block size that could not be applied leaves the module passing its input
-    // through (IsActive), as when they are set later.
-    (void)ok;
     return true;
 }
 
