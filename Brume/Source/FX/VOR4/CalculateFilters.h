@@ -94,7 +94,7 @@ private:
 
     bool CanDesign() const noexcept;
     void WriteNeutral(float* out, float& latency, float& maxGainDb) const noexcept;
-    void WriteAfterCurve(const float* room, const float* responsePower, float* curve,
+    void WriteAfterCurve(const float* room, const float* responseMagnitude, float* curve,
                          int curveSize) const noexcept;
     void SmoothRoom(const Bins& bins) noexcept;
     void ApplyRange(const Bins& bins) noexcept;
