@@ -1,11 +1,14 @@
 #pragma once
 
-// Pieces shared by the convolution benchmarks: test responses, CPU clocks, and zita-convolver
-// run with one response per channel.
+// Pieces shared by the convolution benchmarks: test responses, per-block timing, and
+// zita-convolver run with one response per channel.
 #include "../Tests/BrumeTestSupport.h"
 
+#include <benchmark/benchmark.h>
 #include <zita-convolver.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -39,6 +42,73 @@ inline double CpuMicroseconds(clockid_t clock)
     timespec t{};
     clock_gettime(clock, &t);
     return 1e6 * static_cast<double>(t.tv_sec) + 1e-3 * static_cast<double>(t.tv_nsec);
+}
+
+// Times every call of `process` (one block of blockSize samples each) and reports per block:
+// mean_us, max_us and p999_us (the 99.9th percentile; on a shared machine max_us often shows a
+// preemption rather than the code) of the call wall times against budget_us; helpers_us, the
+// CPU time of the process's other threads (zita does its longer partitions on threads of its
+// own); work_us = mean_us + helpers_us, the throughput to compare, and rt_load = work_us /
+// budget_us; worst_phase_us, the largest mean over the calls at one phase of a 64-block cycle,
+// which shows how evenly the long stages spread their work, free of scheduler noise.
+// Paced: one block per budget period, as on an audio thread (the pause is not in the call
+// times, but zita's threads work during it, and caches cool down).
+template <typename ProcessBlock>
+void TimeBlocks(benchmark::State& state, int blockSize, double budgetMicroseconds, bool paced, ProcessBlock&& process)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int kPhases = 64;
+    const auto period = std::chrono::nanoseconds(static_cast<long long>(1e3 * budgetMicroseconds));
+    const double processStart = CpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double threadStart = CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID);
+    auto deadline = Clock::now();
+    double sum = 0.0;
+    double largest = 0.0;
+    std::array<double, kPhases> phaseSum{};
+    std::array<long long, kPhases> phaseCount{};
+    std::vector<float> times;
+    times.reserve(1 << 22);
+    long long block = 0;
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        process(block);
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        sum += us;
+        largest = std::max(largest, us);
+        phaseSum[static_cast<std::size_t>(block % kPhases)] += us;
+        ++phaseCount[static_cast<std::size_t>(block % kPhases)];
+        if (times.size() < times.capacity())
+            times.push_back(static_cast<float>(us));
+        ++block;
+        if (paced)
+        {
+            deadline += period;
+            std::this_thread::sleep_until(deadline);
+        }
+    }
+    double worstPhase = 0.0;
+    for (std::size_t p = 0; p < kPhases; ++p)
+        if (phaseCount[p] > 0)
+            worstPhase = std::max(worstPhase, phaseSum[p] / static_cast<double>(phaseCount[p]));
+    const double others = std::max(0.0, (CpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID) - processStart)
+                                            - (CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID) - threadStart));
+    const double blocks = std::max(1.0, static_cast<double>(block));
+    const double work = (sum + others) / blocks;
+    state.counters["mean_us"] = sum / blocks;
+    state.counters["helpers_us"] = others / blocks;
+    state.counters["work_us"] = work;
+    state.counters["max_us"] = largest;
+    if (!times.empty())
+    {
+        const auto rank = static_cast<std::ptrdiff_t>(0.999 * static_cast<double>(times.size() - 1));
+        std::nth_element(times.begin(), times.begin() + rank, times.end());
+        state.counters["p999_us"] = times[static_cast<std::size_t>(rank)];
+    }
+    state.counters["worst_phase_us"] = worstPhase;
+    state.counters["budget_us"] = budgetMicroseconds;
+    state.counters["rt_load"] = work / budgetMicroseconds;
+    state.SetItemsProcessed(block * blockSize);
 }
 
 // zita-convolver with input c convolved with responses[c] into output c, a `quantum`-sample

@@ -2,12 +2,10 @@
 // the module's plans of a 44.1 kHz filter at 48 kHz (35666 taps) and 192 kHz (142664 taps), and
 // the cost of loading a response.
 //
-// Per block: mean_us and max_us are wall times of single calls against budget_us (64 samples at
-// the host rate); helpers_us is the CPU time of the process's other threads (zita does its longer
-// partitions on threads of its own; we have none); work_us = mean_us + helpers_us is the
-// throughput to compare. ("CPU" is the process CPU time, which in paced runs is mostly the cost of
-// the pauses themselves.) worst_phase_us is the largest mean over the calls at one phase of the 64-block cycle,
-// which shows how evenly the long stages spread their work, free of scheduler noise.
+// Per block (see TimeBlocks): wall times of single calls against budget_us (64 samples at the
+// host rate), and helpers_us, the CPU time of other threads (zita's; we have none).
+// ("CPU" is the process CPU time, which in paced runs is mostly the cost of the pauses
+// themselves.)
 // Unpaced runs go as fast as they can; paced runs give one block per period of the host rate, as
 // an audio thread does. zita has one period of latency and we have none.
 // The machine is usually shared: compare within one run, e.g.
@@ -18,78 +16,23 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <array>
-#include <chrono>
 #include <cstring>
-#include <ctime>
-#include <thread>
 #include <vector>
 
 namespace
 {
 using Orn::Brume::TK::Convolver::Convolver;
-using Clock = std::chrono::steady_clock;
-using ConvolutionBenchmark::CpuMicroseconds;
 using ConvolutionBenchmark::Noise;
+using ConvolutionBenchmark::TimeBlocks;
 using ConvolutionBenchmark::ZitaConvolver;
 
 constexpr int kBlock = 64;
 constexpr std::size_t kInputLength = 1 << 16;
-constexpr int kPhases = 64;
 
 // 64-sample budget at the host rate of each plan.
 double BudgetMicroseconds(int length)
 {
     return length > 100000 ? 1e6 * kBlock / 192000.0 : 1e6 * kBlock / 48000.0;
-}
-
-// Times every call of `process` (one block each) and reports the per-block statistics. Paced:
-// one block per period of the host rate, as on an audio thread (the pause is not in the call
-// times, but zita's threads work during it, and caches cool down).
-template <typename ProcessBlock>
-void TimeBlocks(benchmark::State& state, int length, bool paced, ProcessBlock&& process)
-{
-    const auto period = std::chrono::nanoseconds(static_cast<long long>(1e3 * BudgetMicroseconds(length)));
-    const double processStart = CpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID);
-    const double threadStart = CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID);
-    auto deadline = Clock::now();
-    double sum = 0.0;
-    double largest = 0.0;
-    std::array<double, kPhases> phaseSum{};
-    std::array<long long, kPhases> phaseCount{};
-    long long block = 0;
-    for (auto _ : state)
-    {
-        const auto start = Clock::now();
-        process(block);
-        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-        sum += us;
-        largest = std::max(largest, us);
-        phaseSum[static_cast<std::size_t>(block % kPhases)] += us;
-        ++phaseCount[static_cast<std::size_t>(block % kPhases)];
-        ++block;
-        if (paced)
-        {
-            deadline += period;
-            std::this_thread::sleep_until(deadline);
-        }
-    }
-    double worstPhase = 0.0;
-    for (int p = 0; p < kPhases; ++p)
-        if (phaseCount[static_cast<std::size_t>(p)] > 0)
-            worstPhase = std::max(worstPhase, phaseSum[static_cast<std::size_t>(p)] / phaseCount[static_cast<std::size_t>(p)]);
-    // CPU time of every other thread of the process (zita's levels; none of ours).
-    const double others = (CpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID) - processStart)
-                          - (CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID) - threadStart);
-    const double blocks = std::max(1.0, static_cast<double>(block));
-    state.counters["mean_us"] = sum / blocks;
-    state.counters["helpers_us"] = std::max(0.0, others) / blocks;
-    state.counters["work_us"] = (sum + std::max(0.0, others)) / blocks;
-    state.counters["max_us"] = largest;
-    state.counters["worst_phase_us"] = worstPhase;
-    state.counters["budget_us"] = BudgetMicroseconds(length);
-    state.SetItemsProcessed(block * kBlock);
 }
 
 void BM_Convolver_Block64(benchmark::State& state)
@@ -104,7 +47,7 @@ void BM_Convolver_Block64(benchmark::State& state)
     convolver.SetMaxBufferSize(kBlock);
     convolver.SetIR(h.data(), length);
 
-    TimeBlocks(state, length, state.range(1) != 0, [&](long long block) {
+    TimeBlocks(state, kBlock, BudgetMicroseconds(length), state.range(1) != 0, [&](long long block) {
         const std::size_t offset = static_cast<std::size_t>(block * kBlock) % kInputLength;
         convolver.Process(x.data() + offset, y.data(), kBlock);
         benchmark::DoNotOptimize(y.data());
@@ -139,7 +82,7 @@ void BM_Zita_Block64(benchmark::State& state)
     // it runs as in real time (process(false)) and the late cycles are counted.
     const bool paced = state.range(1) != 0;
     long long late = 0;
-    TimeBlocks(state, length, paced, [&](long long block) {
+    TimeBlocks(state, kBlock, BudgetMicroseconds(length), paced, [&](long long block) {
         const std::size_t offset = static_cast<std::size_t>(block * kBlock) % kInputLength;
         std::memcpy(proc.inpdata(0), x.data() + offset, kBlock * sizeof(float));
         if ((proc.process(!paced) & Convproc::FL_LATE) != 0)

@@ -3,12 +3,9 @@
 // loaded with the same filter converted to the host rate; and the cost of loading a filter:
 // SetFilterLR on the audio thread, or PrepareFilterLR off it and InstallPreparedFilter on it.
 //
-// Per block: mean_us and max_us are wall times of single calls against budget_us (64 samples
-// at the host rate: 1333 µs at 48 kHz, 333 µs at 192 kHz), p999_us the 99.9th percentile (on a
-// shared machine max_us often shows a preemption rather than the code); helpers_us is the CPU time of the
-// process's other threads (zita does its longer partitions on threads of its own; we have none);
-// work_us = mean_us + helpers_us is the throughput to compare, and rt_load = work_us / budget_us
-// the share of real time it takes. Unpaced runs go as fast as they can; paced runs give one
+// Per block (see TimeBlocks): wall times of single calls against budget_us (64 samples at the
+// host rate: 1333 µs at 48 kHz, 333 µs at 192 kHz), and helpers_us, the CPU time of other
+// threads (zita's; we have none). Unpaced runs go as fast as they can; paced runs give one
 // block per period of the host rate, as an audio thread does (caches cool down in between). zita
 // has one period of latency and we have none.
 // ZitaStereo_Block64 is given the filter's converted length (17833 / 71331 taps); the module's
@@ -28,17 +25,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace
 {
 using Orn::Brume::FX::VOR4::Module;
 using Clock = std::chrono::steady_clock;
-using ConvolutionBenchmark::CpuMicroseconds;
 using ConvolutionBenchmark::Noise;
+using ConvolutionBenchmark::TimeBlocks;
 using ConvolutionBenchmark::ZitaConvolver;
 
 constexpr int kBlock = 64;
@@ -69,55 +64,6 @@ double BudgetMicroseconds(float hostRate)
     return 1e6 * kBlock / hostRate;
 }
 
-// Times every call of `process` (one stereo block each) and reports the per-block statistics.
-template <typename ProcessBlock>
-void TimeBlocks(benchmark::State& state, float hostRate, bool paced, ProcessBlock&& process)
-{
-    const double budget = BudgetMicroseconds(hostRate);
-    const auto period = std::chrono::nanoseconds(static_cast<long long>(1e3 * budget));
-    const double processStart = CpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID);
-    const double threadStart = CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID);
-    auto deadline = Clock::now();
-    double sum = 0.0;
-    double largest = 0.0;
-    long long block = 0;
-    std::vector<float> times;
-    times.reserve(1 << 22);
-    for (auto _ : state)
-    {
-        const auto start = Clock::now();
-        process(block);
-        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-        sum += us;
-        largest = std::max(largest, us);
-        if (times.size() < times.capacity())
-            times.push_back(static_cast<float>(us));
-        ++block;
-        if (paced)
-        {
-            deadline += period;
-            std::this_thread::sleep_until(deadline);
-        }
-    }
-    const double others = (CpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID) - processStart)
-                          - (CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID) - threadStart);
-    const double blocks = std::max(1.0, static_cast<double>(block));
-    const double work = (sum + std::max(0.0, others)) / blocks;
-    state.counters["mean_us"] = sum / blocks;
-    state.counters["helpers_us"] = std::max(0.0, others) / blocks;
-    state.counters["work_us"] = work;
-    state.counters["max_us"] = largest;
-    if (!times.empty())
-    {
-        const auto rank = static_cast<std::ptrdiff_t>(0.999 * static_cast<double>(times.size() - 1));
-        std::nth_element(times.begin(), times.begin() + rank, times.end());
-        state.counters["p999_us"] = times[static_cast<std::size_t>(rank)];
-    }
-    state.counters["budget_us"] = budget;
-    state.counters["rt_load"] = work / budget;
-    state.SetItemsProcessed(block * kBlock);
-}
-
 std::unique_ptr<Module> MakeModule(float hostRate)
 {
     auto module = std::make_unique<Module>();
@@ -138,7 +84,7 @@ void BM_Module_Block64(benchmark::State& state)
     auto module = MakeModule(hostRate);
     module->SetFilterLR(filter.ir, kFilterRate, kFilterLength, kFilterLength / 2);
 
-    TimeBlocks(state, hostRate, state.range(1) != 0, [&](long long block) {
+    TimeBlocks(state, kBlock, BudgetMicroseconds(hostRate), state.range(1) != 0, [&](long long block) {
         const std::size_t offset = static_cast<std::size_t>(block * kBlock) % kInputLength;
         const float* in[2] = {left.data() + offset, right.data() + offset};
         float* out[2] = {outLeft.data(), outRight.data()};
@@ -168,7 +114,7 @@ void RunZita(benchmark::State& state, int planLength)
     // it runs as in real time (process(false)) and the late cycles are counted.
     const bool paced = state.range(1) != 0;
     long long late = 0;
-    TimeBlocks(state, hostRate, paced, [&](long long block) {
+    TimeBlocks(state, kBlock, BudgetMicroseconds(hostRate), paced, [&](long long block) {
         const std::size_t offset = static_cast<std::size_t>(block * kBlock) % kInputLength;
         std::memcpy(proc.inpdata(0), inLeft.data() + offset, kBlock * sizeof(float));
         std::memcpy(proc.inpdata(1), inRight.data() + offset, kBlock * sizeof(float));
