@@ -23,13 +23,7 @@ void MeterPeak::setRange(NonlinearRange newRange)
 {
     mRange = std::move(newRange);
     const auto start = static_cast<float>(mRange.getStart());
-
-    if (! (mValue == start))
-    {
-        mValue = start;
-        repaint();
-    }
-
+    mValue = start;
     mMarkerValue = start;
     mInnerValue = start;
     repaint();
