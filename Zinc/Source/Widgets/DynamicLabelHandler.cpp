@@ -64,8 +64,7 @@ void DynamicLabelHandler::AttachTo(juce::Component* control)
     if (! HasName())
         ShowValue();
 
-    if (source != nullptr)
-        dynamicLabel.valueLabel.setText(source->GetCurrentValueText(), juce::dontSendNotification);
+    ValueChanged();
 }
 
 void DynamicLabelHandler::RemoveFromParent()
@@ -313,7 +312,7 @@ void DynamicLabelHandler::labelTextChanged(juce::Label* label)
         return;
 
     source->DynamicLabelChanged(label);
-    dynamicLabel.valueLabel.setText(source->GetCurrentValueText(), juce::dontSendNotification);
+    ValueChanged();
 
     if (attached.getComponent() == nullptr || IsPointerOverLabel())
         return;
