@@ -1,5 +1,7 @@
 #include "Widgets/FrameNumberPattern.h"
 
+#include "Resources/ImageLoader.h"
+
 namespace Orn::Zinc
 {
 bool IsValidFrameNumberPattern(const juce::String& pattern)
@@ -44,5 +46,18 @@ juce::String CheckedFrameNumberPattern(const juce::String& pattern)
 juce::String FormatFrameNumber(const juce::String& pattern, int index)
 {
     return juce::String::formatted(CheckedFrameNumberPattern(pattern), index);
+}
+
+juce::String MakeFilmStripFramePath(const juce::String& path, const juce::String& name, const juce::String& extension,
+                                    const juce::String& pattern, int index)
+{
+    return path + name + "_" + FormatFrameNumber(pattern, index) + extension;
+}
+
+juce::Image LoadFilmStripFrame(const juce::String& filePath, ImageLoader* loader)
+{
+    if (loader != nullptr)
+        return loader->GetImage(filePath);
+    return juce::ImageCache::getFromFile(juce::File::getCurrentWorkingDirectory().getChildFile(filePath));
 }
 } // namespace Orn::Zinc

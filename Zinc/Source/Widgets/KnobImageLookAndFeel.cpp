@@ -1,7 +1,6 @@
 #include "Widgets/KnobImageLookAndFeel.h"
 
 #include "Graphics/GraphicsUtils.h"
-#include "Resources/ImageLoader.h"
 #include "Widgets/FrameNumberPattern.h"
 
 #include <algorithm>
@@ -15,15 +14,12 @@ KnobImageLookAndFeel::KnobImageLookAndFeel() : disabledColour(juce::Colours::bla
 juce::String KnobImageLookAndFeel::MakeFramePath(const juce::String& path, const juce::String& name,
                                                  const juce::String& extension, const juce::String& format, int index)
 {
-    return path + name + "_" + FormatFrameNumber(format, index) + extension;
+    return MakeFilmStripFramePath(path, name, extension, format, index);
 }
 
 void KnobImageLookAndFeel::AppendFrame(const juce::String& filePath, ImageLoader* loader)
 {
-    if (loader != nullptr)
-        frames.push_back(loader->GetImage(filePath));
-    else // a relative path is taken from the working folder
-        frames.push_back(juce::ImageCache::getFromFile(juce::File::getCurrentWorkingDirectory().getChildFile(filePath)));
+    frames.push_back(LoadFilmStripFrame(filePath, loader));
 }
 
 void KnobImageLookAndFeel::SetSkinImages(juce::String path, juce::String name, juce::String extension,

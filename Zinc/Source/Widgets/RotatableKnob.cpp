@@ -1,6 +1,5 @@
 #include "Widgets/RotatableKnob.h"
 
-#include "Resources/ImageLoader.h"
 #include "Widgets/FrameNumberPattern.h"
 
 #include <algorithm>
@@ -71,17 +70,11 @@ void RotatableKnob::SetFilmStrip(juce::String folder, juce::String name, juce::S
         folder << "/";
     if (! extension.startsWith("."))
         extension = "." + extension;
-    const auto pattern = CheckedFrameNumberPattern(format);
 
     // 64-bit counter: a range ending at INT_MAX must not overflow.
     for (std::int64_t i = firstFrame; i <= lastFrame; ++i)
-    {
-        const auto path = folder + name + "_" + juce::String::formatted(pattern, static_cast<int>(i)) + extension;
-        if (loader != nullptr)
-            frames.push_back(loader->GetImage(path));
-        else // a relative path is taken from the working folder
-            frames.push_back(juce::ImageCache::getFromFile(juce::File::getCurrentWorkingDirectory().getChildFile(path)));
-    }
+        frames.push_back(LoadFilmStripFrame(MakeFilmStripFramePath(folder, name, extension, format, static_cast<int>(i)),
+                                            loader));
 
     repaint();
 }
