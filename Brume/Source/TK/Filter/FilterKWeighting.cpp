@@ -25,30 +25,12 @@ void FilterKWeighting::Process(const float* input, float* output, int numSamples
 
     // Both stages in one pass: the same arithmetic per sample as running them one after the
     // other, with the two recursions overlapping in the pipeline.
-    const float p0 = mShelf.mB0, p1 = mShelf.mB1, p2 = mShelf.mB2;
-    const float pa1 = mShelf.mA1, pa2 = mShelf.mA2;
-    const float q0 = mHighPass.mB0, q1 = mHighPass.mB1, q2 = mHighPass.mB2;
-    const float qa1 = mHighPass.mA1, qa2 = mHighPass.mA2;
-    float p_s1 = mShelf.mS1, p_s2 = mShelf.mS2;
-    float q_s1 = mHighPass.mS1, q_s2 = mHighPass.mS2;
-
+    FilterOrder2 shelf = mShelf;
+    FilterOrder2 highPass = mHighPass;
     for (int i = 0; i < numSamples; ++i)
-    {
-        const float x = input[i];
-        const float u = p0 * x + p_s1;
-        p_s1 = p1 * x - pa1 * u + p_s2;
-        p_s2 = p2 * x - pa2 * u;
-
-        const float y = q0 * u + q_s1;
-        q_s1 = q1 * u - qa1 * y + q_s2;
-        q_s2 = q2 * u - qa2 * y;
-        output[i] = y;
-    }
-
-    mShelf.mS1 = p_s1;
-    mShelf.mS2 = p_s2;
-    mHighPass.mS1 = q_s1;
-    mHighPass.mS2 = q_s2;
+        output[i] = highPass.Step(shelf.Step(input[i]));
+    mShelf = shelf;
+    mHighPass = highPass;
 }
 
 void FilterKWeighting::Process(const float* input, float* output, int numSamples,
@@ -57,43 +39,14 @@ void FilterKWeighting::Process(const float* input, float* output, int numSamples
     if (numSamples <= 0)
         return;
 
-    const float p0 = mShelf.mB0, p1 = mShelf.mB1, p2 = mShelf.mB2;
-    const float pa1 = mShelf.mA1, pa2 = mShelf.mA2;
-    const float q0 = mHighPass.mB0, q1 = mHighPass.mB1, q2 = mHighPass.mB2;
-    const float qa1 = mHighPass.mA1, qa2 = mHighPass.mA2;
-    const float r0 = then.mB[0], r1 = then.mB[1], r2 = then.mB[2], r3 = then.mB[3], r4 = then.mB[4];
-    const float ra1 = then.mA[0], ra2 = then.mA[1], ra3 = then.mA[2], ra4 = then.mA[3];
-    float p_s1 = mShelf.mS1, p_s2 = mShelf.mS2;
-    float q_s1 = mHighPass.mS1, q_s2 = mHighPass.mS2;
-    float r_s1 = then.mS[0], r_s2 = then.mS[1], r_s3 = then.mS[2], r_s4 = then.mS[3];
-
+    FilterOrder2 shelf = mShelf;
+    FilterOrder2 highPass = mHighPass;
+    FilterOrder4 lowPass = then;
     for (int i = 0; i < numSamples; ++i)
-    {
-        const float x = input[i];
-        const float u = p0 * x + p_s1;
-        p_s1 = p1 * x - pa1 * u + p_s2;
-        p_s2 = p2 * x - pa2 * u;
-
-        const float v = q0 * u + q_s1;
-        q_s1 = q1 * u - qa1 * v + q_s2;
-        q_s2 = q2 * u - qa2 * v;
-
-        const float y = r0 * v + r_s1;
-        r_s1 = r1 * v - ra1 * y + r_s2;
-        r_s2 = r2 * v - ra2 * y + r_s3;
-        r_s3 = r3 * v - ra3 * y + r_s4;
-        r_s4 = r4 * v - ra4 * y;
-        output[i] = y;
-    }
-
-    mShelf.mS1 = p_s1;
-    mShelf.mS2 = p_s2;
-    mHighPass.mS1 = q_s1;
-    mHighPass.mS2 = q_s2;
-    then.mS[0] = r_s1;
-    then.mS[1] = r_s2;
-    then.mS[2] = r_s3;
-    then.mS[3] = r_s4;
+        output[i] = lowPass.Step(highPass.Step(shelf.Step(input[i])));
+    mShelf = shelf;
+    mHighPass = highPass;
+    then = lowPass;
 }
 
 void FilterKWeighting::FlushSmallState() noexcept

@@ -38,19 +38,10 @@ void FilterOrder2::Process(const float* input, float* output, int numSamples) no
     if (numSamples <= 0)
         return;
 
-    const float b0 = mB0, b1 = mB1, b2 = mB2, a1 = mA1, a2 = mA2;
-    float s1 = mS1;
-    float s2 = mS2;
+    FilterOrder2 section = *this;
     for (int i = 0; i < numSamples; ++i)
-    {
-        const float x = input[i];
-        const float y = b0 * x + s1;
-        s1 = b1 * x - a1 * y + s2;
-        s2 = b2 * x - a2 * y;
-        output[i] = y;
-    }
-    mS1 = s1;
-    mS2 = s2;
+        output[i] = section.Step(input[i]);
+    *this = section;
 }
 
 void FilterOrder2::FlushSmallState() noexcept

@@ -23,9 +23,17 @@ public:
 
     void GetCoeffsZ(float (&b)[3], float (&a)[2]) const noexcept;
 
-private:
-    friend class FilterKWeighting;
+    // One sample through the section. Block loops run it on a local copy, so that coefficients
+    // and state stay in registers.
+    float Step(float x) noexcept
+    {
+        const float y = mB0 * x + mS1;
+        mS1 = mB1 * x - mA1 * y + mS2;
+        mS2 = mB2 * x - mA2 * y;
+        return y;
+    }
 
+private:
     float mB0 = 1.0f;
     float mB1 = 0.0f;
     float mB2 = 0.0f;

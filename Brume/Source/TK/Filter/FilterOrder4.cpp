@@ -25,23 +25,10 @@ void FilterOrder4::Process(const float* input, float* output, int numSamples) no
     if (numSamples <= 0)
         return;
 
-    const float b0 = mB[0], b1 = mB[1], b2 = mB[2], b3 = mB[3], b4 = mB[4];
-    const float a1 = mA[0], a2 = mA[1], a3 = mA[2], a4 = mA[3];
-    float s1 = mS[0], s2 = mS[1], s3 = mS[2], s4 = mS[3];
+    FilterOrder4 section = *this;
     for (int i = 0; i < numSamples; ++i)
-    {
-        const float x = input[i];
-        const float y = b0 * x + s1;
-        s1 = b1 * x - a1 * y + s2;
-        s2 = b2 * x - a2 * y + s3;
-        s3 = b3 * x - a3 * y + s4;
-        s4 = b4 * x - a4 * y;
-        output[i] = y;
-    }
-    mS[0] = s1;
-    mS[1] = s2;
-    mS[2] = s3;
-    mS[3] = s4;
+        output[i] = section.Step(input[i]);
+    *this = section;
 }
 
 void FilterOrder4::FlushSmallState() noexcept

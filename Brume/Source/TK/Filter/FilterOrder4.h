@@ -27,9 +27,18 @@ public:
 
     void GetCoeffsZ(float (&b)[5], float (&a)[4]) const noexcept;
 
-private:
-    friend class FilterKWeighting;
+    // One sample through the section (see FilterOrder2::Step).
+    float Step(float x) noexcept
+    {
+        const float y = mB[0] * x + mS[0];
+        mS[0] = mB[1] * x - mA[0] * y + mS[1];
+        mS[1] = mB[2] * x - mA[1] * y + mS[2];
+        mS[2] = mB[3] * x - mA[2] * y + mS[3];
+        mS[3] = mB[4] * x - mA[3] * y;
+        return y;
+    }
 
+private:
     float mB[5] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     float mA[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float mS[4] = {0.0f, 0.0f, 0.0f, 0.0f};
