@@ -100,6 +100,25 @@ std::vector<float> Burst(double rate)
     return burst;
 }
 
+// Brings the meters to where timing starts: a loud burst before the silent tail, or 3.5 s of
+// noise (full windows, the steady state). feed (left, right, mid) takes one block of frames.
+template <typename Feed>
+void WarmUp(Signal signal, double rate, std::uint32_t frames, Input& input, Feed&& feed)
+{
+    if (signal == Signal::SilentTail)
+    {
+        const auto burst = Burst(rate);
+        for (std::size_t pos = 0; pos + frames <= burst.size(); pos += frames)
+            feed(burst.data() + pos, burst.data() + pos, burst.data() + pos);
+        return;
+    }
+    for (int i = 0; i < static_cast<int>(3.5 * rate / frames); ++i)
+    {
+        const auto at = input.Next(frames);
+        feed(&input.left[at], &input.right[at], &input.mid[at]);
+    }
+}
+
 struct OurMeters
 {
     explicit OurMeters(double rate, std::uint32_t maxFrames)
@@ -164,22 +183,8 @@ void BM_Tick_Ours(benchmark::State& state)
     OurMeters meters(rate, 8192);
     Input input(rate, S);
     const ScopedFlushMode flushMode(ftz);
-
-    if (S == Signal::SilentTail)
-    {
-        const auto burst = Burst(rate);
-        for (std::size_t pos = 0; pos + frames <= burst.size(); pos += frames)
-            meters.Tick(burst.data() + pos, burst.data() + pos, burst.data() + pos, frames);
-    }
-    else
-    {
-        // Full windows: the steady state.
-        for (int i = 0; i < static_cast<int>(3.5 * rate / frames); ++i)
-        {
-            const auto at = input.Next(frames);
-            meters.Tick(&input.left[at], &input.right[at], &input.mid[at], frames);
-        }
-    }
+    WarmUp(S, rate, frames, input,
+           [&](const float* l, const float* r, const float* mid) { meters.Tick(l, r, mid, frames); });
 
     for (auto _ : state)
     {
@@ -209,20 +214,7 @@ void BM_Loudness_Ours(benchmark::State& state)
         meter.Process(channels, 2, frames);
         return meter.ShortTerm(-144.0f);
     };
-    if (S == Signal::SilentTail)
-    {
-        const auto burst = Burst(rate);
-        for (std::size_t pos = 0; pos + frames <= burst.size(); pos += frames)
-            feed(burst.data() + pos, burst.data() + pos);
-    }
-    else
-    {
-        for (int i = 0; i < static_cast<int>(3.5 * rate / frames); ++i)
-        {
-            const auto at = input.Next(frames);
-            feed(&input.left[at], &input.right[at]);
-        }
-    }
+    WarmUp(S, rate, frames, input, [&](const float* l, const float* r, const float*) { feed(l, r); });
 
     for (auto _ : state)
     {
@@ -233,7 +225,7 @@ void BM_Loudness_Ours(benchmark::State& state)
     state.counters["ST_LUFS"] = meter.ShortTerm(-144.0f);
 }
 
-// libebur128 takes interleaved frames; the interleaving is done once, outside the timing.
+// libebur128 takes interleaved frames; the interleaving is done outside the timing.
 template <Signal S>
 void BM_Loudness_Libebur128(benchmark::State& state)
 {
@@ -257,20 +249,15 @@ void BM_Loudness_Libebur128(benchmark::State& state)
         errors += ebur128_loudness_shortterm(meter, &shortTerm) != EBUR128_SUCCESS;
         return shortTerm;
     };
-    if (S == Signal::SilentTail)
-    {
-        const auto burst = Burst(rate);
-        std::vector<float> interleaved(2 * burst.size());
-        for (std::size_t i = 0; i < burst.size(); ++i)
-            interleaved[2 * i] = interleaved[2 * i + 1] = burst[i];
-        for (std::size_t pos = 0; pos + frames <= burst.size(); pos += frames)
-            feed(&interleaved[2 * pos]);
-    }
-    else
-    {
-        for (int i = 0; i < static_cast<int>(3.5 * rate / frames); ++i)
-            feed(&input.interleaved[2 * input.Next(frames)]);
-    }
+    std::vector<float> block(2 * static_cast<std::size_t>(frames));
+    WarmUp(S, rate, frames, input, [&](const float* l, const float* r, const float*) {
+        for (std::uint32_t i = 0; i < frames; ++i)
+        {
+            block[2 * i] = l[i];
+            block[2 * i + 1] = r[i];
+        }
+        feed(block.data());
+    });
 
     for (auto _ : state)
         benchmark::DoNotOptimize(feed(&input.interleaved[2 * input.Next(frames)]));
