@@ -281,84 +281,73 @@ void Report(benchmark::State& state, Kind kind, int inRate, int outRate)
 
 // ---- Benchmarks; arguments: input rate, output rate ----
 
+// The test input and an output buffer for the benchmark's rates; Time runs a conversion into
+// it in the timing loop and reports the converter's response.
+struct Conversion
+{
+    explicit Conversion(const benchmark::State& state)
+        : inRate(static_cast<int>(state.range(0))),
+          outRate(static_cast<int>(state.range(1))),
+          in(TestInput()),
+          out(static_cast<std::size_t>(OutputLength(kInputLength, inRate, outRate)))
+    {
+    }
+
+    template <typename Convert>
+    void Time(benchmark::State& state, Kind kind, Convert&& convert)
+    {
+        for (auto _ : state)
+        {
+            convert();
+            benchmark::DoNotOptimize(out.data());
+            benchmark::ClobberMemory();
+        }
+        Report(state, kind, inRate, outRate);
+    }
+
+    const int inRate;
+    const int outRate;
+    const std::vector<float> in;
+    std::vector<float> out;
+};
+
 void BM_Resample_Ours(benchmark::State& state)
 {
-    const int inRate = static_cast<int>(state.range(0));
-    const int outRate = static_cast<int>(state.range(1));
-    const auto in = TestInput();
-    std::vector<float> out(static_cast<std::size_t>(OutputLength(kInputLength, inRate, outRate)));
+    Conversion c(state);
+    const auto inRate = static_cast<float>(c.inRate);
+    const auto outRate = static_cast<float>(c.outRate);
     Orn::Brume::TK::Resampler::OneShot resampler;
-    resampler.Initialize(static_cast<float>(inRate), static_cast<float>(outRate));
-    for (auto _ : state)
-    {
-        resampler.Resample(in.data(), kInputLength, out.data(), static_cast<int>(out.size()),
-                           static_cast<float>(inRate), static_cast<float>(outRate), true, true);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    Report(state, Kind::Ours, inRate, outRate);
+    resampler.Initialize(inRate, outRate);
+    c.Time(state, Kind::Ours, [&] {
+        resampler.Resample(c.in.data(), kInputLength, c.out.data(), static_cast<int>(c.out.size()), inRate,
+                           outRate, true, true);
+    });
 }
 
 void BM_Resample_SoxrOneShot(benchmark::State& state)
 {
-    const int inRate = static_cast<int>(state.range(0));
-    const int outRate = static_cast<int>(state.range(1));
-    const auto in = TestInput();
-    std::vector<float> out(static_cast<std::size_t>(OutputLength(kInputLength, inRate, outRate)));
-    for (auto _ : state)
-    {
-        SoxrOneShot(in, out, inRate, outRate);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    Report(state, Kind::SoxrOneShot, inRate, outRate);
+    Conversion c(state);
+    c.Time(state, Kind::SoxrOneShot, [&] { SoxrOneShot(c.in, c.out, c.inRate, c.outRate); });
 }
 
 void BM_Resample_SoxrReused(benchmark::State& state)
 {
-    const int inRate = static_cast<int>(state.range(0));
-    const int outRate = static_cast<int>(state.range(1));
-    const auto in = TestInput();
-    std::vector<float> out(static_cast<std::size_t>(OutputLength(kInputLength, inRate, outRate)));
-    SoxrStream soxr(inRate, outRate);
-    for (auto _ : state)
-    {
-        soxr.Convert(in, out);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    Report(state, Kind::SoxrReused, inRate, outRate);
+    Conversion c(state);
+    SoxrStream soxr(c.inRate, c.outRate);
+    c.Time(state, Kind::SoxrReused, [&] { soxr.Convert(c.in, c.out); });
 }
 
 void BM_Resample_SrcSimple(benchmark::State& state)
 {
-    const int inRate = static_cast<int>(state.range(0));
-    const int outRate = static_cast<int>(state.range(1));
-    const auto in = TestInput();
-    std::vector<float> out(static_cast<std::size_t>(OutputLength(kInputLength, inRate, outRate)));
-    for (auto _ : state)
-    {
-        SrcSimple(in, out, inRate, outRate);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    Report(state, Kind::SrcSimple, inRate, outRate);
+    Conversion c(state);
+    c.Time(state, Kind::SrcSimple, [&] { SrcSimple(c.in, c.out, c.inRate, c.outRate); });
 }
 
 void BM_Resample_SrcReused(benchmark::State& state)
 {
-    const int inRate = static_cast<int>(state.range(0));
-    const int outRate = static_cast<int>(state.range(1));
-    const auto in = TestInput();
-    std::vector<float> out(static_cast<std::size_t>(OutputLength(kInputLength, inRate, outRate)));
+    Conversion c(state);
     SrcStream src;
-    for (auto _ : state)
-    {
-        src.Convert(in, out, inRate, outRate);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    Report(state, Kind::SrcReused, inRate, outRate);
+    c.Time(state, Kind::SrcReused, [&] { src.Convert(c.in, c.out, c.inRate, c.outRate); });
 }
 
 #define ORN_RESAMPLE_RATES ->Args({44100, 48000})->Args({44100, 192000})->Unit(benchmark::kMicrosecond)
