@@ -1,5 +1,7 @@
 // Modal windows: which component hosts a window and which collector owns it, deletion order,
 // closing, and the dimming layer of DimmedWindow. Everything stays off the desktop.
+#include "AudioProcessorTestSupport.h"
+
 #include "Windows/DimmedWindow.h"
 #include "Windows/ModalHolder.h"
 #include "Windows/ModalWindow.h"
@@ -17,26 +19,6 @@
 namespace
 {
 using namespace Orn::Zinc;
-
-struct NullProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "null"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
-};
 
 struct Editor : juce::AudioProcessorEditor
 {
@@ -76,7 +58,7 @@ struct ProbeWindow : juce::Component, ModalWindow
 // One component tree per case; `parent` is where the window is shown from.
 struct Tree
 {
-    NullProcessor processor;
+    Orn::Test::TestProcessor processor;
     std::unique_ptr<juce::Component> root;
     std::vector<juce::Component*> created; // below the root, in creation order
     juce::Component* parent = nullptr;
@@ -397,7 +379,7 @@ TEST(DimmedWindow, GivenHostIsDimmedEvenOutsideItsTree)
 
 TEST(DimmedWindow, EditorAboveIsTheHostWhenNoHolderIs)
 {
-    NullProcessor processor;
+    Orn::Test::TestProcessor processor;
     Editor editor(processor);
     auto window = MakeDimmedWindow(nullptr);
     editor.addChildComponent(*window);

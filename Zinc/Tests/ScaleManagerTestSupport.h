@@ -1,7 +1,9 @@
 #pragma once
 
-// Helpers of the scale-manager tests: the program kind the toolkit sees, a minimal audio
-// processor with an editor, and a listener that records what it hears.
+// Helpers of the scale-manager tests: the program kind the toolkit sees, an editor for the
+// minimal audio processor, and a listener that records what it hears.
+
+#include "AudioProcessorTestSupport.h"
 
 #include "Layout/ScaleManager.h"
 
@@ -39,27 +41,6 @@ private:
     static juce::JUCEApplicationBase* NoApplication() { return nullptr; }
 
     juce::JUCEApplicationBase::CreateInstanceFunction mPrevious;
-};
-
-class TestProcessor : public juce::AudioProcessor
-{
-public:
-    const juce::String getName() const override { return "Test"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 };
 
 class TestEditor : public juce::AudioProcessorEditor
