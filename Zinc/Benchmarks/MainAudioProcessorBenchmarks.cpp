@@ -69,7 +69,9 @@ void SetCounters(benchmark::State& state, int n)
                                                                            | benchmark::Counter::kInvert);
 }
 
-void RunBase(benchmark::State& state, OutputGuard guard)
+// Times call(processor, hostBuffer, midi) on a processor prepared for the benchmark's block size.
+template <typename Call>
+void Run(benchmark::State& state, OutputGuard guard, Call call)
 {
     const int n = static_cast<int>(state.range(0));
     GainOne processor(guard);
@@ -79,33 +81,26 @@ void RunBase(benchmark::State& state, OutputGuard guard)
 
     for (auto _ : state)
     {
-        processor.processBlock(buffer, midi);
+        call(processor, buffer, midi);
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(buffer.getReadPointer(0));
     SetCounters(state, n);
 }
 
-void BM_MainAudioProcessor_ProcessBlock(benchmark::State& state) { RunBase(state, OutputGuard::On); }
+// Lambdas (one type each) so that every benchmark inlines its own call.
+constexpr auto kThroughBase = [](GainOne& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) {
+    processor.processBlock(buffer, midi);
+};
+constexpr auto kDirectToSubclass = [](GainOne& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) {
+    processor.ProcessBlock(buffer, midi);
+};
 
-void BM_MainAudioProcessor_ProcessBlockNoGuard(benchmark::State& state) { RunBase(state, OutputGuard::Off); }
+void BM_MainAudioProcessor_ProcessBlock(benchmark::State& state) { Run(state, OutputGuard::On, kThroughBase); }
 
-void BM_MainAudioProcessor_DirectSubclassCall(benchmark::State& state)
-{
-    const int n = static_cast<int>(state.range(0));
-    GainOne processor(OutputGuard::On);
-    processor.prepareToPlay(kSampleRate, n);
-    auto buffer = MakeHostBuffer(n);
-    juce::MidiBuffer midi;
+void BM_MainAudioProcessor_ProcessBlockNoGuard(benchmark::State& state) { Run(state, OutputGuard::Off, kThroughBase); }
 
-    for (auto _ : state)
-    {
-        processor.ProcessBlock(buffer, midi);
-        benchmark::ClobberMemory();
-    }
-    benchmark::DoNotOptimize(buffer.getReadPointer(0));
-    SetCounters(state, n);
-}
+void BM_MainAudioProcessor_DirectSubclassCall(benchmark::State& state) { Run(state, OutputGuard::On, kDirectToSubclass); }
 
 void HostBlocks(benchmark::internal::Benchmark* b)
 {
