@@ -9,8 +9,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 namespace
 {
@@ -23,62 +21,74 @@ constexpr std::size_t kBoostMpscNodes = 1 << 16;
 constexpr int kBatch = 1024;
 
 // ---------------------------------------------------------------------------------------------
-// SPSC: thread 0 pushes one value per iteration, thread 1 pulls one (spinning while empty).
+// One interface over the four queues: TryPush (ours always succeeds, boost's fails when full) and
+// TryPop (false when empty).
 
-QueueUnboundedSPSC<std::uint64_t>& OurSpsc()
+using Spsc = QueueUnboundedSPSC<std::uint64_t>;
+using Mpsc = QueueUnboundedMPSC<std::uint64_t>;
+using BoostSpscQueue = boost::lockfree::spsc_queue<std::uint64_t>;
+using BoostMpscQueue = boost::lockfree::queue<std::uint64_t>;
+
+bool TryPush(Spsc& queue, std::uint64_t value)
 {
-    static QueueUnboundedSPSC<std::uint64_t> queue(kSpareNodes);
-    return queue;
+    queue.Push(value);
+    return true;
 }
 
-boost::lockfree::spsc_queue<std::uint64_t>& BoostSpsc()
+bool TryPush(Mpsc& queue, std::uint64_t value)
 {
-    static boost::lockfree::spsc_queue<std::uint64_t> queue(kBoostSpscCapacity);
-    return queue;
+    queue.Push(value);
+    return true;
 }
 
-void BM_SPSC_TwoThreads_Ours(benchmark::State& state)
+bool TryPush(BoostSpscQueue& queue, std::uint64_t value) { return queue.push(value); }
+bool TryPush(BoostMpscQueue& queue, std::uint64_t value) { return queue.push(value); }
+
+bool TryPop(Spsc& queue, std::uint64_t& value) { return queue.Pull(value); }
+bool TryPop(Mpsc& queue, std::uint64_t& value) { return queue.Pull(value); }
+bool TryPop(BoostSpscQueue& queue, std::uint64_t& value) { return queue.pop(value); }
+bool TryPop(BoostMpscQueue& queue, std::uint64_t& value) { return queue.pop(value); }
+
+// Thread 0 is the consumer and pops `producers` values per iteration (spinning while empty);
+// every other thread pushes one value per iteration (spinning while full).
+template <typename Queue>
+void RunProducersAndConsumer(benchmark::State& state, Queue& queue, int producers)
 {
-    auto& queue = OurSpsc();
     if (state.thread_index() == 0)
-    {
-        std::uint64_t i = 0;
-        for (auto _ : state)
-            queue.Push(i++);
-    }
-    else
     {
         std::uint64_t value = 0;
         for (auto _ : state)
-            while (! queue.Pull(value))
-                ;
+            for (int p = 0; p < producers; ++p)
+                while (! TryPop(queue, value))
+                    ;
         benchmark::DoNotOptimize(value);
-        state.SetItemsProcessed(state.iterations());
+        state.SetItemsProcessed(state.iterations() * producers);
     }
-}
-
-void BM_SPSC_TwoThreads_BoostSpscQueue(benchmark::State& state)
-{
-    auto& queue = BoostSpsc();
-    if (state.thread_index() == 0)
+    else
     {
         std::uint64_t i = 0;
         for (auto _ : state)
         {
-            while (! queue.push(i))
+            while (! TryPush(queue, i))
                 ;
             ++i;
         }
     }
-    else
-    {
-        std::uint64_t value = 0;
-        for (auto _ : state)
-            while (! queue.pop(value))
-                ;
-        benchmark::DoNotOptimize(value);
-        state.SetItemsProcessed(state.iterations());
-    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// SPSC: one producer thread, one consumer thread.
+
+void BM_SPSC_TwoThreads_Ours(benchmark::State& state)
+{
+    static Spsc queue(kSpareNodes);
+    RunProducersAndConsumer(state, queue, 1);
+}
+
+void BM_SPSC_TwoThreads_BoostSpscQueue(benchmark::State& state)
+{
+    static BoostSpscQueue queue(kBoostSpscCapacity);
+    RunProducersAndConsumer(state, queue, 1);
 }
 
 BENCHMARK(BM_SPSC_TwoThreads_Ours)->Threads(2)->UseRealTime();
@@ -88,43 +98,19 @@ BENCHMARK(BM_SPSC_TwoThreads_BoostSpscQueue)->Threads(2)->UseRealTime();
 // MPSC: thread 0 is the consumer and pulls one value per producer per iteration; threads
 // 1..P each push one value per iteration.
 
-using Mpsc = QueueUnboundedMPSC<std::uint64_t>;
-
-template <int Producers>
-Mpsc& OurMpsc()
-{
-    static Mpsc queue;
-    return queue;
-}
-
-template <int Producers>
-boost::lockfree::queue<std::uint64_t>& BoostMpsc()
-{
-    static boost::lockfree::queue<std::uint64_t> queue(kBoostMpscNodes);
-    return queue;
-}
-
 // Value-level: Push allocates a node, Pull frees one.
 template <int Producers>
 void BM_MPSC_Ours(benchmark::State& state)
 {
-    auto& queue = OurMpsc<Producers>();
-    if (state.thread_index() == 0)
-    {
-        std::uint64_t value = 0;
-        for (auto _ : state)
-            for (int p = 0; p < Producers; ++p)
-                while (! queue.Pull(value))
-                    ;
-        benchmark::DoNotOptimize(value);
-        state.SetItemsProcessed(state.iterations() * Producers);
-    }
-    else
-    {
-        std::uint64_t i = 0;
-        for (auto _ : state)
-            queue.Push(i++);
-    }
+    static Mpsc queue;
+    RunProducersAndConsumer(state, queue, Producers);
+}
+
+template <int Producers>
+void BM_MPSC_BoostQueue(benchmark::State& state)
+{
+    static BoostMpscQueue queue(kBoostMpscNodes);
+    RunProducersAndConsumer(state, queue, Producers);
 }
 
 // Node-level, as the DSP bindings use it: each producer sends nodes from its own pool; the
@@ -145,16 +131,9 @@ struct RecyclingMpsc
 };
 
 template <int Producers>
-RecyclingMpsc<Producers>& OurRecyclingMpsc()
-{
-    static RecyclingMpsc<Producers> queues;
-    return queues;
-}
-
-template <int Producers>
 void BM_MPSC_OursNodeRecycling(benchmark::State& state)
 {
-    auto& queues = OurRecyclingMpsc<Producers>();
+    static RecyclingMpsc<Producers> queues;
     if (state.thread_index() == 0)
     {
         for (auto _ : state)
@@ -184,32 +163,6 @@ void BM_MPSC_OursNodeRecycling(benchmark::State& state)
     }
 }
 
-template <int Producers>
-void BM_MPSC_BoostQueue(benchmark::State& state)
-{
-    auto& queue = BoostMpsc<Producers>();
-    if (state.thread_index() == 0)
-    {
-        std::uint64_t value = 0;
-        for (auto _ : state)
-            for (int p = 0; p < Producers; ++p)
-                while (! queue.pop(value))
-                    ;
-        benchmark::DoNotOptimize(value);
-        state.SetItemsProcessed(state.iterations() * Producers);
-    }
-    else
-    {
-        std::uint64_t i = 0;
-        for (auto _ : state)
-        {
-            while (! queue.push(i))
-                ;
-            ++i;
-        }
-    }
-}
-
 BENCHMARK_TEMPLATE(BM_MPSC_Ours, 1)->Threads(2)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_MPSC_OursNodeRecycling, 1)->Threads(2)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_MPSC_BoostQueue, 1)->Threads(2)->UseRealTime();
@@ -223,20 +176,27 @@ BENCHMARK_TEMPLATE(BM_MPSC_BoostQueue, 4)->Threads(5)->UseRealTime();
 // ---------------------------------------------------------------------------------------------
 // Consumer cost alone: the queue is refilled with a batch outside the timing, then drained.
 
-void BM_MPSCConsumer_OursPull(benchmark::State& state)
+// Pushes a batch of kBatch values with the timing paused, then times popping them all.
+template <typename Queue>
+void DrainBatches(benchmark::State& state, Queue& queue)
 {
-    Mpsc queue;
     std::uint64_t value = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         for (int i = 0; i < kBatch; ++i)
-            queue.Push(static_cast<std::uint64_t>(i));
+            TryPush(queue, static_cast<std::uint64_t>(i));
         state.ResumeTiming();
-        while (queue.Pull(value))
+        while (TryPop(queue, value))
             benchmark::DoNotOptimize(value);
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+void BM_MPSCConsumer_OursPull(benchmark::State& state)
+{
+    Mpsc queue;
+    DrainBatches(state, queue);
 }
 
 void BM_MPSCConsumer_OursPullNodeAndHandBack(benchmark::State& state)
@@ -263,50 +223,20 @@ void BM_MPSCConsumer_OursPullNodeAndHandBack(benchmark::State& state)
 
 void BM_MPSCConsumer_BoostQueuePop(benchmark::State& state)
 {
-    boost::lockfree::queue<std::uint64_t> queue(kBatch * 2);
-    std::uint64_t value = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        for (int i = 0; i < kBatch; ++i)
-            queue.bounded_push(static_cast<std::uint64_t>(i));
-        state.ResumeTiming();
-        while (queue.pop(value))
-            benchmark::DoNotOptimize(value);
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
+    BoostMpscQueue queue(kBatch * 2);
+    DrainBatches(state, queue);
 }
 
 void BM_SPSCConsumer_OursPull(benchmark::State& state)
 {
-    QueueUnboundedSPSC<std::uint64_t> queue(kBatch);
-    std::uint64_t value = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        for (int i = 0; i < kBatch; ++i)
-            queue.Push(static_cast<std::uint64_t>(i));
-        state.ResumeTiming();
-        while (queue.Pull(value))
-            benchmark::DoNotOptimize(value);
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
+    Spsc queue(kBatch);
+    DrainBatches(state, queue);
 }
 
 void BM_SPSCConsumer_BoostSpscQueuePop(benchmark::State& state)
 {
-    boost::lockfree::spsc_queue<std::uint64_t> queue(kBatch * 2);
-    std::uint64_t value = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        for (int i = 0; i < kBatch; ++i)
-            queue.push(static_cast<std::uint64_t>(i));
-        state.ResumeTiming();
-        while (queue.pop(value))
-            benchmark::DoNotOptimize(value);
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
+    BoostSpscQueue queue(kBatch * 2);
+    DrainBatches(state, queue);
 }
 
 BENCHMARK(BM_MPSCConsumer_OursPull);
