@@ -85,7 +85,7 @@ private:
     std::atomic<float> mHighResRatio {2.0f};
     std::atomic<float> mDisplayScale {1.0f};
     std::map<std::int64_t, juce::Image> mScaledImages;
-    juce::Array<juce::String, juce::CriticalSection> mPending;
+    juce::Array<juce::String> mPending; // guarded by mLock
     std::atomic<bool> mClearRequested {false};
     juce::CriticalSection mLock;
 
