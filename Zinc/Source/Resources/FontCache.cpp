@@ -1,6 +1,8 @@
 #include "Resources/FontCache.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 #include <memory>
 
@@ -109,17 +111,14 @@ FontCache::FontDesc FontCache::Parse(const juce::String& description)
             continue;
         }
 
-        bool isStyle = false;
-        for (const auto& style : kStyleWords)
-            if (token == style.word)
-            {
-                desc.styleFlags |= style.flag;
-                isStyle = true;
-            }
+        // A style word is no name; its flag is set below.
+        const bool isStyle = std::any_of(std::begin(kStyleWords), std::end(kStyleWords),
+                                         [&token](const StyleWord& style) { return token == style.word; });
         if (! isStyle)
             desc.name = token.trimCharactersAtStart("'").trimCharactersAtEnd("'");
     }
 
+    // Any letter case, anywhere in the description (also inside a name).
     for (const auto& style : kStyleWords)
         if (description.containsIgnoreCase(style.word))
             desc.styleFlags |= style.flag;
