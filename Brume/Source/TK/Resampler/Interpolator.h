@@ -120,9 +120,6 @@ public:
         return taken;
     }
 
-    std::int64_t GetDenominator() const noexcept { return mDenominator; }
-    std::int64_t GetStep() const noexcept { return mStep; }
-    std::int64_t GetPhase() const noexcept { return mPhase; }
     bool IsTabulated() const noexcept { return mTabulated; }
 
 private:

@@ -176,7 +176,6 @@ public:
     // A supported ratio is set and the buffers are allocated.
     bool IsActive() const noexcept { return mSupported && mMaxBufferSize > 0; }
 
-    bool IsRatioSet() const noexcept { return mRatioSet && mSupported; }
     Mode GetMode() const noexcept { return mMode; }
     int GetStageCount() const noexcept { return mStages; }
     int GetPreRoll() const noexcept { return mPreRoll; }
@@ -186,8 +185,6 @@ public:
     std::int64_t GetInterpolatorInputRate() const noexcept { return mInterpolatorIn; }
     std::int64_t GetInterpolatorOutputRate() const noexcept { return mInterpolatorOut; }
     bool IsInterpolatorBypassed() const noexcept { return mInterpolatorIn == mInterpolatorOut; }
-    // The interpolator's weights come from the per-phase table (D ≤ scMaxTabulatedPhases).
-    bool IsInterpolatorTabulated() const noexcept { return mInterpolator.IsTabulated(); }
 
 private:
     static std::int64_t Gcd(std::int64_t a, std::int64_t b) noexcept
