@@ -1,25 +1,23 @@
 // The DSP controller over the stereo correction module: bindings for the switch and the trim
 // through an update queue, and a filter installed in two steps (prepared on this thread,
 // swapped in by the drain on a stand-in audio thread).
-#include "AllocationCounter.h"
 #include "Common/State/DSPController.h"
 #include "Common/State/Node.h"
 #include "Common/State/NodeTypeDB.h"
 #include "Common/State/UpdateQueue.h"
+#include "DrainOnAnotherThread.h"
 #include "FX/VOR4/Module/Module.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace
 {
 using namespace Orn::Products::VOR4::Common::State;
 using Orn::Brume::FX::VOR4::Module;
-using Orn::Test::AllocationCounter;
+using Orn::Test::DrainOnAnotherThread;
 
 const juce::Identifier kOn ("On");
 const juce::Identifier kTrim ("TrimdB");
@@ -34,23 +32,6 @@ struct CorrectionParamsType
         d.mProperties.emplace (kTrim, CreateFloatProperty (0.0f, -24.0f, 24.0f, 0.1f));
     }
 };
-
-// Drains on another thread; the drain must neither allocate nor free.
-void DrainOnAudioThread (DSPController<Module>& dsp, Module& module)
-{
-    std::uint64_t allocations = 1, frees = 1;
-    std::thread audio (
-        [&]
-        {
-            AllocationCounter counter;
-            dsp.RunPendingFunctions (module);
-            allocations = counter.GetAllocations();
-            frees = counter.GetDeallocations();
-        });
-    audio.join();
-    EXPECT_EQ (allocations, 0u);
-    EXPECT_EQ (frees, 0u);
-}
 
 TEST (DSPControllerModule, BindingsAndATwoStepFilterInstallReachTheModule)
 {
@@ -93,7 +74,7 @@ TEST (DSPControllerModule, BindingsAndATwoStepFilterInstallReachTheModule)
     dsp.RunFunction ([prepared] (Module& m) { m.InstallPreparedFilter (*prepared); });
     prepared.reset();
 
-    DrainOnAudioThread (dsp, *module);
+    DrainOnAnotherThread (dsp, *module);
     EXPECT_FALSE (module->IsCorrectionOn());
     EXPECT_NEAR (module->GetTrim(), 0.5f, 1e-4f);
     EXPECT_EQ (module->GetLatency(), 0.0f);
@@ -106,10 +87,10 @@ TEST (DSPControllerModule, BindingsAndATwoStepFilterInstallReachTheModule)
 
     // The switch through the queue: made when the queue runs, applied at the next drain.
     node.Set (kOn, true);
-    DrainOnAudioThread (dsp, *module);
+    DrainOnAnotherThread (dsp, *module);
     EXPECT_FALSE (module->IsCorrectionOn());
     queue.RunQueue();
-    DrainOnAudioThread (dsp, *module);
+    DrainOnAnotherThread (dsp, *module);
     EXPECT_TRUE (module->IsCorrectionOn());
     EXPECT_FLOAT_EQ (module->GetLatency(), (float) kLatency);
 

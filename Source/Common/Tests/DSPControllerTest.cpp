@@ -5,6 +5,7 @@
 #include "Common/State/Node.h"
 #include "Common/State/NodeTypeDB.h"
 #include "Common/State/UpdateQueue.h"
+#include "DrainOnAnotherThread.h"
 
 #include <gtest/gtest.h>
 
@@ -543,26 +544,11 @@ TEST (DSPControllerSlots, ReplacedObjectIsDestroyedOnTheMessageThread)
         auto box = std::make_shared<std::unique_ptr<MockModule::Installed>> (std::make_unique<TrackedObject> (id, destroyed));
         dsp.RunFunction ([box] (MockModule& m) { m.SwapInstalled (*box); });
     };
-    auto drainElsewhere = [&]
-    {
-        std::uint64_t allocations = 1, frees = 1;
-        std::thread audio (
-            [&]
-            {
-                AllocationCounter counter;
-                dsp.RunPendingFunctions (module);
-                allocations = counter.GetAllocations();
-                frees = counter.GetDeallocations();
-            });
-        audio.join();
-        EXPECT_EQ (allocations, 0u);
-        EXPECT_EQ (frees, 0u);
-    };
 
     install (1);
-    drainElsewhere();
+    Orn::Test::DrainOnAnotherThread (dsp, module);
     install (2);
-    drainElsewhere();
+    Orn::Test::DrainOnAnotherThread (dsp, module);
     ASSERT_NE (module.GetInstalled(), nullptr);
     EXPECT_EQ (static_cast<const TrackedObject*> (module.GetInstalled())->id, 2);
     EXPECT_TRUE (destroyed.empty()) << "the replaced object was destroyed on the audio side";
