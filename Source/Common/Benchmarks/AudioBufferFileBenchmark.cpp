@@ -136,20 +136,27 @@ void BM_Reference_Libsndfile_Read (benchmark::State& state)
 }
 BENCHMARK (BM_Reference_Libsndfile_Read)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
+// A fresh folder under the temporary folder for the write benchmarks, deleted with everything
+// in it at the end.
+struct ScratchFolder
+{
+    ScratchFolder() { folder.createDirectory(); }
+    ~ScratchFolder() { folder.deleteRecursively(); }
+
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                  .getChildFile ("AudioBufferWriteBenchmark-" + juce::Uuid().toString());
+};
+
 void BM_WriteToFile (benchmark::State& state)
 {
     const auto entry = MakeEntry ((int) state.range (0));
     state.SetLabel (EntryLabel ((int) state.range (0)));
-    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getChildFile ("AudioBufferWriteBenchmark-" + juce::Uuid().toString());
-    dir.createDirectory();
-    const auto file = dir.getChildFile ("sweep0ch0.wav");
+    const ScratchFolder dir;
+    const auto file = dir.folder.getChildFile ("sweep0ch0.wav");
 
     for (auto _ : state)
         if (! entry->WriteToFile (file))
             state.SkipWithError ("write failed");
-
-    dir.deleteRecursively();
 }
 BENCHMARK (BM_WriteToFile)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
@@ -159,10 +166,8 @@ void BM_WriteInPlaceWithoutTemporary (benchmark::State& state)
 {
     const auto entry = MakeEntry ((int) state.range (0));
     state.SetLabel (EntryLabel ((int) state.range (0)));
-    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getChildFile ("AudioBufferWriteBenchmark-" + juce::Uuid().toString());
-    dir.createDirectory();
-    const auto file = dir.getChildFile ("sweep0ch0.wav");
+    const ScratchFolder dir;
+    const auto file = dir.folder.getChildFile ("sweep0ch0.wav");
 
     for (auto _ : state)
     {
@@ -173,8 +178,6 @@ void BM_WriteInPlaceWithoutTemporary (benchmark::State& state)
             std::move (stream), entry->sampleRate, entry->buffer.getNumChannels());
         writer->writeFromAudioSampleBuffer (entry->buffer, 0, entry->buffer.getNumSamples());
     }
-
-    dir.deleteRecursively();
 }
 BENCHMARK (BM_WriteInPlaceWithoutTemporary)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
@@ -183,10 +186,8 @@ void BM_Reference_Libsndfile_Write (benchmark::State& state)
 {
     const auto entry = MakeEntry ((int) state.range (0));
     state.SetLabel (EntryLabel ((int) state.range (0)));
-    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getChildFile ("AudioBufferWriteBenchmark-" + juce::Uuid().toString());
-    dir.createDirectory();
-    const auto path = dir.getChildFile ("sweep0ch0.wav").getFullPathName().toStdString();
+    const ScratchFolder dir;
+    const auto path = dir.folder.getChildFile ("sweep0ch0.wav").getFullPathName().toStdString();
     const int channels = entry->buffer.getNumChannels();
     const int frames = entry->buffer.getNumSamples();
 
@@ -213,8 +214,6 @@ void BM_Reference_Libsndfile_Write (benchmark::State& state)
         sf_writef_float (sf, interleaved.data(), frames);
         sf_close (sf);
     }
-
-    dir.deleteRecursively();
 }
 BENCHMARK (BM_Reference_Libsndfile_Write)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 } // namespace
