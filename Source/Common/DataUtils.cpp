@@ -89,11 +89,21 @@ bool CanSample (const float* spectrum, int numBins, double sampleRate, const flo
            && std::isfinite (sampleRate) && sampleRate > 0.0;
 }
 
-// Calls `write (i, bandMaximum)` for every display point.
-template <typename Write>
-void ForEachBandMaximum (const float* spectrum, int numBins, double sampleRate,
-                         const float* freqs, int numPoints, Write&& write) noexcept
+// Fills `out` with `level (bandMaximum)` for every display point, or with the floor when
+// the spectrum cannot be sampled.
+template <typename Level>
+void FillCurve (const float* spectrum, int numBins, double sampleRate,
+                const float* freqs, int numPoints, float* out, Level&& level) noexcept
 {
+    if (out == nullptr || numPoints <= 0)
+        return;
+
+    if (! CanSample (spectrum, numBins, sampleRate, freqs, numPoints))
+    {
+        std::fill (out, out + numPoints, kFloorDb);
+        return;
+    }
+
     const auto binsPerHz = (float) ((double) numBins / (sampleRate * 0.5));
     const float* bins = spectrum + 1; // bin b lies at position b - 1
     const int numValues = numBins - 1;
@@ -105,7 +115,7 @@ void ForEachBandMaximum (const float* spectrum, int numBins, double sampleRate,
         const int next = std::max (std::min (i + 1, lastPoint), 1);
         const float lower = (freqs[prev] + freqs[i]) * 0.5f * binsPerHz - 1.0f;
         const float upper = (freqs[i] + freqs[next]) * 0.5f * binsPerHz - 1.0f;
-        write (i, FindApproxMaxInRange (bins, numValues, lower, upper));
+        out[i] = level (FindApproxMaxInRange (bins, numValues, lower, upper));
     }
 }
 } // namespace
@@ -131,36 +141,17 @@ std::pair<float, float> FindApproxMinMaxInRange (const float* values, int count,
 void CalcFFTCurvedB (const float* spectrum, int numBins, double sampleRate,
                      const float* freqs, int numPoints, float* out) noexcept
 {
-    if (out == nullptr || numPoints <= 0)
-        return;
-
-    if (! CanSample (spectrum, numBins, sampleRate, freqs, numPoints))
-    {
-        std::fill (out, out + numPoints, kFloorDb);
-        return;
-    }
-
-    ForEachBandMaximum (spectrum, numBins, sampleRate, freqs, numPoints,
-                        [out] (int i, float maximum) noexcept { out[i] = maximum; });
+    FillCurve (spectrum, numBins, sampleRate, freqs, numPoints, out, [] (float maximum) noexcept { return maximum; });
 }
 
 void CalcFFTCurveLin (const float* spectrum, int numBins, double sampleRate,
                       const float* freqs, int numPoints, float* out) noexcept
 {
-    if (out == nullptr || numPoints <= 0)
-        return;
-
-    if (! CanSample (spectrum, numBins, sampleRate, freqs, numPoints))
-    {
-        std::fill (out, out + numPoints, kFloorDb);
-        return;
-    }
-
-    ForEachBandMaximum (spectrum, numBins, sampleRate, freqs, numPoints,
-                        [out] (int i, float maximum) noexcept
-                        {
-                            // A maximum that is not above 0 (or not a number) has no level.
-                            out[i] = maximum > 0.0f ? std::max (20.0f * std::log10 (maximum), kFloorDb) : kFloorDb;
-                        });
+    FillCurve (spectrum, numBins, sampleRate, freqs, numPoints, out,
+               [] (float maximum) noexcept
+               {
+                   // A maximum that is not above 0 (or not a number) has no level.
+                   return maximum > 0.0f ? std::max (20.0f * std::log10 (maximum), kFloorDb) : kFloorDb;
+               });
 }
 } // namespace Orn::Products::VOR4::Common::DataUtils
