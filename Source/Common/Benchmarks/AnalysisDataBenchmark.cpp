@@ -264,10 +264,11 @@ bool DecodeRegions (const juce::File& archive, const std::vector<Region>& region
     return ok;
 }
 
-void BM_Reference_Libsndfile_ReadSpectra (benchmark::State& state)
+// libsndfile decoding the spectra only, or every entry, of the saved file.
+void DecodeEntriesWithLibsndfile (benchmark::State& state, bool spectraOnly, const char* label)
 {
     const auto& file = SavedFile();
-    const auto regions = EntryRegions (file, true);
+    const auto regions = EntryRegions (file, spectraOnly);
 
     for (auto _ : state)
         if (! DecodeRegions (file, regions))
@@ -276,23 +277,18 @@ void BM_Reference_Libsndfile_ReadSpectra (benchmark::State& state)
             break;
         }
     state.SetBytesProcessed (state.iterations() * TotalBytes (regions));
-    state.SetLabel ("2 x 32768 spectra");
+    state.SetLabel (label);
+}
+
+void BM_Reference_Libsndfile_ReadSpectra (benchmark::State& state)
+{
+    DecodeEntriesWithLibsndfile (state, true, "2 x 32768 spectra");
 }
 BENCHMARK (BM_Reference_Libsndfile_ReadSpectra)->Unit (benchmark::kMillisecond);
 
 void BM_Reference_Libsndfile_ReadAllEntries (benchmark::State& state)
 {
-    const auto& file = SavedFile();
-    const auto regions = EntryRegions (file, false);
-
-    for (auto _ : state)
-        if (! DecodeRegions (file, regions))
-        {
-            state.SkipWithError ("libsndfile could not open an entry");
-            break;
-        }
-    state.SetBytesProcessed (state.iterations() * TotalBytes (regions));
-    state.SetLabel ("21 points");
+    DecodeEntriesWithLibsndfile (state, false, "21 points");
 }
 BENCHMARK (BM_Reference_Libsndfile_ReadAllEntries)->Unit (benchmark::kMillisecond);
 
