@@ -1,6 +1,6 @@
 #pragma once
 
-// Signal helpers shared by the Brume tests and benchmarks.
+// Test signals shared by the Brume tests and benchmarks.
 #include <cstddef>
 #include <random>
 #include <vector>

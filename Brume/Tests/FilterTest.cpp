@@ -3,7 +3,7 @@
 #include "TK/Filter/FilterOrder2.h"
 #include "TK/Filter/FilterOrder4.h"
 
-#include "SignalTestSupport.h"
+#include "BrumeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace
 {
 using namespace Orn::Brume::TK::Filter;
-using SignalTest::Noise;
+using BrumeTest::Noise;
 
 constexpr double kPi = 3.14159265358979323846;
 

@@ -3,7 +3,7 @@
 #include "TK/Resampler/HalfBandIIROrder9.h"
 
 #include "ResamplerTestSupport.h"
-#include "SignalTestSupport.h"
+#include "BrumeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ using namespace Orn::Brume::TK::Resampler;
 using ResamplerTest::dB;
 using ResamplerTest::FitSine;
 using ResamplerTest::Sine;
-using SignalTest::Noise;
+using BrumeTest::Noise;
 
 // Odd-distance coefficients c_d (d = 1, 3, ...) as published for the two FIR designs.
 const std::vector<double> kC35 = {0.6310421,    -0.19594675, 0.10172559,   -0.058020856, 0.032866426,

@@ -1,7 +1,7 @@
 #include "TK/Resampler/OneShot.h"
 
 #include "AllocationCounter.h"
-#include "SignalTestSupport.h"
+#include "BrumeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +16,7 @@ namespace
 {
 using Orn::Brume::TK::Resampler::OneShot;
 using Orn::Brume::TK::Resampler::SSRC59;
-
-std::vector<float> Impulse(int n, int at)
-{
-    std::vector<float> v(static_cast<std::size_t>(n), 0.0f);
-    v[static_cast<std::size_t>(at)] = 1.0f;
-    return v;
-}
+using BrumeTest::Impulse;
 
 double Sum(const std::vector<float>& v)
 {
@@ -51,7 +45,7 @@ TEST(OneShotCases, DoublingReportsThirtySamples)
 // 18 of them and leaves 0.503.
 TEST(OneShotCases, From441To48SkipsEighteenAndReturnsTheFraction)
 {
-    const auto in = SignalTest::Noise(1000, 2);
+    const auto in = BrumeTest::Noise(1000, 2);
 
     OneShot resampler;
     ASSERT_TRUE(resampler.Initialize(48000.0f, 48000.0f));

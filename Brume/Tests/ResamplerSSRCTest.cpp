@@ -2,7 +2,7 @@
 #include "TK/Resampler/SSRC.h"
 
 #include "AllocationCounter.h"
-#include "SignalTestSupport.h"
+#include "BrumeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace
 {
 using namespace Orn::Brume::TK::Resampler;
 using Converter = SSRC59;
-using SignalTest::Noise;
+using BrumeTest::Noise;
 
 TEST(SSRCSupport, AtMostThreeStages)
 {
