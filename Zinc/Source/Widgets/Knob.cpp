@@ -1,5 +1,6 @@
 #include "Widgets/Knob.h"
 
+#include "Widgets/ClickToStep.h"
 #include "Widgets/GenericKnobLookAndFeel.h"
 
 namespace Orn::Zinc
@@ -79,27 +80,13 @@ void Knob::mouseUp(const juce::MouseEvent& e)
     }
 
     // Click-to-step answers any button.
-    if (clickToStep && getInterval() != 0.0 && e.mouseWasClicked())
-        StepOnce();
+    ClickToStep(*this, e, clickToStep, stepType);
 }
 
 void Knob::mouseDoubleClick(const juce::MouseEvent& e)
 {
     if (! ResetToDefaultOnDoubleClick(*this, e))
         juce::Slider::mouseDoubleClick(e);
-}
-
-void Knob::StepOnce()
-{
-    const double value = getValue();
-    double next;
-    if (stepType)
-        next = value == getMaximum() ? getMinimum() : value + getInterval();
-    else
-        next = value == getMinimum() ? getMaximum() : value - getInterval();
-
-    // The slider limits and snaps the value.
-    setValue(next, juce::sendNotificationAsync);
 }
 
 bool Knob::hitTest(int x, int y)

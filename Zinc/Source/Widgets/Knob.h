@@ -50,7 +50,6 @@ protected:
 private:
     bool IsRightClickIgnored(const juce::MouseEvent& e) const noexcept;
     bool IsOverKnob(const juce::MouseEvent& e);
-    void StepOnce();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Knob)
 };

@@ -1,5 +1,6 @@
 #include "Widgets/Slider.h"
 
+#include "Widgets/ClickToStep.h"
 #include "Widgets/GenericSliderLookAndFeel.h"
 #include "Widgets/SliderImageLookAndFeel.h"
 
@@ -50,27 +51,13 @@ void Slider::mouseUp(const juce::MouseEvent& e)
     }
 
     // Click-to-step answers any button.
-    if (clickToStep && getInterval() != 0.0 && e.mouseWasClicked())
-        StepOnce();
+    ClickToStep(*this, e, clickToStep, stepType);
 }
 
 void Slider::mouseDoubleClick(const juce::MouseEvent& e)
 {
     if (! ResetToDefaultOnDoubleClick(*this, e))
         juce::Slider::mouseDoubleClick(e);
-}
-
-void Slider::StepOnce()
-{
-    const double value = getValue();
-    double next;
-    if (stepType)
-        next = value == getMaximum() ? getMinimum() : value + getInterval();
-    else
-        next = value == getMinimum() ? getMaximum() : value - getInterval();
-
-    // The slider limits and snaps the value.
-    setValue(next, juce::sendNotificationAsync);
 }
 
 void Slider::resized()

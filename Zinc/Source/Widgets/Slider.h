@@ -48,8 +48,6 @@ protected:
     bool stepType = false;    // direction of click-to-step: true = up
 
 private:
-    void StepOnce();
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Slider)
 };
 } // namespace Orn::Zinc
