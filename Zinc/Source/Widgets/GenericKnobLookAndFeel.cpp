@@ -28,20 +28,7 @@ juce::Slider::SliderLayout GenericKnobLookAndFeel::getSliderLayout(juce::Slider&
 
 juce::Rectangle<int> GenericKnobLookAndFeel::GetLabelBounds(juce::Slider const& slider) const
 {
-    const int w = slider.getWidth();
-    const int h = slider.getHeight();
-    const int bw = std::max(0, std::min(slider.getTextBoxWidth(), w));
-    const int bh = std::max(0, std::min(slider.getTextBoxHeight(), h));
-
-    switch (slider.getTextBoxPosition())
-    {
-        case juce::Slider::TextBoxLeft: return {0, (h - bh) / 2, bw, bh};
-        case juce::Slider::TextBoxRight: return {w - bw, (h - bh) / 2, bw, bh};
-        case juce::Slider::TextBoxAbove: return {(w - bw) / 2, 0, bw, bh};
-        case juce::Slider::TextBoxBelow: return {(w - bw) / 2, h - bh, bw, bh};
-        case juce::Slider::NoTextBox:
-        default: return {};
-    }
+    return GetValueBoxBounds(slider);
 }
 
 juce::Rectangle<int> GenericKnobLookAndFeel::GetKnobBounds(juce::Slider& slider)

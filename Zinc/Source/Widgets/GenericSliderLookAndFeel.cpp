@@ -3,8 +3,6 @@
 #include "Widgets/SliderLabel.h"
 #include "Widgets/ValueBox.h"
 
-#include <algorithm>
-
 namespace Orn::Zinc
 {
 GenericSliderLookAndFeel::GenericSliderLookAndFeel()
@@ -20,30 +18,12 @@ juce::Label* GenericSliderLookAndFeel::createSliderTextBox(juce::Slider& slider)
                                        juce::String(static_cast<double>(slider.getValueObject().getValue())));
 }
 
-juce::Rectangle<int> GenericSliderLookAndFeel::GetTextBoxBounds(juce::Slider const& slider)
-{
-    const int w = slider.getWidth();
-    const int h = slider.getHeight();
-    const int bw = std::max(0, std::min(slider.getTextBoxWidth(), w));
-    const int bh = std::max(0, std::min(slider.getTextBoxHeight(), h));
-
-    switch (slider.getTextBoxPosition())
-    {
-        case juce::Slider::TextBoxLeft: return {0, (h - bh) / 2, bw, bh};
-        case juce::Slider::TextBoxRight: return {w - bw, (h - bh) / 2, bw, bh};
-        case juce::Slider::TextBoxAbove: return {(w - bw) / 2, 0, bw, bh};
-        case juce::Slider::TextBoxBelow: return {(w - bw) / 2, h - bh, bw, bh};
-        case juce::Slider::NoTextBox:
-        default: return {};
-    }
-}
-
 juce::Slider::SliderLayout GenericSliderLookAndFeel::getSliderLayout(juce::Slider& slider)
 {
     // The box overlaps the track.
     juce::Slider::SliderLayout layout;
     layout.sliderBounds = slider.getLocalBounds();
-    layout.textBoxBounds = GetTextBoxBounds(slider);
+    layout.textBoxBounds = GetValueBoxBounds(slider);
     return layout;
 }
 

@@ -24,10 +24,6 @@ public:
     // the slider here.
     virtual bool ContainsThumb(juce::Point<int> const& position, juce::Slider& slider) const;
 
-    // Where the value box goes: its size limited to the slider's, at the side the text-box
-    // position names; empty without a box.
-    static juce::Rectangle<int> GetTextBoxBounds(juce::Slider const& slider);
-
     juce::Font textBoxFont;
     int maxTextLength = 10;
     juce::String allowedCharacters {"0123456789.,+-"};

@@ -1,6 +1,7 @@
 #include "Widgets/SliderImageLookAndFeel.h"
 
 #include "Graphics/GraphicsUtils.h"
+#include "Widgets/ValueBox.h"
 
 #include <algorithm>
 
@@ -76,7 +77,7 @@ juce::Slider::SliderLayout SliderImageLookAndFeel::getSliderLayout(juce::Slider&
     const auto style = slider.getSliderStyle();
 
     juce::Slider::SliderLayout layout;
-    layout.textBoxBounds = GetTextBoxBounds(slider);
+    layout.textBoxBounds = GetValueBoxBounds(slider);
 
     if (slider.getTextBoxPosition() == juce::Slider::NoTextBox)
     {

@@ -2,6 +2,8 @@
 
 #include "Widgets/CentredTextEditor.h"
 
+#include <algorithm>
+
 namespace Orn::Zinc
 {
 void SetValueBoxColours(juce::LookAndFeel& lookAndFeel)
@@ -22,6 +24,24 @@ void SetValueBoxColours(juce::LookAndFeel& lookAndFeel)
     lookAndFeel.setColour(juce::TextEditor::outlineColourId, clear);
     lookAndFeel.setColour(juce::TextEditor::focusedOutlineColourId, clear);
     lookAndFeel.setColour(juce::TextEditor::shadowColourId, clear);
+}
+
+juce::Rectangle<int> GetValueBoxBounds(const juce::Slider& slider)
+{
+    const int w = slider.getWidth();
+    const int h = slider.getHeight();
+    const int bw = std::max(0, std::min(slider.getTextBoxWidth(), w));
+    const int bh = std::max(0, std::min(slider.getTextBoxHeight(), h));
+
+    switch (slider.getTextBoxPosition())
+    {
+        case juce::Slider::TextBoxLeft: return {0, (h - bh) / 2, bw, bh};
+        case juce::Slider::TextBoxRight: return {w - bw, (h - bh) / 2, bw, bh};
+        case juce::Slider::TextBoxAbove: return {(w - bw) / 2, 0, bw, bh};
+        case juce::Slider::TextBoxBelow: return {(w - bw) / 2, h - bh, bw, bh};
+        case juce::Slider::NoTextBox:
+        default: return {};
+    }
 }
 
 void SetUpValueBox(juce::Label& label, juce::LookAndFeel& lookAndFeel, const juce::Font& font, const juce::String& text)

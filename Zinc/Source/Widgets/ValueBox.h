@@ -1,14 +1,18 @@
 #pragma once
 
 // The value box the knob and fader look-and-feels share: its colours (white text on a clear box,
-// grey selection, no outline or shadow), the label set up from the look-and-feel, and the
-// label's CentredTextEditor. Message thread; creating a box or an editor allocates.
+// grey selection, no outline or shadow), its place in the slider, the label set up from the
+// look-and-feel, and the label's CentredTextEditor. Message thread; creating a box or an editor allocates.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace Orn::Zinc
 {
 void SetValueBoxColours(juce::LookAndFeel& lookAndFeel);
+
+// The box of the slider's text-box size (limited to the slider) centred on the side its
+// text-box position names; empty without a text box.
+juce::Rectangle<int> GetValueBoxBounds(const juce::Slider& slider);
 
 // Centred text in `font`, decimal keyboard, drawn by `lookAndFeel`, showing `text`.
 void SetUpValueBox(juce::Label& label, juce::LookAndFeel& lookAndFeel, const juce::Font& font, const juce::String& text);
