@@ -27,6 +27,7 @@
 namespace
 {
 using Orn::Test::MakeSliderEvent;
+using Orn::Test::WritePng;
 using Orn::Test::SliderMouse;
 using Orn::Test::SliderRecorder;
 using Orn::Zinc::GenericKnobLookAndFeel;
@@ -58,13 +59,6 @@ juce::Image DiscFrame(int number)
     return image;
 }
 
-bool WritePng(const juce::File& file, const juce::Image& image)
-{
-    file.deleteFile();
-    juce::FileOutputStream stream(file);
-    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream(image, stream);
-}
-
 // The frame number drawn in a frame's centre, -1 for a null frame.
 int FrameNumber(const juce::Image& frame)
 {
@@ -86,9 +80,8 @@ class FrameFolder : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("KnobFrames", "", false);
-        ASSERT_TRUE(folder.createDirectory());
+        folder = Orn::Test::MakeTemporaryFolder("KnobFrames");
+        ASSERT_TRUE(folder.isDirectory());
         for (int n = 0; n <= 100; ++n)
             ASSERT_TRUE(WritePng(folder.getChildFile("Knob_" + juce::String(n) + ".png"), DiscFrame(n)));
         ASSERT_TRUE(WritePng(folder.getChildFile("Knob_001.png"), DiscFrame(201)));

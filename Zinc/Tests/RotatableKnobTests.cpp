@@ -14,6 +14,7 @@
 namespace
 {
 using Orn::Test::AllTransparent;
+using Orn::Test::WritePng;
 using Orn::Test::MakeSliderEvent;
 using Orn::Zinc::RotatableKnob;
 
@@ -38,13 +39,6 @@ juce::Image BarFrame(int number)
     return image;
 }
 
-bool WritePng(const juce::File& file, const juce::Image& image)
-{
-    file.deleteFile();
-    juce::FileOutputStream stream(file);
-    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream(image, stream);
-}
-
 // The frame number drawn at the centre, -1 for a null frame.
 std::vector<int> FrameNumbers(const RotatableKnob& knob)
 {
@@ -61,8 +55,7 @@ class RotatableFrames : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        root = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getNonexistentChildFile("RotatableKnobFrames", "", false);
+        root = Orn::Test::MakeTemporaryFolder("RotatableKnobFrames");
         const auto images = root.getChildFile("Images");
         ASSERT_TRUE(images.createDirectory());
         for (int n = 1; n <= 11; ++n)

@@ -13,6 +13,8 @@
 #include <functional>
 #include <utility>
 
+#include <unistd.h>
+
 namespace Orn::Test
 {
 // Encodes an image as PNG and decodes it again, as the layout engine gets its images.
@@ -23,6 +25,25 @@ inline juce::Image ThroughPng(const juce::Image& image)
     if (! png.writeImageToStream(image, stream))
         return {};
     return juce::ImageFileFormat::loadFrom(stream.getData(), stream.getDataSize());
+}
+
+// Writes `image` to `file` as PNG, replacing what was there.
+inline bool WritePng(const juce::File& file, const juce::Image& image)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream(image, stream);
+}
+
+// A new empty folder in the temporary folder. Test processes run in parallel, so the name holds
+// the process id and a random part: no other process picks (or deletes) the same folder.
+inline juce::File MakeTemporaryFolder(const juce::String& prefix)
+{
+    const auto name = prefix + "-" + juce::String(static_cast<int>(::getpid())) + "-"
+                      + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64());
+    auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile(name, "", false);
+    folder.createDirectory();
+    return folder;
 }
 
 // A PNG image filled with one colour.
