@@ -190,16 +190,21 @@ bool AllFinite (const std::vector<float>& values)
     return std::all_of (values.begin(), values.end(), [] (float v) { return std::isfinite (v); });
 }
 
-// Older files stored spectra at 1/100 of the current scale and carried phase we discard:
-// scale everything, then clear every imaginary part (odd indices from 3; index 1 is the
-// real Nyquist value).
+// Zeroes every imaginary part of a packed spectrum: odd indices from 3 (index 1 is the real
+// Nyquist value).
+void ClearImaginaryParts (std::vector<float>& values)
+{
+    for (size_t i = 3; i < values.size(); i += 2)
+        values[i] = 0.0f;
+}
+
+// Older files stored spectra at 1/100 of the current scale and carried phase we discard.
 void ConvertLegacySpectrum (std::vector<float>& values)
 {
     for (auto& v : values)
         v *= 100.0f;
 
-    for (size_t i = 3; i < values.size(); i += 2)
-        values[i] = 0.0f;
+    ClearImaginaryParts (values);
 }
 
 bool SameSamples (const RefCountedAudioBuffer& a, const RefCountedAudioBuffer& b)
@@ -771,10 +776,7 @@ std::unique_ptr<AnalysisData> AnalysisData::CreateFlatData()
     data->speakerUuid.Null();
 
     data->fftL.assign ((size_t) kNeutralLength, 1.0f);
-
-    for (size_t i = 3; i < data->fftL.size(); i += 2)
-        data->fftL[i] = 0.0f;
-
+    ClearImaginaryParts (data->fftL);
     data->fftR = data->fftL;
     return data;
 }
