@@ -55,18 +55,18 @@ void LambdaMeter::SetPaint(const PaintFunction& function)
 
 void LambdaMeter::SetValue(float newValue)
 {
-    const float old = value;
-    value = newValue;
-    if (valueChangedFunc)
-        valueChangedFunc(this, old, newValue);
-    else
-        repaint();
+    Store(value, newValue);
 }
 
 void LambdaMeter::SetSecondValue(float newValue)
 {
-    const float old = secondValue;
-    secondValue = newValue;
+    Store(secondValue, newValue);
+}
+
+void LambdaMeter::Store(float& slot, float newValue)
+{
+    const float old = slot;
+    slot = newValue;
     if (valueChangedFunc)
         valueChangedFunc(this, old, newValue);
     else

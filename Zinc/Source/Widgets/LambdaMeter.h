@@ -29,6 +29,7 @@ public:
     // the new value, or repaint when there is none.
     void SetValue(float newValue);
     float GetValue() const noexcept { return value; }
+    // The same for the second value.
     void SetSecondValue(float newValue);
     float GetSecondValue() const noexcept { return secondValue; }
 
@@ -54,6 +55,10 @@ public:
     float secondValue = 0.0f;
 
 private:
+    // Stores into `slot` (also when unchanged), then the hook with the old and new value, or a
+    // repaint.
+    void Store(float& slot, float newValue);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LambdaMeter)
 };
 } // namespace Orn::Zinc
