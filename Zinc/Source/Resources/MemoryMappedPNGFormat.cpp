@@ -2,7 +2,7 @@
 
 #include "Resources/MemoryMappedCoreGraphicsImage.h"
 
-#include <array>
+#include <cstdint>
 
 namespace Orn::Zinc
 {
@@ -26,19 +26,18 @@ juce::Image MemoryMappedPNGFormat::LoadRawImage(const juce::String& rawPath) con
 {
     for (const auto& mapped : mArchives)
     {
+        // The header is read from the mapping, which holds the whole archive. A path not in
+        // the table gives (0, 0), an entry that cannot be opened a negative offset.
         const auto info = mapped.archive->GetFileInfo(rawPath);
-        std::unique_ptr<juce::InputStream> stream(mapped.archive->GetFile(rawPath));
-        if (stream == nullptr)
+        const auto [offset, size] = info;
+        const auto mappedSize = static_cast<std::int64_t>(mapped.mapping->getSize());
+        constexpr auto headerSize = MemoryMappedCoreGraphicsImage::scRawHeaderSize;
+        if (offset < 0 || size < headerSize || offset > mappedSize - headerSize)
             continue;
 
-        std::array<char, MemoryMappedCoreGraphicsImage::scRawHeaderSize> header {};
-        const auto got = stream->read(header.data(), static_cast<int>(header.size()));
-        stream.reset();
-        if (got != static_cast<int>(header.size()))
-            continue;
-
-        const auto width = static_cast<int>(juce::ByteOrder::littleEndianInt(header.data()));
-        const auto height = static_cast<int>(juce::ByteOrder::littleEndianInt(header.data() + 4));
+        const auto* header = static_cast<const char*>(mapped.mapping->getData()) + offset;
+        const auto width = static_cast<int>(juce::ByteOrder::littleEndianInt(header));
+        const auto height = static_cast<int>(juce::ByteOrder::littleEndianInt(header + 4));
         const bool hasAlpha = header[8] != 0;
 
         // Sizes come from the file: the pixels must lie inside the entry and the mapping.
