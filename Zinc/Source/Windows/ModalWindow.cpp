@@ -8,11 +8,9 @@ namespace
 {
 ModalWindowCollector* FindCollector(juce::Component* component, bool includeSelf)
 {
-    for (auto* c = includeSelf ? component : component->getParentComponent(); c != nullptr;
-         c = c->getParentComponent())
-        if (auto* collector = dynamic_cast<ModalWindowCollector*>(c))
-            return collector;
-    return nullptr;
+    if (auto* collector = dynamic_cast<ModalWindowCollector*>(component); collector != nullptr && includeSelf)
+        return collector;
+    return component->findParentComponentOfClass<ModalWindowCollector>();
 }
 } // namespace
 

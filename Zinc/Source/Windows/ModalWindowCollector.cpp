@@ -7,19 +7,6 @@
 
 namespace Orn::Zinc
 {
-namespace
-{
-template <typename Type>
-juce::Component* FindSelfOrAncestor(juce::Component* component, bool includeSelf)
-{
-    for (auto* c = includeSelf ? component : component->getParentComponent(); c != nullptr;
-         c = c->getParentComponent())
-        if (dynamic_cast<Type*>(c) != nullptr)
-            return c;
-    return nullptr;
-}
-} // namespace
-
 ModalWindowCollector::~ModalWindowCollector()
 {
     DeleteAllWindows();
@@ -40,11 +27,13 @@ juce::Component* ModalWindowCollector::FindHost(juce::Component* parent)
 
     if (dynamic_cast<ModalHolder*>(parent) != nullptr || dynamic_cast<juce::AudioProcessorEditor*>(parent) != nullptr)
         return parent;
-    if (auto* holder = FindSelfOrAncestor<ModalHolder>(parent, false))
+    if (auto* holder = parent->findParentComponentOfClass<ModalHolder>())
         return holder;
-    if (auto* editor = FindSelfOrAncestor<juce::AudioProcessorEditor>(parent, false))
+    if (auto* editor = parent->findParentComponentOfClass<juce::AudioProcessorEditor>())
         return editor;
-    return FindSelfOrAncestor<TopModalWindowCollector>(parent, true);
+    if (dynamic_cast<TopModalWindowCollector*>(parent) != nullptr)
+        return parent;
+    return dynamic_cast<juce::Component*>(parent->findParentComponentOfClass<TopModalWindowCollector>());
 }
 
 void ModalWindowCollector::Show(juce::Component* window, juce::Component* parent, bool centre)
