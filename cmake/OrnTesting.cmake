@@ -52,7 +52,9 @@ function(orn_add_tests name)
         target_link_libraries(${name} PRIVATE orn_test_main orn_test_alloc)
     endif()
 
-    set(properties LABELS ${ARG_LABEL} TIMEOUT 600)
+    # Skipped only on the test main's mark: gtest's own "[  SKIPPED ]" also follows a failed
+    # suite set-up, which must count as a failure.
+    set(properties LABELS ${ARG_LABEL} TIMEOUT 600 SKIP_REGULAR_EXPRESSION "ORN_TESTS_SKIPPED_CLEANLY")
     if(ARG_GUI)
         set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ORN_XVFB_WRAPPER}")
         # One display for all: windows, focus and timing would interfere across parallel tests.

@@ -1,4 +1,6 @@
 // Test entry point for suites that use JUCE: the main thread is JUCE's message thread.
+#include "RunAllTests.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,7 +25,7 @@ int main(int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
-        result = RUN_ALL_TESTS();
+        result = Orn::Test::RunAllTests();
         juce::DeletedAtShutdown::deleteAll();
     }
     return result;

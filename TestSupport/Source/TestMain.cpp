@@ -1,8 +1,10 @@
 // Test entry point for suites that do not use JUCE.
+#include "RunAllTests.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return Orn::Test::RunAllTests();
 }
