@@ -27,15 +27,15 @@ enum class Severity
 // ("ENGINE: ", "SESSION: ", "STATE: ", "GUI: "). Does nothing while the log is off; a
 // failing append is ignored. Log through ORN_DEBUG_LOG so that the message is not even
 // built while the log is off.
-void WriteDebugLogLine (Severity severity, const juce::String& message);
+void WriteDebugLogLine(Severity severity, const juce::String& message);
 } // namespace Orn::VexaLogger
 
 // Logs `message` (any expression convertible to juce::String) with `severity` (an
 // Orn::VexaLogger::Severity). While the log is off this costs one flag test: the message
 // expression is not evaluated.
-#define ORN_DEBUG_LOG(severity, message)                                                     \
-    do                                                                                       \
-    {                                                                                        \
-        if (::Orn::VexaLogger::gsOrn_EnableDebugLogFile)                                     \
-            ::Orn::VexaLogger::WriteDebugLogLine ((severity), ::juce::String (message));     \
+#define ORN_DEBUG_LOG(severity, message)                                                                               \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (::Orn::VexaLogger::gsOrn_EnableDebugLogFile)                                                               \
+            ::Orn::VexaLogger::WriteDebugLogLine((severity), ::juce::String(message));                                 \
     } while (false)

@@ -23,9 +23,9 @@ constexpr float kFs = 48000.0f;
 
 // The worker's smoothing table: {natural low, natural high, linear low, linear high}.
 constexpr float kWidths[3][4] = {
-    {0.05f, 0.5f, 0.1f, 0.5f},   // "Min"
-    {0.3f, 0.7f, 0.3f, 0.7f},    // "Med"
-    {0.75f, 1.0f, 0.75f, 1.0f},  // "Max"
+    {0.05f, 0.5f, 0.1f, 0.5f},  // "Min"
+    {0.3f, 0.7f, 0.3f, 0.7f},   // "Med"
+    {0.75f, 1.0f, 0.75f, 1.0f}, // "Max"
 };
 const char* const kWidthNames[3] = {"Min", "Med", "Max"};
 
@@ -149,8 +149,9 @@ std::vector<float> MaxWidths()
     for (int k = 0; k < kBins; ++k)
     {
         const float kf = static_cast<float>(k);
-        widths[static_cast<std::size_t>(k)] =
-            kf < fl ? 0.75f : kf > fh ? 1.0f : 0.75f + 0.25f * std::log(kf / fl) / std::log(fh / fl);
+        widths[static_cast<std::size_t>(k)] = kf < fl   ? 0.75f
+                                              : kf > fh ? 1.0f
+                                                        : 0.75f + 0.25f * std::log(kf / fl) / std::log(fh / fl);
     }
     return widths;
 }

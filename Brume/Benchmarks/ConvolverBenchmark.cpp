@@ -110,13 +110,29 @@ void BM_Zita_ImpdataUpdate(benchmark::State& state)
 } // namespace
 
 // Arguments: taps, paced (0 or 1). Paced runs take 3000 blocks: 4 s at 48 kHz, 1 s at 192 kHz.
-BENCHMARK(BM_Convolver_Block64)->Args({35666, 0})->Args({142664, 0})->UseRealTime()->MeasureProcessCPUTime()
+BENCHMARK(BM_Convolver_Block64)
+    ->Args({35666, 0})
+    ->Args({142664, 0})
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Zita_Block64)->Args({35666, 0})->Args({142664, 0})->UseRealTime()->MeasureProcessCPUTime()
+BENCHMARK(BM_Zita_Block64)
+    ->Args({35666, 0})
+    ->Args({142664, 0})
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Convolver_Block64)->Args({35666, 1})->Args({142664, 1})->Iterations(3000)->MeasureProcessCPUTime()
+BENCHMARK(BM_Convolver_Block64)
+    ->Args({35666, 1})
+    ->Args({142664, 1})
+    ->Iterations(3000)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Zita_Block64)->Args({35666, 1})->Args({142664, 1})->Iterations(3000)->MeasureProcessCPUTime()
+BENCHMARK(BM_Zita_Block64)
+    ->Args({35666, 1})
+    ->Args({142664, 1})
+    ->Iterations(3000)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Convolver_SetIR)->Arg(35666)->Arg(142664)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Zita_ImpdataUpdate)->Arg(35666)->Arg(142664)->Unit(benchmark::kMicrosecond);

@@ -221,11 +221,7 @@ void PlanSizesByFlags(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_FFTW3f_PlanFirst)->Apply(PlanSizesByFlags)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FFTW3f_PlanRepeated)
-    ->Args({32768, 0})
-    ->Args({32768, 1})
-    ->Args({32768, 2})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FFTW3f_PlanRepeated)->Args({32768, 0})->Args({32768, 1})->Args({32768, 2})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KissFFT_Construct)->Arg(32768)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -155,8 +155,8 @@ struct OurMeters
         rmsL.Process(l, n);
         rmsR.Process(r, n);
         range.Process(mid, n);
-        return loudness.ShortTerm(-144.0f) + peakL.Value() + peakR.Value() + peakL.Hold() + peakR.Hold() +
-               rmsL.Value() + rmsR.Value() + range.Peak() + range.RMS();
+        return loudness.ShortTerm(-144.0f) + peakL.Value() + peakR.Value() + peakL.Hold() + peakR.Hold() + rmsL.Value()
+               + rmsR.Value() + range.Peak() + range.RMS();
     }
 
     EBUR128Meter loudness;

@@ -172,7 +172,8 @@ void BM_Module_SetFilterLR(benchmark::State& state)
     const auto hostRate = static_cast<float>(state.range(0));
     const StereoFilter filter;
     auto module = MakeModule(hostRate);
-    TimeCalls(state, [] {}, [&] { module->SetFilterLR(filter.ir, kFilterRate, kFilterLength, kFilterLength / 2); });
+    TimeCalls(
+        state, [] {}, [&] { module->SetFilterLR(filter.ir, kFilterRate, kFilterLength, kFilterLength / 2); });
     state.counters["budget_us"] = BudgetMicroseconds(hostRate);
 }
 
@@ -183,8 +184,9 @@ void BM_Module_PrepareFilterLR(benchmark::State& state)
     const StereoFilter filter;
     auto module = MakeModule(hostRate);
     std::unique_ptr<Module::PreparedFilter> prepared;
-    TimeCalls(state, [&] { prepared.reset(); },
-              [&] { prepared = module->PrepareFilterLR(filter.ir, kFilterRate, kFilterLength, kFilterLength / 2); });
+    TimeCalls(
+        state, [&] { prepared.reset(); },
+        [&] { prepared = module->PrepareFilterLR(filter.ir, kFilterRate, kFilterLength, kFilterLength / 2); });
 }
 
 // What is left for the audio thread after preparing: the exchange.
@@ -194,12 +196,13 @@ void BM_Module_InstallPreparedFilter(benchmark::State& state)
     const StereoFilter filter;
     auto module = MakeModule(hostRate);
     std::unique_ptr<Module::PreparedFilter> prepared;
-    TimeCalls(state,
-              [&] {
-                  prepared.reset();
-                  prepared = module->PrepareFilterLR(filter.ir, kFilterRate, kFilterLength, kFilterLength / 2);
-              },
-              [&] { module->InstallPreparedFilter(*prepared); });
+    TimeCalls(
+        state,
+        [&] {
+            prepared.reset();
+            prepared = module->PrepareFilterLR(filter.ir, kFilterRate, kFilterLength, kFilterLength / 2);
+        },
+        [&] { module->InstallPreparedFilter(*prepared); });
     state.counters["budget_us"] = BudgetMicroseconds(hostRate);
 }
 
@@ -213,26 +216,52 @@ void BM_ZitaStereo_ImpdataUpdate(benchmark::State& state)
     auto right = Converted(filter.right, hostRate);
     ZitaConvolver zita(static_cast<int>(left.size()), kBlock, 0.5f, {&left, &right});
     const auto n = static_cast<int32_t>(left.size());
-    TimeCalls(state, [] {}, [&] {
-        zita.Get().impdata_update(0, 0, 1, left.data(), 0, n);
-        zita.Get().impdata_update(1, 1, 1, right.data(), 0, n);
-    });
+    TimeCalls(
+        state, [] {},
+        [&] {
+            zita.Get().impdata_update(0, 0, 1, left.data(), 0, n);
+            zita.Get().impdata_update(1, 1, 1, right.data(), 0, n);
+        });
 }
 
 } // namespace
 
 // Paced runs take 3000 blocks: 4 s at 48 kHz, 1 s at 192 kHz.
-BENCHMARK(BM_Module_Block64)->Args({48000, 0})->Args({192000, 0})->UseRealTime()->MeasureProcessCPUTime()
+BENCHMARK(BM_Module_Block64)
+    ->Args({48000, 0})
+    ->Args({192000, 0})
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ZitaStereo_Block64)->Args({48000, 0})->Args({192000, 0})->UseRealTime()->MeasureProcessCPUTime()
+BENCHMARK(BM_ZitaStereo_Block64)
+    ->Args({48000, 0})
+    ->Args({192000, 0})
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ZitaStereo_Block64_ModulePlan)->Args({48000, 0})->Args({192000, 0})->UseRealTime()->MeasureProcessCPUTime()
+BENCHMARK(BM_ZitaStereo_Block64_ModulePlan)
+    ->Args({48000, 0})
+    ->Args({192000, 0})
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Module_Block64)->Args({48000, 1})->Args({192000, 1})->Iterations(3000)->MeasureProcessCPUTime()
+BENCHMARK(BM_Module_Block64)
+    ->Args({48000, 1})
+    ->Args({192000, 1})
+    ->Iterations(3000)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ZitaStereo_Block64)->Args({48000, 1})->Args({192000, 1})->Iterations(3000)->MeasureProcessCPUTime()
+BENCHMARK(BM_ZitaStereo_Block64)
+    ->Args({48000, 1})
+    ->Args({192000, 1})
+    ->Iterations(3000)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ZitaStereo_Block64_ModulePlan)->Args({48000, 1})->Args({192000, 1})->Iterations(3000)->MeasureProcessCPUTime()
+BENCHMARK(BM_ZitaStereo_Block64_ModulePlan)
+    ->Args({48000, 1})
+    ->Args({192000, 1})
+    ->Iterations(3000)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Module_SetFilterLR)->Arg(48000)->Arg(192000)->Iterations(50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Module_PrepareFilterLR)->Arg(48000)->Arg(192000)->Iterations(20)->Unit(benchmark::kMicrosecond);

@@ -251,7 +251,9 @@ const Quality& QualityOf(Kind kind, int inRate, int outRate)
     {
         case Kind::Ours:
             ours.Initialize(static_cast<float>(inRate), static_cast<float>(outRate));
-            convert = [&](const std::vector<float>& i, std::vector<float>& o) { OursConvert(ours, i, o, inRate, outRate); };
+            convert = [&](const std::vector<float>& i, std::vector<float>& o) {
+                OursConvert(ours, i, o, inRate, outRate);
+            };
             break;
         case Kind::SoxrOneShot:
             convert = [&](const std::vector<float>& i, std::vector<float>& o) { SoxrOneShot(i, o, inRate, outRate); };
@@ -285,9 +287,7 @@ void Report(benchmark::State& state, Kind kind, int inRate, int outRate)
 struct Conversion
 {
     explicit Conversion(const benchmark::State& state)
-        : inRate(static_cast<int>(state.range(0))),
-          outRate(static_cast<int>(state.range(1))),
-          in(TestInput()),
+        : inRate(static_cast<int>(state.range(0))), outRate(static_cast<int>(state.range(1))), in(TestInput()),
           out(static_cast<std::size_t>(OutputLength(kInputLength, inRate, outRate)))
     {
     }
@@ -318,8 +318,8 @@ void BM_Resample_Ours(benchmark::State& state)
     Orn::Brume::TK::Resampler::OneShot resampler;
     resampler.Initialize(inRate, outRate);
     c.Time(state, Kind::Ours, [&] {
-        resampler.Resample(c.in.data(), kInputLength, c.out.data(), static_cast<int>(c.out.size()), inRate,
-                           outRate, true, true);
+        resampler.Resample(c.in.data(), kInputLength, c.out.data(), static_cast<int>(c.out.size()), inRate, outRate,
+                           true, true);
     });
 }
 

@@ -501,8 +501,7 @@ TEST_P(EndToEnd, CorrectedResponseFollowsTheTarget)
                 }
                 const double error = std::fabs(ToDb(after / target[i]));
                 worst = std::max(worst, error);
-                ASSERT_LT(error, 0.5) << "linked " << linked << " channel " << c << " at "
-                                      << k * kFs / kN << " Hz";
+                ASSERT_LT(error, 0.5) << "linked " << linked << " channel " << c << " at " << k * kFs / kN << " Hz";
             }
         }
         RecordProperty(linked ? "worstLinkedDb" : "worstUnlinkedDb", std::to_string(worst));
@@ -616,8 +615,7 @@ const std::vector<HostileCase>& HostileCases()
                       WithBins(Synthetic(1.1f), -inf, {2, 3, 600, 32767}));
          },
          HostileCase::Designed},
-        {"NaNRooms",
-         [](CalculateFilters& c) { SetRooms(c, std::vector<float>(kN, nan), std::vector<float>(kN, nan)); },
+        {"NaNRooms", [](CalculateFilters& c) { SetRooms(c, std::vector<float>(kN, nan), std::vector<float>(kN, nan)); },
          HostileCase::Designed},
         {"HugeFiniteValues",
          [](CalculateFilters& c) {
@@ -746,8 +744,7 @@ TEST_P(Hostile, FiltersGainsAndCurvesStayFinite)
             GetParam().setup(d.calc);
             d.Run(true, true, 16384);
 
-            SCOPED_TRACE(std::string(phase == kLinear ? "linear" : "natural")
-                         + (linked ? " linked" : " unlinked"));
+            SCOPED_TRACE(std::string(phase == kLinear ? "linear" : "natural") + (linked ? " linked" : " unlinked"));
             EXPECT_TRUE(std::isfinite(d.maxGainDb));
             EXPECT_TRUE(std::isfinite(d.latency));
             for (int c = 0; c < 2; ++c)
@@ -765,8 +762,8 @@ TEST_P(Hostile, FiltersGainsAndCurvesStayFinite)
             else if (GetParam().expect == HostileCase::Designed)
             {
                 // A design took place: the filter is not silent.
-                const double energy = std::inner_product(d.filters[0].begin(), d.filters[0].end(),
-                                                         d.filters[0].begin(), 0.0);
+                const double energy =
+                    std::inner_product(d.filters[0].begin(), d.filters[0].end(), d.filters[0].begin(), 0.0);
                 EXPECT_GT(energy, 0.0);
             }
         }

@@ -42,7 +42,8 @@ struct Rig
             if (inPlace)
             {
                 std::copy(x.begin() + static_cast<std::ptrdiff_t>(done),
-                          x.begin() + static_cast<std::ptrdiff_t>(done) + n, y.begin() + static_cast<std::ptrdiff_t>(done));
+                          x.begin() + static_cast<std::ptrdiff_t>(done) + n,
+                          y.begin() + static_cast<std::ptrdiff_t>(done));
                 convolver.Process(y.data() + done, y.data() + done, n);
             }
             else
@@ -99,8 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LatencyCase{"From441On48", 48000.0f, 44100.0f, 0, 0, true, 160.0 * 17.0 / 147.0},
                     LatencyCase{"From48On96Resampled", 96000.0f, 48000.0f, 0, 0, true, 30.0},
                     LatencyCase{"From48On96OneFIRStage", 96000.0f, 48000.0f, 1, 1, false, 34.0},
-                    LatencyCase{"From48On96OneIIRStage", 96000.0f, 48000.0f, 2, 1, false,
-                                2.0 * 1.2047673 + 2.4095347},
+                    LatencyCase{"From48On96OneIIRStage", 96000.0f, 48000.0f, 2, 1, false, 2.0 * 1.2047673 + 2.4095347},
                     LatencyCase{"From441On1764TwoIIRStages", 176400.0f, 44100.0f, 2, 2, false, 14.457},
                     LatencyCase{"From48On1764Mode0", 176400.0f, 48000.0f, 0, 0, true, 147.0 * 47.0 / 80.0},
                     // The processing rate is 88.2 kHz: 80 to 147 by the interpolator.
@@ -221,9 +221,7 @@ TEST_P(ConvolverAutoResampling2Delay, ImpulseAt480Of48kHzEmergesAfter1764PlusLat
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ConvolverAutoResampling2Delay, testing::Values(0, 1, 2),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return "Mode" + std::to_string(info.param);
-                         });
+                         [](const testing::TestParamInfo<int>& info) { return "Mode" + std::to_string(info.param); });
 
 // Decimation modes run the convolution at a lower rate; what passes below the response's band
 // is the response itself.
@@ -306,9 +304,9 @@ TEST(ConvolverAutoResampling2, RejectedResponsesKeepThePreviousOne)
         int length;
         float rate;
     } bad[] = {
-        {other.data(), 500, 0.0f},    {other.data(), 500, 22050.0f}, {other.data(), 500, 96000.0f},
-        {other.data(), 500, nan},     {other.data(), 500, -1.0f},    {other.data(), 500, inf},
-        {other.data(), 0, 48000.0f},  {other.data(), -5, 48000.0f},  {other.data(), 40000, 48000.0f},
+        {other.data(), 500, 0.0f},   {other.data(), 500, 22050.0f}, {other.data(), 500, 96000.0f},
+        {other.data(), 500, nan},    {other.data(), 500, -1.0f},    {other.data(), 500, inf},
+        {other.data(), 0, 48000.0f}, {other.data(), -5, 48000.0f},  {other.data(), 40000, 48000.0f},
         {nullptr, 500, 48000.0f},
     };
     for (const auto& b : bad)

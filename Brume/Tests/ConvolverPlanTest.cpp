@@ -83,10 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{262144, 0, 0, {{D, 0, 64, 1}, {U, 64, 960, 64}, {S, 1024, 7168, 512}, {S, 8192, 253952, 4096}}},
         PlanCase{32768, 512, 512, {{S, 512, 3584, 256}, {S, 4096, 29184, 2048}}},
         // Short responses: the head takes what there is.
-        PlanCase{20, 0, 0, {{D, 0, 20, 1}}},
-        PlanCase{100, 0, 0, {{D, 0, 32, 1}, {U, 32, 68, 32}}},
-        PlanCase{1, 0, 0, {{D, 0, 1, 1}}},
-        PlanCase{0, 0, 0, {}},
+        PlanCase{20, 0, 0, {{D, 0, 20, 1}}}, PlanCase{100, 0, 0, {{D, 0, 32, 1}, {U, 32, 68, 32}}},
+        PlanCase{1, 0, 0, {{D, 0, 1, 1}}}, PlanCase{0, 0, 0, {}},
         // Latency path: 2 and 3 become 4, 12 becomes 16; blocks are half the offset; the shorter
         // choice where it leaves the next stage more partitions.
         PlanCase{32768, 2, 4, {{S, 4, 28, 2}, {S, 32, 224, 16}, {S, 256, 1792, 128}, {S, 2048, 30724, 1024}}},
@@ -153,9 +151,20 @@ TEST(ConvolverPlan, StagesCoverTheResponseContiguously)
 
 TEST(ConvolverPlan, LatencyIsRoundedUpToAPowerOfTwoOfAtLeastFour)
 {
-    const std::pair<int, int> cases[] = {{-7, 0}, {0, 0},     {1, 4},     {2, 4},          {3, 4},
-                                         {4, 4},  {5, 8},     {12, 16},   {16, 16},        {17, 32},
-                                         {512, 512}, {513, 1024}, {1 << 29, 1 << 29}, {(1 << 29) + 1, 1 << 30},
+    const std::pair<int, int> cases[] = {{-7, 0},
+                                         {0, 0},
+                                         {1, 4},
+                                         {2, 4},
+                                         {3, 4},
+                                         {4, 4},
+                                         {5, 8},
+                                         {12, 16},
+                                         {16, 16},
+                                         {17, 32},
+                                         {512, 512},
+                                         {513, 1024},
+                                         {1 << 29, 1 << 29},
+                                         {(1 << 29) + 1, 1 << 30},
                                          {2147483647, 1 << 30}};
     for (const auto& [requested, applied] : cases)
         EXPECT_EQ(Convolver::ApplicableLatency(requested), applied) << "requested " << requested;

@@ -508,8 +508,8 @@ TEST(ConvolverStages, EachStageDelaysByItsOwnLatency)
         std::size_t done = 0;
         for (std::size_t i = 0; done < x.size(); ++i)
         {
-            const auto n = std::min<std::size_t>(static_cast<std::size_t>(kIrregularBlocks[i % kIrregularBlocks.size()]),
-                                                 x.size() - done);
+            const auto n = std::min<std::size_t>(
+                static_cast<std::size_t>(kIrregularBlocks[i % kIrregularBlocks.size()]), x.size() - done);
             stage.Process(x.data() + done, y.data() + done, static_cast<int>(n));
             done += n;
         }

@@ -80,10 +80,10 @@ TEST(CustomCurve, SetPointLimitsAndSanitises)
         float expectedDb;
     };
     const Case cases[] = {
-        {10.0f, 1.5f, 20.0f, 1.5f},      {30000.0f, -2.0f, 20000.0f, -2.0f}, {500.0f, -3.0f, 500.0f, -3.0f},
-        {20.0f, 0.0f, 20.0f, 0.0f},      {20000.0f, 0.0f, 20000.0f, 0.0f},   {-50.0f, 0.0f, 20.0f, 0.0f},
-        {kNaN, 4.0f, 1000.0f, 4.0f},     {kInf, 4.0f, 1000.0f, 4.0f},        {-kInf, 4.0f, 1000.0f, 4.0f},
-        {500.0f, kNaN, 500.0f, 0.0f},    {500.0f, kInf, 500.0f, 0.0f},       {500.0f, -kInf, 500.0f, 0.0f},
+        {10.0f, 1.5f, 20.0f, 1.5f},   {30000.0f, -2.0f, 20000.0f, -2.0f}, {500.0f, -3.0f, 500.0f, -3.0f},
+        {20.0f, 0.0f, 20.0f, 0.0f},   {20000.0f, 0.0f, 20000.0f, 0.0f},   {-50.0f, 0.0f, 20.0f, 0.0f},
+        {kNaN, 4.0f, 1000.0f, 4.0f},  {kInf, 4.0f, 1000.0f, 4.0f},        {-kInf, 4.0f, 1000.0f, 4.0f},
+        {500.0f, kNaN, 500.0f, 0.0f}, {500.0f, kInf, 500.0f, 0.0f},       {500.0f, -kInf, 500.0f, 0.0f},
         {kNaN, kNaN, 1000.0f, 0.0f},
     };
     for (const Case& c : cases)
@@ -140,7 +140,7 @@ TEST(CustomCurve, AllPointsRaisedRaiseEveryFrequency)
 
 TEST(CustomCurve, PointOrderDoesNotMatter)
 {
-    const CustomCurve::Point points[] = {{30.0f, 1.0f},   {90.0f, -2.0f},   {400.0f, 4.0f},
+    const CustomCurve::Point points[] = {{30.0f, 1.0f},   {90.0f, -2.0f},  {400.0f, 4.0f},
                                          {400.0f, -1.0f}, {2500.0f, 2.0f}, {15000.0f, -3.0f}};
     CustomCurve sorted;
     for (unsigned i = 0; i < 6; ++i)
@@ -203,8 +203,7 @@ TEST(CustomCurve, SpectrumSamplesTheCurveAtBinFrequencies)
         for (int k = 1; k < c.size / 2; ++k)
         {
             const float f = static_cast<float>(k) * c.fs / static_cast<float>(c.size);
-            ASSERT_EQ(s[static_cast<std::size_t>(2 * k)], dB2Linear(curve.GetCurve(&f, 1)[0]))
-                << c.size << " " << k;
+            ASSERT_EQ(s[static_cast<std::size_t>(2 * k)], dB2Linear(curve.GetCurve(&f, 1)[0])) << c.size << " " << k;
             ASSERT_EQ(s[static_cast<std::size_t>(2 * k + 1)], 0.0f);
         }
     }
@@ -283,7 +282,7 @@ TEST(Combine, InterpolatesLinearlyBetweenPointsAndHoldsTheEnds)
     const float fs = 6400.0f; // bin k at 100·k Hz
     std::vector<float> s(n, 1.0f);
     Combine(freqs, dBs, 2, 0.0f, s.data(), n, fs);
-    EXPECT_EQ(s[0], 1.0f);                 // DC: below the first point
+    EXPECT_EQ(s[0], 1.0f);                       // DC: below the first point
     EXPECT_NEAR(s[1], dB2Linear(-12.0f), 1e-6f); // Nyquist, 3200 Hz
     auto expectBin = [&](int k, float dB) {
         EXPECT_NEAR(s[static_cast<std::size_t>(2 * k)], dB2Linear(dB), 1e-5f) << k;

@@ -1,7 +1,7 @@
+#include "TK/Metering/EBUR128Meter.h"
 #include "TK/Filter/Bilinear.h"
 #include "TK/Filter/FilterKWeighting.h"
 #include "TK/Filter/FilterOrder4.h"
-#include "TK/Metering/EBUR128Meter.h"
 
 #include <ebur128.h>
 #include <gtest/gtest.h>
@@ -71,8 +71,10 @@ struct WindowCase
 TEST(EBUR128Meter, WindowLengthsAndLowPassByRate)
 {
     const WindowCase cases[] = {
-        {44100.0, 17641, 132300, false}, {48000.0, 19201, 144000, false},
-        {88200.0, 35281, 264600, true},  {96000.0, 38401, 288000, true},
+        {44100.0, 17641, 132300, false},
+        {48000.0, 19201, 144000, false},
+        {88200.0, 35281, 264600, true},
+        {96000.0, 38401, 288000, true},
     };
     for (const auto& c : cases)
     {
@@ -250,8 +252,8 @@ TEST(EBUR128Meter, LowPassRunsOnlyAbove48kHz)
         double sampleRate;
         double frequency;
     };
-    for (const auto& c : {Case{48000.0, 20000.0}, Case{88200.0, 30000.0}, Case{96000.0, 30000.0},
-                          Case{96000.0, 15000.0}})
+    for (const auto& c :
+         {Case{48000.0, 20000.0}, Case{88200.0, 30000.0}, Case{96000.0, 30000.0}, Case{96000.0, 15000.0}})
     {
         SCOPED_TRACE(c.sampleRate);
         SCOPED_TRACE(c.frequency);
@@ -366,8 +368,8 @@ TEST(EBUR128Meter, ProcessWaitsForARateAndABufferSize)
     bufferOnly.Initialize();
     bufferOnly.Process(ptrs, 2, 1000);
     EXPECT_EQ(bufferOnly.ShortTerm(kFloor), kFloor);
-    for (double rate : {0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(),
-                        std::numeric_limits<double>::infinity(), 1e12})
+    for (double rate :
+         {0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e12})
     {
         bufferOnly.SetSampleRate(rate);
         bufferOnly.Process(ptrs, 2, 1000);
@@ -480,7 +482,8 @@ TEST(EBUR128Meter, ShortTermAgreesWithLibebur128OnNoise)
             }
             const float* ptrs[2] = {l.data(), r.data()};
             meter->Process(ptrs, 2, static_cast<std::uint32_t>(block));
-            ASSERT_EQ(ebur128_add_frames_float(ref, interleaved.data(), static_cast<std::size_t>(block)), EBUR128_SUCCESS);
+            ASSERT_EQ(ebur128_add_frames_float(ref, interleaved.data(), static_cast<std::size_t>(block)),
+                      EBUR128_SUCCESS);
 
             if (b >= 40 * 3 && b % 20 == 0)
             {

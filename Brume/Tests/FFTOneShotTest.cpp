@@ -126,8 +126,8 @@ TEST_P(FFTOneShotSizes, ForwardMatchesDoublePrecisionDft)
         const std::size_t k = bins[i];
         const auto expected = n <= 4096 ? reference[k] : reference[i];
         const auto actual = PackedBin(packed, k);
-        ASSERT_LE(std::abs(actual - expected), tolerance) << "n " << n << " bin " << k << " expected " << expected << " got "
-                                    << actual;
+        ASSERT_LE(std::abs(actual - expected), tolerance)
+            << "n " << n << " bin " << k << " expected " << expected << " got " << actual;
     }
 }
 

@@ -65,7 +65,8 @@ TEST(FFTOneShotThreading, ConstructionOnSeveralThreadsWhileOthersTransform)
                 std::vector<std::unique_ptr<OneShot>> made;
                 for (std::size_t s = 0; s < std::size(builderSizes); ++s)
                 {
-                    const unsigned n = builderSizes[(s + static_cast<std::size_t>(b) * 3 + round) % std::size(builderSizes)];
+                    const unsigned n =
+                        builderSizes[(s + static_cast<std::size_t>(b) * 3 + round) % std::size(builderSizes)];
                     made.push_back(std::make_unique<OneShot>(n));
                     std::vector<float> work(n);
                     if (!made.back()->IsValid() || !RoundTripHolds(*made.back(), work))

@@ -54,11 +54,7 @@ TEST(FilterKWeighting, CoefficientsMatchTheReferenceValues)
          {-1.6906593f, 0.7324808f},
          {1.0f, -2.0f, 1.0f},
          {-1.9900475f, 0.9900723f}},
-        {44100.0f,
-         {1.5308803f, -2.6513512f, 1.1693441f},
-         {-1.6639018f, 0.7127749f},
-         {},
-         {}},
+        {44100.0f, {1.5308803f, -2.6513512f, 1.1693441f}, {-1.6639018f, 0.7127749f}, {}, {}},
     };
 
     for (const auto& c : cases)
@@ -97,9 +93,7 @@ TEST(FilterKWeighting, ResponseHasTheShelfAndTheHighPass)
         float sb[3], sa[2], hb[3], ha[2];
         k.Shelf().GetCoeffsZ(sb, sa);
         k.HighPass().GetCoeffsZ(hb, ha);
-        auto gainDb = [&](double f) {
-            return 20.0 * std::log10(Magnitude(sb, sa, f, fs) * Magnitude(hb, ha, f, fs));
-        };
+        auto gainDb = [&](double f) { return 20.0 * std::log10(Magnitude(sb, sa, f, fs) * Magnitude(hb, ha, f, fs)); };
         EXPECT_NEAR(gainDb(997.0), 0.691, 0.02);
         EXPECT_NEAR(gainDb(10000.0), 4.0, 0.1);
         EXPECT_LT(gainDb(20.0), -6.0);

@@ -26,12 +26,12 @@ TEST(LinearInterpCurveNotUniform, ValuesAtAndBeyondBothEnds)
         float expected;
     };
     const Case cases[] = {
-        {20.0f, -3.0f},                 // exactly the first point
-        {10.0f, -3.0f - 10.0f * 0.5f},  // below: slope below
+        {20.0f, -3.0f},                // exactly the first point
+        {10.0f, -3.0f - 10.0f * 0.5f}, // below: slope below
         {-80.0f, -3.0f - 100.0f * 0.5f},
-        {20000.0f, -6.0f},              // exactly the last point
-        {20100.0f, -6.0f - 25.0f},      // above: slope above
-        {60.0f, -1.5f},                 // inner segments
+        {20000.0f, -6.0f},         // exactly the last point
+        {20100.0f, -6.0f - 25.0f}, // above: slope above
+        {60.0f, -1.5f},            // inner segments
         {100.0f, 0.0f},
         {125.0f, 1.0f},
         {575.0f, 2.0f},

@@ -1,5 +1,5 @@
-#include "TK/Metering/EnvelopeFollower.h"
 #include "TK/Metering/Meter.h"
+#include "TK/Metering/EnvelopeFollower.h"
 #include "TK/Metering/RMS.h"
 
 #include <gtest/gtest.h>
@@ -52,20 +52,16 @@ struct FollowerCase
 TEST(EnvelopeFollower, BallisticsTable)
 {
     const FollowerCase cases[] = {
-        {"attack 0 follows a rise at once", 0.0f, 500.0f, 48000.0f, Steps({{0.0f, 10}, {0.7f, 1}}),
-         10, 0.7f, 0.0f},
+        {"attack 0 follows a rise at once", 0.0f, 500.0f, 48000.0f, Steps({{0.0f, 10}, {0.7f, 1}}), 10, 0.7f, 0.0f},
         {"release 500 ms at 48 kHz: 10 % after 24000 samples", 0.0f, 500.0f, 48000.0f,
          Steps({{1.0f, 1}, {0.0f, 24000}}), 24000, 0.1f, 2e-4f},
         {"release 500 ms at 48 kHz: not yet 10 % after 23000", 0.0f, 500.0f, 48000.0f,
          Steps({{1.0f, 1}, {0.0f, 23000}}), 23000, 0.1f * std::pow(10.0f, 1000.0f / 24000.0f), 2e-4f},
-        {"attack 1 ms at 48 kHz: 90 % after 48 samples", 1.0f, 250.0f, 48000.0f,
-         Steps({{1.0f, 48}}), 47, 0.9f, 2e-4f},
-        {"rate never set: follows a rise exactly", 10.0f, 1000.0f, 0.0f,
-         Steps({{0.25f, 1}, {0.5f, 1}}), 1, 0.5f, 0.0f},
-        {"rate never set: follows a fall exactly", 10.0f, 1000.0f, 0.0f,
-         Steps({{0.75f, 1}, {0.125f, 1}}), 1, 0.125f, 0.0f},
-        {"negative input counts by magnitude", 0.0f, 0.0f, 48000.0f, Steps({{-0.3f, 1}}), 0, 0.3f,
+        {"attack 1 ms at 48 kHz: 90 % after 48 samples", 1.0f, 250.0f, 48000.0f, Steps({{1.0f, 48}}), 47, 0.9f, 2e-4f},
+        {"rate never set: follows a rise exactly", 10.0f, 1000.0f, 0.0f, Steps({{0.25f, 1}, {0.5f, 1}}), 1, 0.5f, 0.0f},
+        {"rate never set: follows a fall exactly", 10.0f, 1000.0f, 0.0f, Steps({{0.75f, 1}, {0.125f, 1}}), 1, 0.125f,
          0.0f},
+        {"negative input counts by magnitude", 0.0f, 0.0f, 48000.0f, Steps({{-0.3f, 1}}), 0, 0.3f, 0.0f},
     };
 
     for (const auto& c : cases)

@@ -93,9 +93,9 @@ TEST(MeteringAllocation, NoProcessAllocates)
         peakL.SetAttackTime(1.0f);
         peakL.SetReleaseTime(300.0f);
         peakL.SetPeakHoldTime(500.0f);
-        sink += loudness.ShortTerm(-144.0f) + loudness.Integrated(-144.0f) + loudness.Momentary(-144.0f) +
-                peakL.Value() + peakR.Hold() + rmsL.Value() + rmsR.Value() + range.Peak() + range.RMS() +
-                windowedPeak.Peak() + windowedRMS.RMS();
+        sink += loudness.ShortTerm(-144.0f) + loudness.Integrated(-144.0f) + loudness.Momentary(-144.0f) + peakL.Value()
+                + peakR.Hold() + rmsL.Value() + rmsR.Value() + range.Peak() + range.RMS() + windowedPeak.Peak()
+                + windowedRMS.RMS();
     }
     EXPECT_EQ(counter.GetAllocations(), 0u);
     EXPECT_EQ(counter.GetDeallocations(), 0u);

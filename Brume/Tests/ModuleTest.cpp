@@ -1,6 +1,6 @@
+#include "FX/VOR4/Module/Module.h"
 #include "FX/VOR4/CalculateFilters.h"
 #include "FX/VOR4/CustomCurve.h"
-#include "FX/VOR4/Module/Module.h"
 
 #include "AllocationCounter.h"
 #include "BrumeTestSupport.h"
@@ -101,7 +101,8 @@ struct Rig
             y = x;
         for (std::size_t done = 0; done < x.left.size(); done += static_cast<std::size_t>(block))
         {
-            const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(block), x.left.size() - done));
+            const int n =
+                static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(block), x.left.size() - done));
             const float* in[2] = {x.left.data() + done, x.right.data() + done};
             float* out[2] = {y.left.data() + done, y.right.data() + done};
             if (inPlace)
@@ -298,8 +299,8 @@ TEST(Module, RejectedFiltersLeaveThePreviousFilter)
         float rate;
         int length;
         int latency;
-    } bad[] = {{"rate 22050", 22050.0f, 1000, 0}, {"rate 96000", 96000.0f, 1000, 0}, {"rate NaN", nan, 1000, 0},
-               {"rate -1", -1.0f, 1000, 0},        {"rate 0", 0.0f, 1000, 0},        {"length 0", 48000.0f, 0, 0},
+    } bad[] = {{"rate 22050", 22050.0f, 1000, 0},    {"rate 96000", 96000.0f, 1000, 0}, {"rate NaN", nan, 1000, 0},
+               {"rate -1", -1.0f, 1000, 0},          {"rate 0", 0.0f, 1000, 0},         {"length 0", 48000.0f, 0, 0},
                {"length 40000", 48000.0f, 40000, 0}, {"latency -1", 48000.0f, 1000, -1}};
     for (const auto& b : bad)
     {
@@ -623,10 +624,13 @@ TEST(ModuleTwoStep, InstallGivesTheOutputAndLatencyOfSetFilterLR)
         ASSERT_NE(prepared, nullptr);
         EXPECT_EQ(prepared->GetHostRate(), host);
         Stereo a, b;
-        RunSideBySide(viaSet, viaInstall, x, 64 * 250, [&] {
-            ASSERT_TRUE(second.LoadInto(viaSet.module));
-            ASSERT_TRUE(viaInstall.module.InstallPreparedFilter(*prepared));
-        }, a, b);
+        RunSideBySide(
+            viaSet, viaInstall, x, 64 * 250,
+            [&] {
+                ASSERT_TRUE(second.LoadInto(viaSet.module));
+                ASSERT_TRUE(viaInstall.module.InstallPreparedFilter(*prepared));
+            },
+            a, b);
         EXPECT_TRUE(a == b) << host;
         EXPECT_EQ(viaInstall.module.GetLatency(), viaSet.module.GetLatency()) << host;
         // Spent: it now holds the replaced filter, and installing it again does nothing.

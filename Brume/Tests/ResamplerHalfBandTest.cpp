@@ -2,8 +2,8 @@
 #include "TK/Resampler/HalfBandFIRLPOrder59.h"
 #include "TK/Resampler/HalfBandIIROrder9.h"
 
-#include "ResamplerTestSupport.h"
 #include "BrumeTestSupport.h"
+#include "ResamplerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@ using BrumeTest::Noise;
 // Odd-distance coefficients c_d (d = 1, 3, ...) as published for the two FIR designs.
 const std::vector<double> kC35 = {0.6310421,    -0.19594675, 0.10172559,   -0.058020856, 0.032866426,
                                   -0.017488046, 0.008238153, -0.003084062, 0.00067889044};
-const std::vector<double> kC59 = {0.63341254,   -0.20275678,  0.112129055,    -0.07077686,   0.046559528,
-                                  -0.030760912, 0.01999686,   -0.012607403,   0.0076119304,  -0.004342512,
+const std::vector<double> kC59 = {0.63341254,   -0.20275678,   0.112129055,  -0.07077686,    0.046559528,
+                                  -0.030760912, 0.01999686,    -0.012607403, 0.0076119304,   -0.004342512,
                                   0.0023018948, -0.0011069675, 0.0004640852, -0.00015662401, 0.00003332007};
 
 // Full-rate impulse response: centre tap 0.5, ±d (odd) 0.5·c_d, other taps 0.
@@ -125,8 +125,8 @@ TEST_P(HalfBandFIR, RoundTripDelaysBySumOfBothDelaysAtUnityGain)
     const int delay = 2 * GetParam().highRateDelay; // 34 or 58
     double maxError = 0.0;
     for (int n = 200; n < 9600; ++n)
-        maxError = std::max(maxError, std::abs(back[static_cast<std::size_t>(n)] -
-                                               std::sin(2.0 * ResamplerTest::kPi * f * (n - delay))));
+        maxError = std::max(maxError, std::abs(back[static_cast<std::size_t>(n)]
+                                               - std::sin(2.0 * ResamplerTest::kPi * f * (n - delay))));
     EXPECT_LT(maxError, 2e-4);
 
     const auto fit = FitSine(back, f, 200, 9600);
@@ -153,11 +153,10 @@ TEST_P(HalfBandFIR, DecimateInPlaceEqualsOutOfPlace)
         ASSERT_FLOAT_EQ(buffer[static_cast<std::size_t>(m)], expected[static_cast<std::size_t>(m)]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Designs, HalfBandFIR,
-    ::testing::Values(FIRCase{"Order35", &kC35, RunFilter<HalfBandFIRLPOrder35>, 17},
-                      FIRCase{"Order59", &kC59, RunFilter<HalfBandFIRLPOrder59>, 29}),
-    [](const ::testing::TestParamInfo<FIRCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Designs, HalfBandFIR,
+                         ::testing::Values(FIRCase{"Order35", &kC35, RunFilter<HalfBandFIRLPOrder35>, 17},
+                                           FIRCase{"Order59", &kC59, RunFilter<HalfBandFIRLPOrder59>, 29}),
+                         [](const ::testing::TestParamInfo<FIRCase>& info) { return std::string(info.param.name); });
 
 struct GainCase
 {

@@ -24,7 +24,8 @@ double Kernel(int i)
     if (i == 0)
         return 0.9;
     const double t = i / 128.0;
-    return std::sin(0.9 * kPi * t) / (kPi * t) * (0.42 + 0.5 * std::cos(kPi * t / 16.0) + 0.08 * std::cos(kPi * t / 8.0));
+    return std::sin(0.9 * kPi * t) / (kPi * t)
+           * (0.42 + 0.5 * std::cos(kPi * t / 16.0) + 0.08 * std::cos(kPi * t / 8.0));
 }
 
 static_assert(Table::scTable.size() == 2049, "half of 32 taps at 128 points per tap, plus the end");
@@ -82,8 +83,8 @@ double DirectApply(const float* h, double phi)
         if (i >= 2048)
             return static_cast<double>(Table::scTable[2048]);
         const double f = x - i;
-        return Table::scTable[static_cast<std::size_t>(i)] +
-               f * (Table::scTable[static_cast<std::size_t>(i + 1)] - Table::scTable[static_cast<std::size_t>(i)]);
+        return Table::scTable[static_cast<std::size_t>(i)]
+               + f * (Table::scTable[static_cast<std::size_t>(i + 1)] - Table::scTable[static_cast<std::size_t>(i)]);
     };
     double sum = 0.0;
     for (int j = 0; j < 16; ++j)
@@ -101,7 +102,8 @@ TEST(InterpolatorFilter, EqualsTheKernelSumAtAnyPhase)
         for (auto& x : h)
             x = dist(rng);
         // Both table ends and the points in between.
-        const float phi = trial == 0 ? 0.0f : (trial == 1 ? 127.0f / 128.0f : (trial == 2 ? 0.99999f : dist(rng) * 0.5f + 0.5f));
+        const float phi =
+            trial == 0 ? 0.0f : (trial == 1 ? 127.0f / 128.0f : (trial == 2 ? 0.99999f : dist(rng) * 0.5f + 0.5f));
         ASSERT_NEAR(Filter::Apply(h.data(), phi), DirectApply(h.data(), phi), 2e-6) << "phi " << phi;
     }
 }

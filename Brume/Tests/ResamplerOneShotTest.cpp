@@ -192,10 +192,10 @@ TEST_P(OneShotRates, ResampleAllocatesNothingAfterInitialize)
     std::vector<float> out(4000);
 
     Orn::Test::AllocationCounter counter;
-    resampler.Resample(in.data(), 500, out.data(), 4000, static_cast<float>(inRate), static_cast<float>(outRate),
-                       true, true);
-    resampler.Resample(in.data(), 500, out.data(), 10, static_cast<float>(inRate), static_cast<float>(outRate),
-                       false, false);
+    resampler.Resample(in.data(), 500, out.data(), 4000, static_cast<float>(inRate), static_cast<float>(outRate), true,
+                       true);
+    resampler.Resample(in.data(), 500, out.data(), 10, static_cast<float>(inRate), static_cast<float>(outRate), false,
+                       false);
     EXPECT_EQ(counter.GetAllocations(), 0u);
     EXPECT_EQ(counter.GetDeallocations(), 0u);
 }
@@ -268,15 +268,13 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OneShotRefusal,
-    ::testing::Values(Refusal{"Up16From441", 48000.0f, 44100.0f, 705600.0f},
-                      Refusal{"Up16From48", 48000.0f, 48000.0f, 768000.0f},
-                      Refusal{"DownBeyond8", 48000.0f, 44100.0f, 5512.0f},
-                      Refusal{"InAboveMax", 48000.0f, 96000.0f, 48000.0f},
-                      Refusal{"InZero", 48000.0f, 0.0f, 48000.0f}, Refusal{"OutZero", 48000.0f, 44100.0f, 0.0f},
-                      Refusal{"InBelowOne", 48000.0f, 0.5f, 1.0f}, Refusal{"InNaN", 48000.0f, kNaN, 48000.0f},
-                      Refusal{"OutNaN", 48000.0f, 44100.0f, kNaN}, Refusal{"OutInfinite", 48000.0f, 44100.0f, kInf},
-                      Refusal{"InNegative", 48000.0f, -44100.0f, 48000.0f},
-                      Refusal{"OutHuge", 48000.0f, 44100.0f, 3.0e9f}),
+    ::testing::Values(
+        Refusal{"Up16From441", 48000.0f, 44100.0f, 705600.0f}, Refusal{"Up16From48", 48000.0f, 48000.0f, 768000.0f},
+        Refusal{"DownBeyond8", 48000.0f, 44100.0f, 5512.0f}, Refusal{"InAboveMax", 48000.0f, 96000.0f, 48000.0f},
+        Refusal{"InZero", 48000.0f, 0.0f, 48000.0f}, Refusal{"OutZero", 48000.0f, 44100.0f, 0.0f},
+        Refusal{"InBelowOne", 48000.0f, 0.5f, 1.0f}, Refusal{"InNaN", 48000.0f, kNaN, 48000.0f},
+        Refusal{"OutNaN", 48000.0f, 44100.0f, kNaN}, Refusal{"OutInfinite", 48000.0f, 44100.0f, kInf},
+        Refusal{"InNegative", 48000.0f, -44100.0f, 48000.0f}, Refusal{"OutHuge", 48000.0f, 44100.0f, 3.0e9f}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST(OneShotLifecycle, UninitialisedOrDeinitialisedWritesZeros)

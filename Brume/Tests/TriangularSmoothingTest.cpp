@@ -83,8 +83,7 @@ protected:
 
     void Run()
     {
-        SmoothTriangular(power.data(), out.data(), kBins, widths.data(), prefixPower.data(),
-                         prefixMoment.data());
+        SmoothTriangular(power.data(), out.data(), kBins, widths.data(), prefixPower.data(), prefixMoment.data());
     }
 
     std::vector<float> power;
@@ -140,12 +139,11 @@ TEST(TriangularSmoothing, WindowsFollowTheOctaveWidth)
         int hi;
     };
     const Case cases[] = {
-        {1000, 1.0f, 500, 2000},  // one octave each side
-        {1000, 0.0f, 1000, 1000}, // no smoothing
-        {1000, -1.0f, 1000, 1000}, // negative counts as none
-        {1000, NAN, 1000, 1000},
-        {3, 1.0f, 2, 6}, // trunc(1.5 + 0.5), trunc(6.5)
-        {16384, 20.0f, 64, 4194304}, // limited to 8 octaves
+        {1000, 1.0f, 500, 2000},                      // one octave each side
+        {1000, 0.0f, 1000, 1000},                     // no smoothing
+        {1000, -1.0f, 1000, 1000},                    // negative counts as none
+        {1000, NAN, 1000, 1000},     {3, 1.0f, 2, 6}, // trunc(1.5 + 0.5), trunc(6.5)
+        {16384, 20.0f, 64, 4194304},                  // limited to 8 octaves
     };
     for (const Case& c : cases)
     {

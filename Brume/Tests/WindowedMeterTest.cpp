@@ -72,8 +72,7 @@ TEST(WindowedRMS, NonFiniteSamplesCountAsZero)
 
     WindowedRMS rms;
     rms.SetWindowSize(4);
-    const float block[] = {std::numeric_limits<float>::quiet_NaN(), 0.5f,
-                           std::numeric_limits<float>::infinity(), 0.5f};
+    const float block[] = {std::numeric_limits<float>::quiet_NaN(), 0.5f, std::numeric_limits<float>::infinity(), 0.5f};
     rms.Process(block, 4);
     EXPECT_NEAR(rms.MeanSquare(), 0.125, kEntryStep);
 }
@@ -338,8 +337,7 @@ TEST(WindowedPeak, BlockLongerThanTheWindowLeavesExactlyItsLastWSamples)
 TEST(WindowedPeak, NonFiniteSamplesCountAsZeroAndWithoutAWindowNothingHappens)
 {
     WindowedPeak peak;
-    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(),
-                         0.25f};
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(), 0.25f};
     peak.Process(bad, 3); // no window yet
     EXPECT_EQ(peak.Peak(), 0.0f);
 

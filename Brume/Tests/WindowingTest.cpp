@@ -18,10 +18,10 @@ struct WindowCase
 {
     const char* name;
     WindowFn apply;
-    std::vector<double> a;   // value = Σ a[k]·cos(k·θ)
-    bool hannFamily;         // θ offsets of Hann/Hamming rather than Blackman-Harris/flat-top
-    double edge;             // value at the window's edge
-    double peak;             // value at its peak
+    std::vector<double> a; // value = Σ a[k]·cos(k·θ)
+    bool hannFamily;       // θ offsets of Hann/Hamming rather than Blackman-Harris/flat-top
+    double edge;           // value at the window's edge
+    double peak;           // value at its peak
 };
 
 const std::vector<WindowCase>& Windows()

@@ -40,6 +40,6 @@ namespace Detail
 // The steps of GetResPath, uncached, with the install folder and the preferences reader
 // given. Only an absolute "ResPath" is taken; a relative one would depend on the host's
 // working folder.
-juce::File FindResPath (const juce::File& installFolder, const Orn::Tessel::Utils::Config& preferences);
+juce::File FindResPath(const juce::File& installFolder, const Orn::Tessel::Utils::Config& preferences);
 } // namespace Detail
 } // namespace Orn::Products::VOR4::Common::Locations

@@ -35,5 +35,5 @@ std::vector<juce::File> GetAllMeasurementsWithNeutral();
 // selection, and then nothing is written. The callback captures the box, a copy of the
 // names, a copy of `root` and the property; it replaces any earlier onChange. Call it again
 // to refresh the list. A null box does nothing.
-void SetupMeasurementComboBox (State::Node& root, juce::ComboBox* box, juce::Identifier property, bool withNeutral);
+void SetupMeasurementComboBox(State::Node& root, juce::ComboBox* box, juce::Identifier property, bool withNeutral);
 } // namespace Orn::Products::VOR4::Common

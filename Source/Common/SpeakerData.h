@@ -35,5 +35,5 @@ std::vector<juce::var> GetSpeakerUUIDs();
 std::vector<juce::String> GetSpeakerImageNames();
 
 // The first row whose identifier has the bytes of `id`; the first row when none has.
-const SpeakerData& GetSpeaker (Orn::Zinc::Uuid id);
+const SpeakerData& GetSpeaker(Orn::Zinc::Uuid id);
 } // namespace Orn::Products::VOR4::Common

@@ -16,9 +16,9 @@ extern const juce::String gcStringInf;
 // negative values with gcStringMinus, positive ones with "+" when `showPlus`. Values at or
 // below `infThreshold` (and NaN) read as gcStringMinus + gcStringInf. A result of minus
 // "0.0" reads "0.0". `appendUnit` adds " dB".
-juce::String MakeStringdB (float value, unsigned int numDecimals, float infThreshold, bool showPlus, bool appendUnit);
+juce::String MakeStringdB(float value, unsigned int numDecimals, float infThreshold, bool showPlus, bool appendUnit);
 
 // From 1000 Hz on: `hz` / 1000 with `numDecimals` decimal places and " kHz"; below: `hz`
 // rounded to an integer (ties to even) and " Hz".
-juce::String MakeStringHz (double hz, int numDecimals);
+juce::String MakeStringHz(double hz, int numDecimals);
 } // namespace Orn::Products::VOR4::Common::StringUtils

@@ -10,29 +10,29 @@ namespace
 {
 constexpr int kNumFields = 6;
 
-juce::String ListToBase64 (const std::vector<float>& values)
+juce::String ListToBase64(const std::vector<float>& values)
 {
     if (values.empty())
         return {};
 
-    juce::MemoryBlock bytes (values.size() * sizeof (juce::uint32));
-    auto* out = static_cast<char*> (bytes.getData());
+    juce::MemoryBlock bytes(values.size() * sizeof(juce::uint32));
+    auto* out = static_cast<char*>(bytes.getData());
 
     for (size_t i = 0; i < values.size(); ++i)
     {
         juce::uint32 bits;
-        std::memcpy (&bits, &values[i], sizeof (bits));
-        bits = juce::ByteOrder::swapIfBigEndian (bits);
-        std::memcpy (out + i * sizeof (bits), &bits, sizeof (bits));
+        std::memcpy(&bits, &values[i], sizeof(bits));
+        bits = juce::ByteOrder::swapIfBigEndian(bits);
+        std::memcpy(out + i * sizeof(bits), &bits, sizeof(bits));
     }
 
-    return juce::Base64::toBase64 (bytes.getData(), bytes.getSize());
+    return juce::Base64::toBase64(bytes.getData(), bytes.getSize());
 }
 
 // A point count: optional sign and decimal digits after optional white space; whatever
 // follows the digits is ignored, an empty field is 0. -1 for a negative count or one above
 // the limit.
-int ParseCount (const juce::String& field)
+int ParseCount(const juce::String& field)
 {
     auto p = field.getCharPointer().findEndOfWhitespace();
     bool negative = false;
@@ -53,56 +53,56 @@ int ParseCount (const juce::String& field)
     if (negative && count != 0)
         return -1;
 
-    return static_cast<int> (count);
+    return static_cast<int>(count);
 }
 
 // A scalar as juce::String::getFloatValue reads it, refused (false) when it is not a finite
 // float.
-bool ParseScalar (const juce::String& field, float& result)
+bool ParseScalar(const juce::String& field, float& result)
 {
     const double value = field.getDoubleValue();
 
-    if (! std::isfinite (value) || std::abs (value) > static_cast<double> (std::numeric_limits<float>::max()))
+    if (!std::isfinite(value) || std::abs(value) > static_cast<double>(std::numeric_limits<float>::max()))
         return false;
 
-    result = static_cast<float> (value);
+    result = static_cast<float>(value);
     return true;
 }
 
 // Fills `values` (already sized and zeroed) from Base64 text; false when the text is not
 // Base64 or a value is not finite.
-bool ParseList (const juce::String& field, std::vector<float>& values)
+bool ParseList(const juce::String& field, std::vector<float>& values)
 {
     if (field.isEmpty())
         return true;
 
     juce::MemoryOutputStream decoded;
 
-    if (! juce::Base64::convertFromBase64 (decoded, field))
+    if (!juce::Base64::convertFromBase64(decoded, field))
         return false;
 
-    const auto numBytes = std::min (decoded.getDataSize(), values.size() * sizeof (juce::uint32));
-    const auto* in = static_cast<const char*> (decoded.getData());
+    const auto numBytes = std::min(decoded.getDataSize(), values.size() * sizeof(juce::uint32));
+    const auto* in = static_cast<const char*>(decoded.getData());
 
-    for (size_t i = 0; i < numBytes / sizeof (juce::uint32); ++i)
+    for (size_t i = 0; i < numBytes / sizeof(juce::uint32); ++i)
     {
-        const auto bits = juce::ByteOrder::littleEndianInt (in + i * sizeof (juce::uint32));
-        std::memcpy (&values[i], &bits, sizeof (bits));
+        const auto bits = juce::ByteOrder::littleEndianInt(in + i * sizeof(juce::uint32));
+        std::memcpy(&values[i], &bits, sizeof(bits));
 
-        if (! std::isfinite (values[i]))
+        if (!std::isfinite(values[i]))
             return false;
     }
 
     // A trailing part of a value (fewer than four bytes) fills that value's low bytes.
-    if (const auto rest = numBytes % sizeof (juce::uint32); rest != 0)
+    if (const auto rest = numBytes % sizeof(juce::uint32); rest != 0)
     {
-        const auto index = numBytes / sizeof (juce::uint32);
-        char bytes[sizeof (juce::uint32)] {};
-        std::memcpy (bytes, in + index * sizeof (juce::uint32), rest);
-        const auto bits = juce::ByteOrder::littleEndianInt (bytes);
-        std::memcpy (&values[index], &bits, sizeof (bits));
+        const auto index = numBytes / sizeof(juce::uint32);
+        char bytes[sizeof(juce::uint32)]{};
+        std::memcpy(bytes, in + index * sizeof(juce::uint32), rest);
+        const auto bits = juce::ByteOrder::littleEndianInt(bytes);
+        std::memcpy(&values[index], &bits, sizeof(bits));
 
-        if (! std::isfinite (values[index]))
+        if (!std::isfinite(values[index]))
             return false;
     }
 
@@ -113,54 +113,49 @@ bool ParseList (const juce::String& field, std::vector<float>& values)
 juce::String VMResponse::ToText() const
 {
     juce::String text;
-    text << juce::String (referenceLevel) << ","
-         << static_cast<int> (frequencies.size()) << ","
-         << ListToBase64 (frequencies) << ","
-         << static_cast<int> (gains.size()) << ","
-         << ListToBase64 (gains) << ","
-         << juce::String (irWidth) << ",";
+    text << juce::String(referenceLevel) << "," << static_cast<int>(frequencies.size()) << ","
+         << ListToBase64(frequencies) << "," << static_cast<int>(gains.size()) << "," << ListToBase64(gains) << ","
+         << juce::String(irWidth) << ",";
     return text;
 }
 
-VMResponse::Ptr VMResponse::FromText (const juce::String& text)
+VMResponse::Ptr VMResponse::FromText(const juce::String& text)
 {
     juce::String fields[kNumFields];
     int numFields = 0;
 
     for (int start = 0; numFields < kNumFields;)
     {
-        const int comma = text.indexOfChar (start, ',');
+        const int comma = text.indexOfChar(start, ',');
 
         if (comma < 0)
         {
             if (start < text.length())
-                fields[numFields++] = text.substring (start);
+                fields[numFields++] = text.substring(start);
             break;
         }
 
-        fields[numFields++] = text.substring (start, comma);
+        fields[numFields++] = text.substring(start, comma);
         start = comma + 1;
     }
 
-    Ptr empty (new VMResponse());
+    Ptr empty(new VMResponse());
 
     if (numFields < kNumFields)
         return empty;
 
-    const int numFrequencies = ParseCount (fields[1]);
-    const int numGains = ParseCount (fields[3]);
+    const int numFrequencies = ParseCount(fields[1]);
+    const int numGains = ParseCount(fields[3]);
 
     if (numFrequencies < 0 || numFrequencies != numGains)
         return empty;
 
-    Ptr response (new VMResponse());
-    response->frequencies.assign (static_cast<size_t> (numFrequencies), 0.0f);
-    response->gains.assign (static_cast<size_t> (numGains), 0.0f);
+    Ptr response(new VMResponse());
+    response->frequencies.assign(static_cast<size_t>(numFrequencies), 0.0f);
+    response->gains.assign(static_cast<size_t>(numGains), 0.0f);
 
-    if (! ParseScalar (fields[0], response->referenceLevel)
-        || ! ParseScalar (fields[5], response->irWidth)
-        || ! ParseList (fields[2], response->frequencies)
-        || ! ParseList (fields[4], response->gains))
+    if (!ParseScalar(fields[0], response->referenceLevel) || !ParseScalar(fields[5], response->irWidth)
+        || !ParseList(fields[2], response->frequencies) || !ParseList(fields[4], response->gains))
         return empty;
 
     return response;

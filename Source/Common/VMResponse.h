@@ -36,7 +36,7 @@ public:
     // not Base64, or any scalar or list value that is not finite gives the empty response.
     // A list field shorter than its count leaves the remaining values at 0; bytes beyond
     // the count are dropped. Scalars that are no number read as 0.
-    static Ptr FromText (const juce::String& text);
+    static Ptr FromText(const juce::String& text);
 
     float referenceLevel = 0.0f;
     float irWidth = 1.0f;
@@ -44,6 +44,6 @@ public:
     std::vector<float> gains;
 
 private:
-    JUCE_DECLARE_NON_COPYABLE (VMResponse)
+    JUCE_DECLARE_NON_COPYABLE(VMResponse)
 };
 } // namespace Orn::Products::VOR4::Common

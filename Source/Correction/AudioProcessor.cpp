@@ -25,18 +25,45 @@ void AudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
         buffer.clear(ch, 0, buffer.getNumSamples());
 }
 
-juce::AudioProcessorEditor* AudioProcessor::createEditor() { return nullptr; }
-bool AudioProcessor::hasEditor() const { return false; }
+juce::AudioProcessorEditor* AudioProcessor::createEditor()
+{
+    return nullptr;
+}
+bool AudioProcessor::hasEditor() const
+{
+    return false;
+}
 
-const juce::String AudioProcessor::getName() const { return JucePlugin_Name; }
-bool AudioProcessor::acceptsMidi() const { return false; }
-bool AudioProcessor::producesMidi() const { return false; }
-double AudioProcessor::getTailLengthSeconds() const { return 0.0; }
+const juce::String AudioProcessor::getName() const
+{
+    return JucePlugin_Name;
+}
+bool AudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool AudioProcessor::producesMidi() const
+{
+    return false;
+}
+double AudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
 
-int AudioProcessor::getNumPrograms() { return 1; }
-int AudioProcessor::getCurrentProgram() { return 0; }
+int AudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+int AudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void AudioProcessor::setCurrentProgram(int) {}
-const juce::String AudioProcessor::getProgramName(int) { return {}; }
+const juce::String AudioProcessor::getProgramName(int)
+{
+    return {};
+}
 void AudioProcessor::changeProgramName(int, const juce::String&) {}
 
 void AudioProcessor::getStateInformation(juce::MemoryBlock&) {}

@@ -6,12 +6,12 @@
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    #define ORN_ALLOCATION_HOOKS 1
+#define ORN_ALLOCATION_HOOKS 1
 // From the sanitizer runtime (GCC installs no header for it).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
                                                          void (*free_hook)(const volatile void*));
 #else
-    #define ORN_ALLOCATION_HOOKS 0
+#define ORN_ALLOCATION_HOOKS 0
 #endif
 
 namespace
@@ -26,17 +26,25 @@ inline void CountAllocation(std::size_t size) noexcept
     if (size > tLargest)
         tLargest = size;
 }
-inline void CountDeallocation() noexcept { ++tDeallocations; }
+inline void CountDeallocation() noexcept
+{
+    ++tDeallocations;
+}
 } // namespace
 
 namespace Orn::Test
 {
-std::uint64_t ThreadAllocationTotal() noexcept { return tAllocations; }
-std::uint64_t ThreadDeallocationTotal() noexcept { return tDeallocations; }
+std::uint64_t ThreadAllocationTotal() noexcept
+{
+    return tAllocations;
+}
+std::uint64_t ThreadDeallocationTotal() noexcept
+{
+    return tDeallocations;
+}
 
 AllocationCounter::AllocationCounter() noexcept
-    : mAllocationsAtStart(ThreadAllocationTotal()),
-      mDeallocationsAtStart(ThreadDeallocationTotal()),
+    : mAllocationsAtStart(ThreadAllocationTotal()), mDeallocationsAtStart(ThreadDeallocationTotal()),
       mEnclosingLargest(tLargest)
 {
     tLargest = 0;
@@ -49,7 +57,10 @@ AllocationCounter::~AllocationCounter()
         tLargest = mEnclosingLargest;
 }
 
-std::uint64_t AllocationCounter::GetLargestAllocation() const noexcept { return tLargest; }
+std::uint64_t AllocationCounter::GetLargestAllocation() const noexcept
+{
+    return tLargest;
+}
 
 std::uint64_t AllocationCounter::GetAllocations() const noexcept
 {
@@ -76,7 +87,10 @@ void AllocationCounter::Reset() noexcept
 // The sanitizers own malloc and operator new; they call these hooks for every block.
 namespace
 {
-void MallocHook(const volatile void*, std::size_t size) { CountAllocation(size); }
+void MallocHook(const volatile void*, std::size_t size)
+{
+    CountAllocation(size);
+}
 void FreeHook(const volatile void* p)
 {
     if (p != nullptr)
@@ -90,96 +104,96 @@ struct HookInstaller
 HookInstaller gHookInstaller;
 } // namespace
 
-    #if defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__)
 // ThreadSanitizer runs no hook for the aligned allocators: count them on the way in.
 extern "C"
 {
-void* __interceptor_aligned_alloc(std::size_t, std::size_t);
-void* __interceptor_memalign(std::size_t, std::size_t);
-int __interceptor_posix_memalign(void**, std::size_t, std::size_t);
+    void* __interceptor_aligned_alloc(std::size_t, std::size_t);
+    void* __interceptor_memalign(std::size_t, std::size_t);
+    int __interceptor_posix_memalign(void**, std::size_t, std::size_t);
 
-void* aligned_alloc(std::size_t alignment, std::size_t size)
-{
-    CountAllocation(size);
-    return __interceptor_aligned_alloc(alignment, size);
-}
+    void* aligned_alloc(std::size_t alignment, std::size_t size)
+    {
+        CountAllocation(size);
+        return __interceptor_aligned_alloc(alignment, size);
+    }
 
-void* memalign(std::size_t alignment, std::size_t size)
-{
-    CountAllocation(size);
-    return __interceptor_memalign(alignment, size);
-}
+    void* memalign(std::size_t alignment, std::size_t size)
+    {
+        CountAllocation(size);
+        return __interceptor_memalign(alignment, size);
+    }
 
-int posix_memalign(void** out, std::size_t alignment, std::size_t size)
-{
-    CountAllocation(size);
-    return __interceptor_posix_memalign(out, alignment, size);
+    int posix_memalign(void** out, std::size_t alignment, std::size_t size)
+    {
+        CountAllocation(size);
+        return __interceptor_posix_memalign(out, alignment, size);
+    }
 }
-}
-    #endif
+#endif
 
 #else
 
 // glibc's allocator under the replaced entry points.
 extern "C"
 {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* __libc_memalign(std::size_t, std::size_t);
-void __libc_free(void*);
+    void* __libc_malloc(std::size_t);
+    void* __libc_calloc(std::size_t, std::size_t);
+    void* __libc_realloc(void*, std::size_t);
+    void* __libc_memalign(std::size_t, std::size_t);
+    void __libc_free(void*);
 
-void* malloc(std::size_t size)
-{
-    CountAllocation(size);
-    return __libc_malloc(size);
-}
-
-void* calloc(std::size_t count, std::size_t size)
-{
-    CountAllocation(count * size);
-    return __libc_calloc(count, size);
-}
-
-void* realloc(void* p, std::size_t size)
-{
-    if (p == nullptr || size != 0)
+    void* malloc(std::size_t size)
+    {
         CountAllocation(size);
-    if (p != nullptr)
-        CountDeallocation();
-    return __libc_realloc(p, size);
-}
+        return __libc_malloc(size);
+    }
 
-void free(void* p)
-{
-    if (p != nullptr)
-        CountDeallocation();
-    __libc_free(p);
-}
+    void* calloc(std::size_t count, std::size_t size)
+    {
+        CountAllocation(count * size);
+        return __libc_calloc(count, size);
+    }
 
-void* memalign(std::size_t alignment, std::size_t size)
-{
-    CountAllocation(size);
-    return __libc_memalign(alignment, size);
-}
+    void* realloc(void* p, std::size_t size)
+    {
+        if (p == nullptr || size != 0)
+            CountAllocation(size);
+        if (p != nullptr)
+            CountDeallocation();
+        return __libc_realloc(p, size);
+    }
 
-void* aligned_alloc(std::size_t alignment, std::size_t size)
-{
-    CountAllocation(size);
-    return __libc_memalign(alignment, size);
-}
+    void free(void* p)
+    {
+        if (p != nullptr)
+            CountDeallocation();
+        __libc_free(p);
+    }
 
-int posix_memalign(void** out, std::size_t alignment, std::size_t size)
-{
-    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0)
-        return EINVAL;
-    CountAllocation(size);
-    void* p = __libc_memalign(alignment, size);
-    if (p == nullptr)
-        return ENOMEM;
-    *out = p;
-    return 0;
-}
+    void* memalign(std::size_t alignment, std::size_t size)
+    {
+        CountAllocation(size);
+        return __libc_memalign(alignment, size);
+    }
+
+    void* aligned_alloc(std::size_t alignment, std::size_t size)
+    {
+        CountAllocation(size);
+        return __libc_memalign(alignment, size);
+    }
+
+    int posix_memalign(void** out, std::size_t alignment, std::size_t size)
+    {
+        if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0)
+            return EINVAL;
+        CountAllocation(size);
+        void* p = __libc_memalign(alignment, size);
+        if (p == nullptr)
+            return ENOMEM;
+        *out = p;
+        return 0;
+    }
 } // extern "C"
 
 // operator new/delete go through the replaced malloc/free, which do the counting.
@@ -204,32 +218,100 @@ void* AlignedNewOrThrow(std::size_t size, std::align_val_t alignment)
 }
 } // namespace
 
-void* operator new(std::size_t size) { return NewOrThrow(size); }
-void* operator new[](std::size_t size) { return NewOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size == 0 ? 1 : size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size == 0 ? 1 : size); }
-void* operator new(std::size_t size, std::align_val_t a) { return AlignedNewOrThrow(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return AlignedNewOrThrow(size, a); }
+void* operator new(std::size_t size)
+{
+    return NewOrThrow(size);
+}
+void* operator new[](std::size_t size)
+{
+    return NewOrThrow(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new(std::size_t size, std::align_val_t a)
+{
+    return AlignedNewOrThrow(size, a);
+}
+void* operator new[](std::size_t size, std::align_val_t a)
+{
+    return AlignedNewOrThrow(size, a);
+}
 void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
 {
-    try { return AlignedNewOrThrow(size, a); } catch (...) { return nullptr; }
+    try
+    {
+        return AlignedNewOrThrow(size, a);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
 {
-    try { return AlignedNewOrThrow(size, a); } catch (...) { return nullptr; }
+    try
+    {
+        return AlignedNewOrThrow(size, a);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
 
 #endif

@@ -12,7 +12,11 @@
 namespace
 {
 // Keeps the optimiser from eliding an allocation whose result is unused.
-template <typename T> void Escape(T* p) { asm volatile("" : : "g"(p) : "memory"); }
+template <typename T>
+void Escape(T* p)
+{
+    asm volatile("" : : "g"(p) : "memory");
+}
 
 TEST(AllocationCounter, CountsOneNewAndItsDelete)
 {
@@ -53,7 +57,7 @@ TEST(AllocationCounter, CountsContainerGrowth)
 TEST(AllocationCounter, CountsZeroInAllocationFreeCode)
 {
     std::vector<float> samples(512, 0.5f);
-    std::array<float, 64> scratch {};
+    std::array<float, 64> scratch{};
 
     Orn::Test::AllocationCounter counter;
     float sum = 0.0f;

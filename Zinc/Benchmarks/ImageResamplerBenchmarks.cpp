@@ -26,8 +26,8 @@ struct Sizes
     int sourceWidth, sourceHeight, width, height;
 };
 
-constexpr Sizes kDown {3420, 2100, 1140, 700};
-constexpr Sizes kUp {1140, 700, 1368, 840};
+constexpr Sizes kDown{3420, 2100, 1140, 700};
+constexpr Sizes kUp{1140, 700, 1368, 840};
 
 // Opaque noise with some soft-edged transparent areas, premultiplied like every ARGB image.
 juce::Image MakeSource(int width, int height)

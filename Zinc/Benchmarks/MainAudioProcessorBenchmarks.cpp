@@ -65,8 +65,8 @@ void SetCounters(benchmark::State& state, int n)
 {
     state.SetItemsProcessed(state.iterations() * n);
     // Time per sample frame (both channels).
-    state.counters["per_sample"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate
-                                                                           | benchmark::Counter::kInvert);
+    state.counters["per_sample"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Times call(processor, hostBuffer, midi) on a processor prepared for the benchmark's block size.
@@ -96,15 +96,24 @@ constexpr auto kDirectToSubclass = [](GainOne& processor, juce::AudioBuffer<floa
     processor.ProcessBlock(buffer, midi);
 };
 
-void BM_MainAudioProcessor_ProcessBlock(benchmark::State& state) { Run(state, OutputGuard::On, kThroughBase); }
+void BM_MainAudioProcessor_ProcessBlock(benchmark::State& state)
+{
+    Run(state, OutputGuard::On, kThroughBase);
+}
 
-void BM_MainAudioProcessor_ProcessBlockNoGuard(benchmark::State& state) { Run(state, OutputGuard::Off, kThroughBase); }
+void BM_MainAudioProcessor_ProcessBlockNoGuard(benchmark::State& state)
+{
+    Run(state, OutputGuard::Off, kThroughBase);
+}
 
-void BM_MainAudioProcessor_DirectSubclassCall(benchmark::State& state) { Run(state, OutputGuard::On, kDirectToSubclass); }
+void BM_MainAudioProcessor_DirectSubclassCall(benchmark::State& state)
+{
+    Run(state, OutputGuard::On, kDirectToSubclass);
+}
 
 void HostBlocks(benchmark::internal::Benchmark* b)
 {
-    for (const int n : { 32, 64, 441, 512, 1024 })
+    for (const int n : {32, 64, 441, 512, 1024})
         b->Arg(n);
 }
 } // namespace

@@ -21,8 +21,7 @@ class JackStereoRing
 {
 public:
     explicit JackStereoRing(std::size_t frames)
-        : mLeft(jack_ringbuffer_create(frames * sizeof(float))),
-          mRight(jack_ringbuffer_create(frames * sizeof(float)))
+        : mLeft(jack_ringbuffer_create(frames * sizeof(float))), mRight(jack_ringbuffer_create(frames * sizeof(float)))
     {
     }
 
@@ -125,12 +124,30 @@ void Pull1024(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kPullFrames));
 }
 
-void BM_FIFO_Cycle16x64Push1024Pull_Ours(benchmark::State& s) { Cycle<OurStereoFifo>(s); }
-void BM_FIFO_Cycle16x64Push1024Pull_JackRingbuffer(benchmark::State& s) { Cycle<JackStereoRing>(s); }
-void BM_FIFO_Push64_Ours(benchmark::State& s) { Push64<OurStereoFifo>(s); }
-void BM_FIFO_Push64_JackRingbuffer(benchmark::State& s) { Push64<JackStereoRing>(s); }
-void BM_FIFO_Pull1024_Ours(benchmark::State& s) { Pull1024<OurStereoFifo>(s); }
-void BM_FIFO_Pull1024_JackRingbuffer(benchmark::State& s) { Pull1024<JackStereoRing>(s); }
+void BM_FIFO_Cycle16x64Push1024Pull_Ours(benchmark::State& s)
+{
+    Cycle<OurStereoFifo>(s);
+}
+void BM_FIFO_Cycle16x64Push1024Pull_JackRingbuffer(benchmark::State& s)
+{
+    Cycle<JackStereoRing>(s);
+}
+void BM_FIFO_Push64_Ours(benchmark::State& s)
+{
+    Push64<OurStereoFifo>(s);
+}
+void BM_FIFO_Push64_JackRingbuffer(benchmark::State& s)
+{
+    Push64<JackStereoRing>(s);
+}
+void BM_FIFO_Pull1024_Ours(benchmark::State& s)
+{
+    Pull1024<OurStereoFifo>(s);
+}
+void BM_FIFO_Pull1024_JackRingbuffer(benchmark::State& s)
+{
+    Pull1024<JackStereoRing>(s);
+}
 
 BENCHMARK(BM_FIFO_Cycle16x64Push1024Pull_Ours);
 BENCHMARK(BM_FIFO_Cycle16x64Push1024Pull_JackRingbuffer);

@@ -41,13 +41,31 @@ bool TryPush(Mpsc& queue, std::uint64_t value)
     return true;
 }
 
-bool TryPush(BoostSpscQueue& queue, std::uint64_t value) { return queue.push(value); }
-bool TryPush(BoostMpscQueue& queue, std::uint64_t value) { return queue.push(value); }
+bool TryPush(BoostSpscQueue& queue, std::uint64_t value)
+{
+    return queue.push(value);
+}
+bool TryPush(BoostMpscQueue& queue, std::uint64_t value)
+{
+    return queue.push(value);
+}
 
-bool TryPop(Spsc& queue, std::uint64_t& value) { return queue.Pull(value); }
-bool TryPop(Mpsc& queue, std::uint64_t& value) { return queue.Pull(value); }
-bool TryPop(BoostSpscQueue& queue, std::uint64_t& value) { return queue.pop(value); }
-bool TryPop(BoostMpscQueue& queue, std::uint64_t& value) { return queue.pop(value); }
+bool TryPop(Spsc& queue, std::uint64_t& value)
+{
+    return queue.Pull(value);
+}
+bool TryPop(Mpsc& queue, std::uint64_t& value)
+{
+    return queue.Pull(value);
+}
+bool TryPop(BoostSpscQueue& queue, std::uint64_t& value)
+{
+    return queue.pop(value);
+}
+bool TryPop(BoostMpscQueue& queue, std::uint64_t& value)
+{
+    return queue.pop(value);
+}
 
 // Thread 0 is the consumer and pops `producers` values per iteration (spinning while empty);
 // every other thread pushes one value per iteration (spinning while full).
@@ -59,7 +77,7 @@ void RunProducersAndConsumer(benchmark::State& state, Queue& queue, int producer
         std::uint64_t value = 0;
         for (auto _ : state)
             for (int p = 0; p < producers; ++p)
-                while (! TryPop(queue, value))
+                while (!TryPop(queue, value))
                     ;
         benchmark::DoNotOptimize(value);
         state.SetItemsProcessed(state.iterations() * producers);
@@ -69,7 +87,7 @@ void RunProducersAndConsumer(benchmark::State& state, Queue& queue, int producer
         std::uint64_t i = 0;
         for (auto _ : state)
         {
-            while (! TryPush(queue, i))
+            while (!TryPush(queue, i))
                 ;
             ++i;
         }

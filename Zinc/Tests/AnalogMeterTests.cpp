@@ -69,11 +69,11 @@ TEST_P(NeedleTip, TurnsBetweenTheMinimumAndMaximumDirections)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NeedleTip,
-                         ::testing::Values(TipCase {0.0f, 30.0f, 100.0f}, TipCase {0.5f, 100.0f, 30.0f},
-                                           TipCase {1.0f, 170.0f, 100.0f}, TipCase {2.0f, 170.0f, 100.0f},
-                                           TipCase {-1.0f, 30.0f, 100.0f},
-                                           TipCase {std::numeric_limits<float>::infinity(), 170.0f, 100.0f},
-                                           TipCase {std::numeric_limits<float>::quiet_NaN(), 30.0f, 100.0f}));
+                         ::testing::Values(TipCase{0.0f, 30.0f, 100.0f}, TipCase{0.5f, 100.0f, 30.0f},
+                                           TipCase{1.0f, 170.0f, 100.0f}, TipCase{2.0f, 170.0f, 100.0f},
+                                           TipCase{-1.0f, 30.0f, 100.0f},
+                                           TipCase{std::numeric_limits<float>::infinity(), 170.0f, 100.0f},
+                                           TipCase{std::numeric_limits<float>::quiet_NaN(), 30.0f, 100.0f}));
 
 TEST_F(Needle, ValueIsClampedToTheRange)
 {
@@ -242,16 +242,16 @@ TEST_P(BlurAlpha, FadesWithDistanceSweptAndRefreshRate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BlurAlpha,
-                         ::testing::Values(BlurCase {9, 0.0f, 70.0f, 1.0f, 60.0f, 1.0f},    // still
-                                           BlurCase {0, 3.0f, 70.0f, 1.0f, 60.0f, 1.0f},    // at the hinge
-                                           BlurCase {9, 1.0f, 10.0f, 1.0f, 100.0f, 0.1f},   // 10 / (10 * 10)
-                                           BlurCase {9, -1.0f, 10.0f, 1.0f, 100.0f, 0.1f},  // either direction
-                                           BlurCase {9, 1.0f, 10.0f, 0.5f, 25.0f, 0.1f},    // 5 / (10 * 5)
-                                           BlurCase {3, 1.0f, 1.0f, 1.0f, 100.0f, 1.0f},    // clamped
-                                           BlurCase {9, 1.0f, 10.0f, 1.0f, 0.0f, 1.0f},     // no rate
-                                           BlurCase {9, 1.0f, 10.0f, 1.0f, -60.0f, 1.0f},   // negative rate
-                                           BlurCase {9, 1.0f, 10.0f, 0.0f, 0.0f, 1.0f},     // 0 / 0
-                                           BlurCase {9, 1.0f, 10.0f, -1.0f, 100.0f, 0.0f})); // clamped
+                         ::testing::Values(BlurCase{9, 0.0f, 70.0f, 1.0f, 60.0f, 1.0f},     // still
+                                           BlurCase{0, 3.0f, 70.0f, 1.0f, 60.0f, 1.0f},     // at the hinge
+                                           BlurCase{9, 1.0f, 10.0f, 1.0f, 100.0f, 0.1f},    // 10 / (10 * 10)
+                                           BlurCase{9, -1.0f, 10.0f, 1.0f, 100.0f, 0.1f},   // either direction
+                                           BlurCase{9, 1.0f, 10.0f, 0.5f, 25.0f, 0.1f},     // 5 / (10 * 5)
+                                           BlurCase{3, 1.0f, 1.0f, 1.0f, 100.0f, 1.0f},     // clamped
+                                           BlurCase{9, 1.0f, 10.0f, 1.0f, 0.0f, 1.0f},      // no rate
+                                           BlurCase{9, 1.0f, 10.0f, 1.0f, -60.0f, 1.0f},    // negative rate
+                                           BlurCase{9, 1.0f, 10.0f, 0.0f, 0.0f, 1.0f},      // 0 / 0
+                                           BlurCase{9, 1.0f, 10.0f, -1.0f, 100.0f, 0.0f})); // clamped
 
 TEST(AnalogMeterGolden, MovingNeedleShape)
 {

@@ -25,9 +25,9 @@ struct Format
 };
 
 const Format kFormats[] = {
-    { juce::Image::ARGB, 4, 3, "ARGB" },
-    { juce::Image::RGB, 3, -1, "RGB" },
-    { juce::Image::SingleChannel, 1, 0, "SingleChannel" },
+    {juce::Image::ARGB, 4, 3, "ARGB"},
+    {juce::Image::RGB, 3, -1, "RGB"},
+    {juce::Image::SingleChannel, 1, 0, "SingleChannel"},
 };
 
 void PrintTo(const Format& f, std::ostream* os)
@@ -82,7 +82,10 @@ protected:
     // One row (length along x) or one column (along y): a single axis is blurred.
     juce::Image Line(int length, bool row) const { return row ? Make(length, 1) : Make(1, length); }
     static void SetAt(juce::Image& line, bool row, int i, uint8_t v) { row ? Set(line, i, 0, v) : Set(line, 0, i, v); }
-    static uint8_t GetAt(const juce::Image& line, bool row, int i, int c) { return row ? Get(line, i, 0, c) : Get(line, 0, i, c); }
+    static uint8_t GetAt(const juce::Image& line, bool row, int i, int c)
+    {
+        return row ? Get(line, i, 0, c) : Get(line, 0, i, c);
+    }
 };
 
 TEST_P(Blur, RadiusZeroChangesNothing)
@@ -105,13 +108,13 @@ TEST_P(Blur, OnePassSpreadsAValueOverItsWindowsEachDividedByTheWindowLength)
         std::vector<int> expected; // positions 0 ... 20
     };
     const Case cases[] = {
-        { 10, { 0, 0, 0, 0, 0, 0, 0, 30, 30, 30, 30, 30, 30, 30, 0, 0, 0, 0, 0, 0, 0 } },
+        {10, {0, 0, 0, 0, 0, 0, 0, 30, 30, 30, 30, 30, 30, 30, 0, 0, 0, 0, 0, 0, 0}},
         // Near the start: window lengths 3, 4, 5, 6, 7, 7 for x = 0 ... 5 (210 / 4 = 52.5 truncated).
-        { 2, { 70, 52, 42, 35, 30, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
+        {2, {70, 52, 42, 35, 30, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         // Near the end: windows of x = 17 ... 20 reach position 20 and hold 7, 6, 5, 4 values.
-        { 19, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 30, 30, 35, 42, 52 } },
+        {19, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 30, 30, 35, 42, 52}},
     };
-    for (const bool row : { true, false })
+    for (const bool row : {true, false})
         for (const auto& c : cases)
         {
             SCOPED_TRACE(std::string(row ? "row" : "column") + ", value at " + std::to_string(c.position));
@@ -121,19 +124,21 @@ TEST_P(Blur, OnePassSpreadsAValueOverItsWindowsEachDividedByTheWindowLength)
             blur.BlurImage(line);
             for (int ch = 0; ch < GetParam().channels; ++ch)
                 for (int i = 0; i < 21; ++i)
-                    EXPECT_EQ(GetAt(line, row, i, ch), c.expected[static_cast<size_t>(i)]) << "position " << i << " channel " << ch;
+                    EXPECT_EQ(GetAt(line, row, i, ch), c.expected[static_cast<size_t>(i)])
+                        << "position " << i << " channel " << ch;
         }
 }
 
 TEST_P(Blur, AValueAtTheFirstPositionVanishes)
 {
-    for (const bool row : { true, false })
+    for (const bool row : {true, false})
     {
         auto line = Line(12, row);
         SetAt(line, row, 0, 255);
         BlurEffect blur(2, BlurEffect::Low, 1.0f);
         blur.BlurImage(line);
-        EXPECT_EQ(Bytes(line), std::vector<uint8_t>(static_cast<size_t>(12 * GetParam().channels), 0)) << (row ? "row" : "column");
+        EXPECT_EQ(Bytes(line), std::vector<uint8_t>(static_cast<size_t>(12 * GetParam().channels), 0))
+            << (row ? "row" : "column");
     }
 }
 
@@ -148,12 +153,11 @@ TEST_P(Blur, AlphaGainAppliesOncePerPassTruncatedAndLimited)
         int withGain; // expected value of the gain channel
     };
     const Case cases[] = {
-        { 100, 1.5f, BlurEffect::Low, 150 },
-        { 100, 1.5f, BlurEffect::Medium, 225 },
-        { 100, 1.5f, BlurEffect::High, 255 }, // 337.5 limited
-        { 5, 1.5f, BlurEffect::Medium, 10 },  // 7.5 -> 7 -> 10.5 -> 10 (not 11.25 -> 11)
-        { 200, 0.5f, BlurEffect::High, 25 },  // 100 -> 50 -> 25
-        { 200, -1.0f, BlurEffect::Low, 0 },   // a negative gain gives 0, not a wrapped byte
+        {100, 1.5f, BlurEffect::Low, 150},  {100, 1.5f, BlurEffect::Medium, 225},
+        {100, 1.5f, BlurEffect::High, 255}, // 337.5 limited
+        {5, 1.5f, BlurEffect::Medium, 10},  // 7.5 -> 7 -> 10.5 -> 10 (not 11.25 -> 11)
+        {200, 0.5f, BlurEffect::High, 25},  // 100 -> 50 -> 25
+        {200, -1.0f, BlurEffect::Low, 0},   // a negative gain gives 0, not a wrapped byte
     };
     for (const auto& c : cases)
     {
@@ -217,7 +221,8 @@ TEST_P(Blur, TwoDimensionsAreRowsThenColumns)
         for (int x = 0; x < 15; ++x)
         {
             const int horizontal = (x >= 5 && x <= 9) ? 48 : 0; // 240 / 5
-            const int expected = (y >= 3 && y <= 7) ? static_cast<int>(static_cast<float>(horizontal) * (1.0f / 5.0f)) : 0;
+            const int expected =
+                (y >= 3 && y <= 7) ? static_cast<int>(static_cast<float>(horizontal) * (1.0f / 5.0f)) : 0;
             ASSERT_EQ(Get(image, x, y, 0), expected) << "x " << x << " y " << y;
         }
 }
@@ -230,7 +235,7 @@ TEST_P(Blur, WindowTablesFollowSizeAndRadius)
     {
         int width, height, radius;
     };
-    const Step steps[] = { { 20, 10, 2 }, { 20, 10, 2 }, { 20, 16, 2 }, { 31, 16, 2 }, { 31, 16, 5 }, { 8, 3, 40 } };
+    const Step steps[] = {{20, 10, 2}, {20, 10, 2}, {20, 16, 2}, {31, 16, 2}, {31, 16, 5}, {8, 3, 40}};
     int seed = 10;
     for (const auto& s : steps)
     {
@@ -265,7 +270,8 @@ void ReferenceBlur(juce::Image& image, int r, int passes, float gain, int gainCh
                     const int start = std::max(0, i - r - 1);
                     const int end = std::min(i + r, length - 1);
                     const float reciprocal = 1.0f / static_cast<float>(end - start);
-                    float v = static_cast<float>(sum[static_cast<size_t>(end)] - sum[static_cast<size_t>(start)]) * reciprocal;
+                    float v = static_cast<float>(sum[static_cast<size_t>(end)] - sum[static_cast<size_t>(start)])
+                              * reciprocal;
                     if (vertical && c == gainChannel)
                         v *= gain;
                     at(i)[c] = static_cast<uint8_t>(vertical ? std::clamp(static_cast<int>(std::min(v, 255.0f)), 0, 255)
@@ -274,9 +280,11 @@ void ReferenceBlur(juce::Image& image, int r, int passes, float gain, int gainCh
             }
     };
     for (int y = 0; y < data.height; ++y)
-        blurLine(data.width, [&](int x) { return data.getPixelPointer(x, y); }, false);
+        blurLine(
+            data.width, [&](int x) { return data.getPixelPointer(x, y); }, false);
     for (int x = 0; x < data.width; ++x)
-        blurLine(data.height, [&](int y) { return data.getPixelPointer(x, y); }, true);
+        blurLine(
+            data.height, [&](int y) { return data.getPixelPointer(x, y); }, true);
 }
 
 TEST_P(Blur, MatchesTheAlgorithmWrittenOutPositionByPosition)
@@ -285,16 +293,17 @@ TEST_P(Blur, MatchesTheAlgorithmWrittenOutPositionByPosition)
     {
         int width, height;
     };
-    const Size sizes[] = { { 1, 1 }, { 1, 7 }, { 7, 1 }, { 2, 2 }, { 37, 23 }, { 300, 5 }, { 5, 90 } };
+    const Size sizes[] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {37, 23}, {300, 5}, {5, 90}};
     BlurEffect reused(1, BlurEffect::Low, 1.0f); // also exercises rebuilt window tables
     int seed = 100;
     for (const auto& size : sizes)
-        for (const int r : { 1, 2, 5, 40 })
-            for (const auto passes : { BlurEffect::Low, BlurEffect::High })
-                for (const float gain : { 1.0f, 1.7f, 0.6f })
+        for (const int r : {1, 2, 5, 40})
+            for (const auto passes : {BlurEffect::Low, BlurEffect::High})
+                for (const float gain : {1.0f, 1.7f, 0.6f})
                 {
-                    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) + " r " + std::to_string(r)
-                                 + " passes " + std::to_string(static_cast<int>(passes)) + " gain " + std::to_string(gain));
+                    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) + " r "
+                                 + std::to_string(r) + " passes " + std::to_string(static_cast<int>(passes)) + " gain "
+                                 + std::to_string(gain));
                     auto ours = Noise(Make(size.width, size.height), seed);
                     auto reference = Noise(Make(size.width, size.height), seed++);
                     reused.SetRadius(r);
@@ -306,14 +315,15 @@ TEST_P(Blur, MatchesTheAlgorithmWrittenOutPositionByPosition)
                 }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, Blur, ::testing::ValuesIn(kFormats), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, Blur, ::testing::ValuesIn(kFormats),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BlurEffect, HugeRadiusAveragesTheWholeLineButTheFirstValue)
 {
     juce::Image row(juce::Image::SingleChannel, 5, 1, true, juce::SoftwareImageType());
     {
         juce::Image::BitmapData data(row, juce::Image::BitmapData::readWrite);
-        const uint8_t values[] = { 200, 10, 20, 30, 40 };
+        const uint8_t values[] = {200, 10, 20, 30, 40};
         for (int x = 0; x < 5; ++x)
             data.getLinePointer(0)[x] = values[x];
     }
@@ -339,7 +349,7 @@ TEST(BlurEffect, ApplyEffectDrawsOnlyTheBlurredCopyWithTheOpacity)
     reference.BlurImage(expected);
 
     BlurEffect blur(2, BlurEffect::High, 1.0f);
-    for (const float alpha : { 1.0f, 0.5f })
+    for (const float alpha : {1.0f, 0.5f})
     {
         SCOPED_TRACE(alpha);
         juce::Image target(juce::Image::ARGB, 24, 12, true, juce::SoftwareImageType());

@@ -83,10 +83,10 @@ TEST_F(EditorTest, BackspaceDeletesBeforeTheCaretOrTheSelection)
         int caret;
     };
     const Case cases[] = {
-        { "caret inside", { 2, 2 }, "134", 1 },
-        { "caret at end", { 4, 4 }, "123", 3 },
-        { "selection", { 1, 3 }, "14", 1 },
-        { "caret at start", { 0, 0 }, "1234", 0 },
+        {"caret inside", {2, 2}, "134", 1},
+        {"caret at end", {4, 4}, "123", 3},
+        {"selection", {1, 3}, "14", 1},
+        {"caret at start", {0, 0}, "1234", 0},
     };
 
     for (const auto& c : cases)
@@ -107,7 +107,7 @@ TEST_F(EditorTest, BackspaceOnEmptyTextIsNotConsumed)
     EXPECT_EQ(editor.getText(), "");
 
     // With a modifier Backspace is no editing key.
-    Start("12", { 2, 2 });
+    Start("12", {2, 2});
     EXPECT_FALSE(editor.keyPressed(Key(juce::KeyPress::backspaceKey, shift, 8)));
     EXPECT_EQ(editor.getText(), "12");
 }
@@ -124,20 +124,20 @@ TEST_F(EditorTest, LeftAndRightFollowTheShiftRule)
         int caret, anchor, end;
     };
     const Case cases[] = {
-        { "left, no shift", { 1, 3 }, -1, juce::KeyPress::leftKey, 0, 2, 2, 2 },
-        { "right, no shift", { 2, 2 }, -1, juce::KeyPress::rightKey, 0, 3, 3, 3 },
-        { "left stops at 0", { 0, 0 }, -1, juce::KeyPress::leftKey, 0, 0, 0, 0 },
-        { "right stops at the end", { 4, 4 }, -1, juce::KeyPress::rightKey, 0, 4, 4, 4 },
-        { "ctrl does not count", { 2, 2 }, -1, juce::KeyPress::leftKey, command, 1, 1, 1 },
+        {"left, no shift", {1, 3}, -1, juce::KeyPress::leftKey, 0, 2, 2, 2},
+        {"right, no shift", {2, 2}, -1, juce::KeyPress::rightKey, 0, 3, 3, 3},
+        {"left stops at 0", {0, 0}, -1, juce::KeyPress::leftKey, 0, 0, 0, 0},
+        {"right stops at the end", {4, 4}, -1, juce::KeyPress::rightKey, 0, 4, 4, 4},
+        {"ctrl does not count", {2, 2}, -1, juce::KeyPress::leftKey, command, 1, 1, 1},
         // Empty selection: from its start to the new caret, in order.
-        { "shift left, empty", { 2, 2 }, -1, juce::KeyPress::leftKey, shift, 1, 1, 2 },
-        { "shift right, empty", { 2, 2 }, -1, juce::KeyPress::rightKey, shift, 3, 2, 3 },
+        {"shift left, empty", {2, 2}, -1, juce::KeyPress::leftKey, shift, 1, 1, 2},
+        {"shift right, empty", {2, 2}, -1, juce::KeyPress::rightKey, shift, 3, 2, 3},
         // Caret at the selection's start: the start follows the caret.
-        { "shift right, caret at start", { 1, 3 }, 1, juce::KeyPress::rightKey, shift, 2, 2, 3 },
-        { "shift left, caret at start", { 1, 3 }, 1, juce::KeyPress::leftKey, shift, 0, 0, 3 },
+        {"shift right, caret at start", {1, 3}, 1, juce::KeyPress::rightKey, shift, 2, 2, 3},
+        {"shift left, caret at start", {1, 3}, 1, juce::KeyPress::leftKey, shift, 0, 0, 3},
         // Otherwise the end follows the caret.
-        { "shift left, caret at end", { 1, 3 }, -1, juce::KeyPress::leftKey, shift, 2, 1, 2 },
-        { "shift right, caret at end", { 1, 3 }, -1, juce::KeyPress::rightKey, shift, 4, 1, 4 },
+        {"shift left, caret at end", {1, 3}, -1, juce::KeyPress::leftKey, shift, 2, 1, 2},
+        {"shift right, caret at end", {1, 3}, -1, juce::KeyPress::rightKey, shift, 4, 1, 4},
     };
 
     for (const auto& c : cases)
@@ -164,7 +164,7 @@ TEST_F(EditorTest, LeftAndRightFollowTheShiftRule)
 
 TEST_F(EditorTest, UndoAndRedoNeedExactlyTheirModifiers)
 {
-    Start("1234", { 0, 4 });
+    Start("1234", {0, 4});
     Type(editor, "5");
     ASSERT_EQ(editor.getText(), "5");
 
@@ -190,13 +190,13 @@ TEST_F(EditorTest, UndoAndRedoNeedExactlyTheirModifiers)
 
 TEST_F(EditorTest, UndoStepsBackOneEditAtATime)
 {
-    Start("12", { 2, 2 });
+    Start("12", {2, 2});
     Type(editor, "3");
     editor.keyPressed(Key(juce::KeyPress::backspaceKey, 0, 8));
     editor.keyPressed(Key(juce::KeyPress::backspaceKey, 0, 8));
     ASSERT_EQ(editor.getText(), "1");
 
-    const char* expected[] = { "12", "123", "12" };
+    const char* expected[] = {"12", "123", "12"};
     for (const auto* text : expected)
     {
         editor.keyPressed(Key('z', command));
@@ -208,7 +208,7 @@ TEST_F(EditorTest, UndoStepsBackOneEditAtATime)
 
 TEST_F(EditorTest, ArrowsUpDownAreConsumedTabAndControlKeysAreNot)
 {
-    Start("12", { 1, 1 });
+    Start("12", {1, 1});
     struct Case
     {
         const char* name;
@@ -216,13 +216,13 @@ TEST_F(EditorTest, ArrowsUpDownAreConsumedTabAndControlKeysAreNot)
         bool consumed;
     };
     const Case cases[] = {
-        { "up", Key(juce::KeyPress::upKey), true },
-        { "down", Key(juce::KeyPress::downKey), true },
-        { "tab", Key(juce::KeyPress::tabKey, 0, '\t'), false },
-        { "home", Key(juce::KeyPress::homeKey), false },
-        { "return with shift", Key(juce::KeyPress::returnKey, shift, '\r'), false },
-        { "ctrl+a (no select-all key)", Key('a', command, 1), false },
-        { "delete (DEL character)", Key(juce::KeyPress::deleteKey, 0, 127), false },
+        {"up", Key(juce::KeyPress::upKey), true},
+        {"down", Key(juce::KeyPress::downKey), true},
+        {"tab", Key(juce::KeyPress::tabKey, 0, '\t'), false},
+        {"home", Key(juce::KeyPress::homeKey), false},
+        {"return with shift", Key(juce::KeyPress::returnKey, shift, '\r'), false},
+        {"ctrl+a (no select-all key)", Key('a', command, 1), false},
+        {"delete (DEL character)", Key(juce::KeyPress::deleteKey, 0, 127), false},
     };
     for (const auto& c : cases)
     {
@@ -253,7 +253,7 @@ TEST_F(EditorTest, TypingMovesOnlyTheCaret)
 
 TEST_F(EditorTest, TypingReplacesTheSelection)
 {
-    Start("1234", { 1, 3 });
+    Start("1234", {1, 3});
     Type(editor, "x");
     EXPECT_EQ(editor.getText(), "1x4");
     EXPECT_EQ(editor.getCaretPosition(), 2);
@@ -262,7 +262,7 @@ TEST_F(EditorTest, TypingReplacesTheSelection)
 
 TEST_F(EditorTest, InsertedLineBreaksBecomeSpaces)
 {
-    Start("12", { 1, 1 });
+    Start("12", {1, 1});
     editor.insertTextAtCaret("a\r\nb");
     EXPECT_EQ(editor.getText(), "1a  b2");
     EXPECT_EQ(editor.getCaretPosition(), 5);
@@ -277,7 +277,7 @@ TEST_F(EditorTest, TextChangesNotifyListeners)
     } counter;
     editor.addListener(&counter);
 
-    Start("12", { 2, 2 });
+    Start("12", {2, 2});
     Type(editor, "3");
     editor.keyPressed(Key(juce::KeyPress::backspaceKey, 0, 8));
     Orn::Test::RunMessageLoopUntil([&] { return counter.changes >= 2; }, 1000);
@@ -287,7 +287,7 @@ TEST_F(EditorTest, TextChangesNotifyListeners)
 
 TEST_F(EditorTest, CutEmptiesTheWholeTextAndCanBeUndone)
 {
-    Start("1234", { 1, 3 });
+    Start("1234", {1, 3});
     EXPECT_TRUE(editor.keyPressed(Key('x', command)));
     EXPECT_EQ(editor.getText(), "");
     EXPECT_EQ(editor.getCaretPosition(), 0);
@@ -299,21 +299,21 @@ TEST_F(EditorTest, CutEmptiesTheWholeTextAndCanBeUndone)
 
 TEST_F(EditorTest, TextInputTargetAnswers)
 {
-    Start("1234", { 1, 3 });
+    Start("1234", {1, 3});
     EXPECT_TRUE(editor.isTextInputActive());
     EXPECT_EQ(editor.getHighlightedRegion(), juce::Range<int>(1, 3));
-    EXPECT_EQ(editor.getTextInRange({ 0, 4 }), "");
+    EXPECT_EQ(editor.getTextInRange({0, 4}), "");
     EXPECT_EQ(editor.getTotalNumChars(), 4);
 
     // Out-of-range selections are held to the text.
-    editor.setHighlightedRegion({ 2, 40 });
+    editor.setHighlightedRegion({2, 40});
     EXPECT_EQ(editor.getHighlightedRegion(), juce::Range<int>(2, 4));
     EXPECT_EQ(editor.getCaretPosition(), 4);
 
     // Text bounds are the glyph boxes.
-    const auto bounds = editor.getTextBounds({ 1, 3 }).getBounds();
+    const auto bounds = editor.getTextBounds({1, 3}).getBounds();
     EXPECT_EQ(bounds, (Box(1).getUnion(Box(2))).getSmallestIntegerContainer());
-    EXPECT_TRUE(editor.getTextBounds({ 4, 4 }).isEmpty());
+    EXPECT_TRUE(editor.getTextBounds({4, 4}).isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -331,7 +331,7 @@ TEST_F(EditorTest, EmptyEditorHasItsCaretInTheMiddle)
 
 TEST_F(EditorTest, ShortTextIsCentredOnTheFittedBaseline)
 {
-    Start("1234", { 4, 4 });
+    Start("1234", {4, 4});
     editor.UpdateGlyphArrangement();
     auto glyphs = editor.GetGlyphs();
     ASSERT_EQ(glyphs.getNumGlyphs(), 4);
@@ -351,7 +351,7 @@ TEST_F(EditorTest, ShortTextIsCentredOnTheFittedBaseline)
 TEST_F(EditorTest, WideTextStartsLikeTheCentredLayoutAndRunsPastTheEdge)
 {
     const juce::String text("12345678901234567890");
-    Start(text, { 0, 0 });
+    Start(text, {0, 0});
     editor.UpdateGlyphArrangement();
     auto glyphs = editor.GetGlyphs();
     ASSERT_EQ(glyphs.getNumGlyphs(), text.length());
@@ -370,7 +370,7 @@ TEST_F(EditorTest, WideTextStartsLikeTheCentredLayoutAndRunsPastTheEdge)
 
 TEST_F(EditorTest, ClicksPlaceTheCaretByGlyphHalves)
 {
-    Start("1234", { 0, 0 });
+    Start("1234", {0, 0});
     const auto first = Box(0);
     const auto third = Box(2);
     const float y = first.getCentreY();
@@ -382,13 +382,13 @@ TEST_F(EditorTest, ClicksPlaceTheCaretByGlyphHalves)
         int index;
     };
     const Case cases[] = {
-        { "left of the text", { first.getX() - 5.0f, y }, 0 },
-        { "on the first glyph's left edge", { first.getX(), y }, 0 },
-        { "left half of the third glyph", { third.getX() + 1.0f, y }, 2 },
-        { "right half of the third glyph", { third.getRight() - 1.0f, y }, 3 },
-        { "right of the text", { Box(3).getRight() + 5.0f, y }, 4 },
-        { "above the line", { third.getX() + 1.0f, first.getY() - 1.0f }, 4 },
-        { "below the line", { third.getX() + 1.0f, first.getBottom() + 0.5f }, 4 },
+        {"left of the text", {first.getX() - 5.0f, y}, 0},
+        {"on the first glyph's left edge", {first.getX(), y}, 0},
+        {"left half of the third glyph", {third.getX() + 1.0f, y}, 2},
+        {"right half of the third glyph", {third.getRight() - 1.0f, y}, 3},
+        {"right of the text", {Box(3).getRight() + 5.0f, y}, 4},
+        {"above the line", {third.getX() + 1.0f, first.getY() - 1.0f}, 4},
+        {"below the line", {third.getX() + 1.0f, first.getBottom() + 0.5f}, 4},
     };
     for (const auto& c : cases)
     {
@@ -401,29 +401,29 @@ TEST_F(EditorTest, ClicksPlaceTheCaretByGlyphHalves)
     }
 
     Start({}, {});
-    editor.mouseDown(Press(editor, { 80.0f, 10.0f }));
+    editor.mouseDown(Press(editor, {80.0f, 10.0f}));
     EXPECT_EQ(editor.getCaretPosition(), 0);
 }
 
 TEST_F(EditorTest, DragSelectsFromThePressAndDoubleClickSelectsAll)
 {
-    Start("1234", { 0, 0 });
+    Start("1234", {0, 0});
     const float y = Box(0).getCentreY();
-    editor.mouseDown(Press(editor, { Box(3).getRight() - 1.0f, y }));
-    editor.mouseDrag(Press(editor, { Box(1).getX() + 1.0f, y }));
+    editor.mouseDown(Press(editor, {Box(3).getRight() - 1.0f, y}));
+    editor.mouseDrag(Press(editor, {Box(1).getX() + 1.0f, y}));
     EXPECT_EQ(editor.GetSelectionAnchor(), 4);
     EXPECT_EQ(editor.GetSelectionEnd(), 1);
     EXPECT_EQ(editor.getCaretPosition(), 1);
     EXPECT_EQ(editor.getHighlightedRegion(), juce::Range<int>(1, 4));
 
-    editor.mouseDoubleClick(Press(editor, { Box(1).getX() + 1.0f, y }));
+    editor.mouseDoubleClick(Press(editor, {Box(1).getX() + 1.0f, y}));
     EXPECT_EQ(editor.getHighlightedRegion(), juce::Range<int>(0, 4));
     EXPECT_EQ(editor.getCaretPosition(), 4);
 }
 
 TEST_F(EditorTest, TheDrawnCaretIsTheCaretOfTheCaretPosition)
 {
-    Start("1234", { 0, 4 });
+    Start("1234", {0, 4});
     std::vector<juce::Rectangle<int>> seen;
     const auto check = [&] {
         const auto drawn = editor.GetCaretComponent().getBounds();
@@ -456,7 +456,7 @@ TEST_F(EditorTest, PaintsHighlightAndTextInTheirColours)
     editor.setColour(juce::TextEditor::highlightColourId, juce::Colours::blue);
     editor.setColour(juce::TextEditor::textColourId, juce::Colours::red);
     editor.setColour(juce::TextEditor::highlightedTextColourId, juce::Colours::lime);
-    Start("8888", { 2, 4 });
+    Start("8888", {2, 4});
 
     const auto image = Orn::Test::Render(editor);
     int red = 0, lime = 0, blue = 0;
@@ -493,7 +493,7 @@ TEST(CentredTextEditorCaret, BlinkTimerHidesTheCaretWithoutFocus)
     editor.setBounds(0, 0, 100, 20);
     auto& caret = const_cast<juce::Component&>(editor.GetCaretComponent());
     caret.setVisible(true);
-    Orn::Test::RunMessageLoopUntil([&] { return ! caret.isVisible(); }, 2000);
+    Orn::Test::RunMessageLoopUntil([&] { return !caret.isVisible(); }, 2000);
     EXPECT_FALSE(caret.isVisible());
     Orn::Test::RunMessageLoopFor(900);
     EXPECT_FALSE(caret.isVisible());
@@ -519,7 +519,7 @@ protected:
         return dynamic_cast<CentredTextEditor*>(label.getCurrentTextEditor());
     }
 
-    CentredLabel label { "value", "12" };
+    CentredLabel label{"value", "12"};
 };
 
 TEST_F(LabelTest, EditorOpensWithEverythingSelected)
@@ -538,16 +538,16 @@ TEST_F(LabelTest, ReturnCommitsAndEscapeDiscards)
     ASSERT_NE(editor, nullptr);
     editor->setText("42", false);
     EXPECT_TRUE(editor->keyPressed(Key(juce::KeyPress::returnKey, 0, '\r')));
-    EXPECT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return ! label.isBeingEdited(); }, 1000));
+    EXPECT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return !label.isBeingEdited(); }, 1000));
     EXPECT_EQ(label.getText(), "42");
 
-    for (const int modifiers : { 0, static_cast<int>(shift | command) })
+    for (const int modifiers : {0, static_cast<int>(shift | command)})
     {
         editor = Open();
         ASSERT_NE(editor, nullptr);
         editor->setText("77", false);
         EXPECT_TRUE(editor->keyPressed(Key(juce::KeyPress::escapeKey, modifiers, 27)));
-        EXPECT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return ! label.isBeingEdited(); }, 1000));
+        EXPECT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return !label.isBeingEdited(); }, 1000));
         EXPECT_EQ(label.getText(), "42");
     }
 }
@@ -562,7 +562,7 @@ TEST_F(LabelTest, NinthCharacterIsRefused)
     EXPECT_EQ(editor->getCaretPosition(), 8);
 
     // Selected text does not count towards the limit.
-    editor->setHighlightedRegion({ 6, 8 });
+    editor->setHighlightedRegion({6, 8});
     Type(*editor, "ab");
     EXPECT_EQ(editor->getText(), "123456ab");
 }
@@ -582,7 +582,7 @@ TEST_F(LabelTest, CutWithPartOfTheTextSelectedEmptiesItAll)
     label.setText("1234", juce::dontSendNotification);
     auto* editor = Open();
     ASSERT_NE(editor, nullptr);
-    editor->setHighlightedRegion({ 1, 3 });
+    editor->setHighlightedRegion({1, 3});
     EXPECT_TRUE(editor->keyPressed(Key('x', command, 24)));
     EXPECT_EQ(editor->getText(), "");
 }

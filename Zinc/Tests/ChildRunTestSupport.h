@@ -56,11 +56,11 @@ inline int RunCurrentTestInChild(const std::vector<std::pair<std::string, std::s
         bool replaced = false;
         for (const auto& [name, value] : variables)
             replaced = replaced || std::strncmp(*e, (name + "=").c_str(), name.size() + 1) == 0;
-        if (! replaced)
+        if (!replaced)
             env.emplace_back(*e);
     }
     for (const auto& [name, value] : variables)
-        if (! value.empty())
+        if (!value.empty())
             env.push_back(name + "=" + value);
     env.push_back(std::string(kChildRunMarker) + "=1");
 

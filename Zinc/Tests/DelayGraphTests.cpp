@@ -75,7 +75,7 @@ struct BarCase
 TEST_F(Graph, TheThreeDefaultTapsStandAtTheirTimesAndLevels)
 {
     // Level 10 at 1000 of 2000, level 5 at 666.7 (the selected tap), 3.33 at 500.
-    for (const auto bar : {BarCase {98, 3, kBand}, BarCase {65, 46, kSelected}, BarCase {49, 60, kBand}})
+    for (const auto bar : {BarCase{98, 3, kBand}, BarCase{65, 46, kSelected}, BarCase{49, 60, kBand}})
     {
         for (int x = bar.x; x < bar.x + 3; ++x)
         {
@@ -145,7 +145,7 @@ TEST_F(Graph, SettersRepaint)
     EXPECT_EQ(CountInColumn(image, 97, 6, 88, kSelected), 82);
     EXPECT_EQ(CountInColumn(image, 102, 6, 88, kSelected), 82);
     EXPECT_EQ(CountInColumn(image, 103, 6, 80, kSelected), 0);
-    EXPECT_TRUE(Is(image, 20, 5, kDivisor));                     // the top rule follows the radius
+    EXPECT_TRUE(Is(image, 20, 5, kDivisor)); // the top rule follows the radius
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -188,8 +188,8 @@ TEST(WaveDisplayer, OneHundredPixelsHighRunsOneCycleFromTopToBottomAndBack)
     EXPECT_NEAR(CentreOfColumn(image, 99), 10.0, 0.5);
     // In between it follows 50 - 40 cos(2 pi x / 100), taken at the column's centre.
     for (const int x : {10, 25, 40, 63, 80})
-        EXPECT_NEAR(CentreOfColumn(image, x), 50.0 - 40.0 * std::cos(juce::MathConstants<double>::twoPi * (x + 0.5) / 100.0),
-                    0.3)
+        EXPECT_NEAR(CentreOfColumn(image, x),
+                    50.0 - 40.0 * std::cos(juce::MathConstants<double>::twoPi * (x + 0.5) / 100.0), 0.3)
             << x;
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #if defined(__x86_64__) || defined(_M_X64)
-    #include <xmmintrin.h>
+#include <xmmintrin.h>
 
 namespace
 {
@@ -54,10 +54,8 @@ TEST_P(DenormalsHelperTest, SetsFlushModesInsideAndRestoresExactly)
 }
 
 // Round to nearest, down, up and toward zero.
-INSTANTIATE_TEST_SUITE_P(RoundingModes, DenormalsHelperTest,
-                         ::testing::Values(0x0000u, 0x2000u, 0x4000u, 0x6000u),
-                         [](const auto& info)
-                         {
+INSTANTIATE_TEST_SUITE_P(RoundingModes, DenormalsHelperTest, ::testing::Values(0x0000u, 0x2000u, 0x4000u, 0x6000u),
+                         [](const auto& info) {
                              switch (info.param)
                              {
                                  case 0x2000u: return std::string("Down");

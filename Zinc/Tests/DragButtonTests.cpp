@@ -33,7 +33,7 @@ juce::MouseEvent Event(juce::Component& c, juce::Point<float> position, int mods
 // Press at `from`, drag by `offset` (reported as a real drag), release.
 void Drag(DragButton& button, juce::Point<float> offset, int mods = left)
 {
-    const juce::Point<float> from { 20.0f, 10.0f };
+    const juce::Point<float> from{20.0f, 10.0f};
     button.mouseDown(Event(button, from, mods, from, false));
     button.mouseDrag(Event(button, from + offset, mods, from, true));
     button.mouseUp(Event(button, from + offset, mods, from, true));
@@ -41,7 +41,7 @@ void Drag(DragButton& button, juce::Point<float> offset, int mods = left)
 
 void Click(DragButton& button, int mods)
 {
-    const juce::Point<float> at { 20.0f, 10.0f };
+    const juce::Point<float> at{20.0f, 10.0f};
     button.mouseDown(Event(button, at, mods, at, false));
     button.mouseUp(Event(button, at, mods, at, false));
 }
@@ -95,13 +95,13 @@ TEST_F(DragButtonTest, DragsGiveWholeValues)
         float value;
     };
     const Case cases[] = {
-        { "10 px right", { 10.0f, 0.0f }, 3.0f },
-        { "10 px up", { 0.0f, -10.0f }, 3.0f },
-        { "10 px right and 10 px down", { 10.0f, 10.0f }, 0.0f },
-        { "5 px right (1.5 truncated)", { 5.0f, 0.0f }, 1.0f },
-        { "5 px left (-1.5 truncated)", { -5.0f, 0.0f }, -1.0f },
-        { "far right", { 1000.0f, 0.0f }, 60.0f },
-        { "far down", { 0.0f, 1000.0f }, -60.0f },
+        {"10 px right", {10.0f, 0.0f}, 3.0f},
+        {"10 px up", {0.0f, -10.0f}, 3.0f},
+        {"10 px right and 10 px down", {10.0f, 10.0f}, 0.0f},
+        {"5 px right (1.5 truncated)", {5.0f, 0.0f}, 1.0f},
+        {"5 px left (-1.5 truncated)", {-5.0f, 0.0f}, -1.0f},
+        {"far right", {1000.0f, 0.0f}, 60.0f},
+        {"far down", {0.0f, 1000.0f}, -60.0f},
     };
     for (const auto& c : cases)
     {
@@ -119,10 +119,10 @@ TEST_F(DragButtonTest, DragStartsFromTheValueAtMouseDownWithItsSensibility)
 {
     button.SetValue(10.0f, juce::dontSendNotification);
     button.SetSensibility(1.0f);
-    const juce::Point<float> from { 20.0f, 10.0f };
+    const juce::Point<float> from{20.0f, 10.0f};
     button.mouseDown(Event(button, from, left, from, false));
     EXPECT_TRUE(button.IsDragging());
-    for (const float dx : { 4.0f, 8.0f, -20.0f })
+    for (const float dx : {4.0f, 8.0f, -20.0f})
         button.mouseDrag(Event(button, from + juce::Point<float>(dx, 0.0f), left, from, true));
     EXPECT_EQ(button.GetValue(), -10.0f);
     EXPECT_EQ(notifications, 3); // every step notifies
@@ -131,10 +131,10 @@ TEST_F(DragButtonTest, DragStartsFromTheValueAtMouseDownWithItsSensibility)
 
 TEST_F(DragButtonTest, CommandDragsAndUndraggedMovesChangeNothing)
 {
-    Drag(button, { 30.0f, 0.0f }, left | juce::ModifierKeys::commandModifier);
+    Drag(button, {30.0f, 0.0f}, left | juce::ModifierKeys::commandModifier);
     EXPECT_EQ(button.GetValue(), 0.0f);
 
-    const juce::Point<float> from { 20.0f, 10.0f };
+    const juce::Point<float> from{20.0f, 10.0f};
     button.mouseDown(Event(button, from, left, from, false));
     button.mouseDrag(Event(button, from + juce::Point<float>(2.0f, 0.0f), left, from, false)); // under the threshold
     EXPECT_EQ(button.GetValue(), 0.0f);
@@ -145,9 +145,9 @@ TEST_F(DragButtonTest, DisabledButtonIgnoresTheMouse)
 {
     button.SetEditable(true);
     button.setEnabled(false);
-    Drag(button, { 30.0f, 0.0f });
+    Drag(button, {30.0f, 0.0f});
     EXPECT_EQ(button.GetValue(), 0.0f);
-    button.mouseDown(Event(button, { 1.0f, 1.0f }, left, { 1.0f, 1.0f }, false));
+    button.mouseDown(Event(button, {1.0f, 1.0f}, left, {1.0f, 1.0f}, false));
     EXPECT_FALSE(button.IsDragging());
     Click(button, left);
     EXPECT_FALSE(button.GetLabel().isBeingEdited());
@@ -166,7 +166,7 @@ TEST_F(DragButtonTest, DisplayTexts)
         float value;
         const char* text;
     };
-    const Case cases[] = { { 0.0f, "0" }, { 5.0f, "+ 5" }, { -3.0f, "-3" }, { 2.5f, "+ 2.5" }, { 75.0f, "+ 60" } };
+    const Case cases[] = {{0.0f, "0"}, {5.0f, "+ 5"}, {-3.0f, "-3"}, {2.5f, "+ 2.5"}, {75.0f, "+ 60"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
@@ -209,7 +209,7 @@ protected:
         for (auto c : text)
             editor->keyPressed(juce::KeyPress(static_cast<int>(c), {}, c));
         editor->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-        ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([this] { return ! button.GetLabel().isBeingEdited(); }, 1000));
+        ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([this] { return !button.GetLabel().isBeingEdited(); }, 1000));
     }
 };
 
@@ -223,7 +223,7 @@ TEST_F(TypedEntryTest, TypedValuesAreClampedAndNonNumbersGiveZero)
         const char* typed;
         float value;
     };
-    const Case cases[] = { { "70", 60.0f }, { "-7.5", -7.5f }, { "abc", 0.0f }, { "-99", -60.0f } };
+    const Case cases[] = {{"70", 60.0f}, {"-7.5", -7.5f}, {"abc", 0.0f}, {"-99", -60.0f}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.typed);
@@ -244,7 +244,7 @@ TEST_F(TypedEntryTest, EditorOpensWithTheValueSelectedAndEscapeKeepsIt)
 {
     button.SetEditable(true);
     button.SetValue(-3.0f, juce::dontSendNotification);
-    button.mouseEnter(Event(button, { 1.0f, 1.0f }, 0, {}, false));
+    button.mouseEnter(Event(button, {1.0f, 1.0f}, 0, {}, false));
 
     DragButton* shownFor = nullptr;
     juce::TextEditor* shownEditor = nullptr;
@@ -266,7 +266,7 @@ TEST_F(TypedEntryTest, EditorOpensWithTheValueSelectedAndEscapeKeepsIt)
     EXPECT_EQ(editor->findColour(juce::CaretComponent::caretColourId), juce::Colours::white);
 
     editor->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
-    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([this] { return ! button.GetLabel().isBeingEdited(); }, 1000));
+    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([this] { return !button.GetLabel().isBeingEdited(); }, 1000));
     EXPECT_EQ(button.GetValue(), -3.0f);
     EXPECT_FALSE(button.GetLabel().isVisible());
     EXPECT_EQ(notifications, 0);
@@ -282,14 +282,14 @@ TEST_F(TypedEntryTest, OnlyAPlainLeftClickOpensTheEditor)
         bool opens;
     };
     const Case cases[] = {
-        { "left", left, true, true },
-        { "left with shift", left | juce::ModifierKeys::shiftModifier, true, true },
-        { "left with alt", left | juce::ModifierKeys::altModifier, true, true },
-        { "left with ctrl", left | juce::ModifierKeys::ctrlModifier, true, false },
-        { "left with command", left | juce::ModifierKeys::commandModifier, true, false },
-        { "right", juce::ModifierKeys::rightButtonModifier, true, false },
-        { "left and right", left | juce::ModifierKeys::rightButtonModifier, true, false },
-        { "left, not editable", left, false, false },
+        {"left", left, true, true},
+        {"left with shift", left | juce::ModifierKeys::shiftModifier, true, true},
+        {"left with alt", left | juce::ModifierKeys::altModifier, true, true},
+        {"left with ctrl", left | juce::ModifierKeys::ctrlModifier, true, false},
+        {"left with command", left | juce::ModifierKeys::commandModifier, true, false},
+        {"right", juce::ModifierKeys::rightButtonModifier, true, false},
+        {"left and right", left | juce::ModifierKeys::rightButtonModifier, true, false},
+        {"left, not editable", left, false, false},
     };
     for (const auto& c : cases)
     {
@@ -303,7 +303,7 @@ TEST_F(TypedEntryTest, OnlyAPlainLeftClickOpensTheEditor)
 
     // A drag does not open it.
     button.SetEditable(true);
-    Drag(button, { 10.0f, 0.0f });
+    Drag(button, {10.0f, 0.0f});
     EXPECT_FALSE(button.GetLabel().isBeingEdited());
 }
 
@@ -315,7 +315,7 @@ TEST_F(DragButtonTest, ShadowLeavesTheBottomFivePixelsOutOfTheText)
     TextOnly();
     button.SetFont(juce::Font(12.0f));
     button.SetValue(8.0f, juce::dontSendNotification);
-    const juce::Point<float> at { 20.0f, 10.0f };
+    const juce::Point<float> at{20.0f, 10.0f};
     button.mouseDown(Event(button, at, left, at, false)); // dragging: no shadow drawn
 
     const auto withShadow = InkBounds(Orn::Test::Render(button));
@@ -340,13 +340,13 @@ TEST_F(DragButtonTest, TextColourFollowsHoverDragAndEnablement)
 
     EXPECT_EQ(textColour(), juce::Colour(72, 72, 72));
 
-    button.mouseEnter(Event(button, { 1.0f, 1.0f }, 0, {}, false));
+    button.mouseEnter(Event(button, {1.0f, 1.0f}, 0, {}, false));
     EXPECT_EQ(textColour(), juce::Colour(169, 169, 169));
-    button.mouseExit(Event(button, { 1.0f, 1.0f }, 0, {}, false));
+    button.mouseExit(Event(button, {1.0f, 1.0f}, 0, {}, false));
     EXPECT_EQ(textColour(), juce::Colour(72, 72, 72));
 
     button.SetTextOnColour(juce::Colour(200, 10, 10));
-    const juce::Point<float> at { 20.0f, 10.0f };
+    const juce::Point<float> at{20.0f, 10.0f};
     button.mouseDown(Event(button, at, left, at, false));
     EXPECT_EQ(textColour(), juce::Colour(200, 10, 10));
     button.mouseUp(Event(button, at, 0, at, false));
@@ -379,7 +379,7 @@ TEST_F(DragButtonTest, BodyLeavesRoomForTheShadow)
     button.SetBackgroundOnColour2(juce::Colours::red);
     button.SetValue(0.0f, juce::dontSendNotification);
     button.SetTextOnColour(juce::Colours::transparentBlack);
-    const juce::Point<float> at { 20.0f, 10.0f };
+    const juce::Point<float> at{20.0f, 10.0f};
     button.mouseDown(Event(button, at, left, at, false));
     EXPECT_EQ(InkBounds(Orn::Test::Render(button)), juce::Rectangle<int>(2, 2, 56, 11));
 
@@ -400,7 +400,7 @@ TEST(DragButtonGolden, BackgroundAtRestDraggedAndDisabled)
         button.setBounds(0, 0, w, h);
         if (state == 1)
         {
-            const juce::Point<float> at { 20.0f, 10.0f };
+            const juce::Point<float> at{20.0f, 10.0f};
             button.mouseDown(Event(button, at, left, at, false));
         }
         if (state == 2)

@@ -129,36 +129,36 @@ const char* EventName(Event e)
 TEST_F(DynamicLabelTest, MouseDecisionTable)
 {
     const MouseCase cases[] = {
-        { Column::notAlternating, Event::enter, Outcome::name },
-        { Column::notAlternating, Event::move, Outcome::name },
-        { Column::notAlternating, Event::exit, Outcome::name },
-        { Column::noName, Event::enter, Outcome::value },
-        { Column::noName, Event::move, Outcome::value },
-        { Column::noName, Event::exit, Outcome::value },
-        { Column::disabledControl, Event::enter, Outcome::name },
-        { Column::disabledControl, Event::move, Outcome::name },
-        { Column::disabledControl, Event::exit, Outcome::unchanged },
-        { Column::control, Event::enter, Outcome::value },
-        { Column::control, Event::move, Outcome::unchanged },
-        { Column::control, Event::exit, Outcome::name },
-        { Column::dynamicLabel, Event::enter, Outcome::value },
-        { Column::dynamicLabel, Event::move, Outcome::value },
-        { Column::dynamicLabel, Event::exit, Outcome::name },
-        { Column::valueLabel, Event::enter, Outcome::value },
-        { Column::valueLabel, Event::move, Outcome::value },
-        { Column::valueLabel, Event::exit, Outcome::name },
-        { Column::valueLabelTakingNoClicks, Event::enter, Outcome::name },
-        { Column::valueLabelTakingNoClicks, Event::move, Outcome::name },
-        { Column::valueLabelEditing, Event::exit, Outcome::unchanged },
-        { Column::elsewhere, Event::enter, Outcome::unchanged },
-        { Column::elsewhere, Event::move, Outcome::unchanged },
-        { Column::elsewhere, Event::exit, Outcome::name },
+        {Column::notAlternating, Event::enter, Outcome::name},
+        {Column::notAlternating, Event::move, Outcome::name},
+        {Column::notAlternating, Event::exit, Outcome::name},
+        {Column::noName, Event::enter, Outcome::value},
+        {Column::noName, Event::move, Outcome::value},
+        {Column::noName, Event::exit, Outcome::value},
+        {Column::disabledControl, Event::enter, Outcome::name},
+        {Column::disabledControl, Event::move, Outcome::name},
+        {Column::disabledControl, Event::exit, Outcome::unchanged},
+        {Column::control, Event::enter, Outcome::value},
+        {Column::control, Event::move, Outcome::unchanged},
+        {Column::control, Event::exit, Outcome::name},
+        {Column::dynamicLabel, Event::enter, Outcome::value},
+        {Column::dynamicLabel, Event::move, Outcome::value},
+        {Column::dynamicLabel, Event::exit, Outcome::name},
+        {Column::valueLabel, Event::enter, Outcome::value},
+        {Column::valueLabel, Event::move, Outcome::value},
+        {Column::valueLabel, Event::exit, Outcome::name},
+        {Column::valueLabelTakingNoClicks, Event::enter, Outcome::name},
+        {Column::valueLabelTakingNoClicks, Event::move, Outcome::name},
+        {Column::valueLabelEditing, Event::exit, Outcome::unchanged},
+        {Column::elsewhere, Event::enter, Outcome::unchanged},
+        {Column::elsewhere, Event::move, Outcome::unchanged},
+        {Column::elsewhere, Event::exit, Outcome::name},
     };
 
     for (const auto& c : cases)
     {
         // Each case from both states, so that "unchanged" is told apart from either outcome.
-        for (const bool valueShownBefore : { false, true })
+        for (const bool valueShownBefore : {false, true})
         {
             SCOPED_TRACE(std::string(ColumnName(c.column)) + ", " + EventName(c.event)
                          + (valueShownBefore ? ", value shown before" : ", name shown before"));
@@ -186,7 +186,7 @@ TEST_F(DynamicLabelTest, MouseDecisionTable)
             ASSERT_NE(target, nullptr);
 
             valueLabel.setVisible(valueShownBefore);
-            const auto e = MakeMouseEvent(*target, { 1.0f, 1.0f }, {});
+            const auto e = MakeMouseEvent(*target, {1.0f, 1.0f}, {});
             if (c.event == Event::enter)
                 h.mouseEnter(e);
             else if (c.event == Event::move)
@@ -268,9 +268,9 @@ TEST_F(DynamicLabelTest, BestSizesOfTextNames)
         int width;
     };
     const Case cases[] = {
-        { "empty text", {}, 1, 60 },
-        { "narrow one-line text", narrow, 1, 60 },
-        { "wide one-line text", wide, 1, font.getStringWidth(wide) },
+        {"empty text", {}, 1, 60},
+        {"narrow one-line text", narrow, 1, 60},
+        {"wide one-line text", wide, 1, font.getStringWidth(wide)},
     };
     for (const auto& c : cases)
     {
@@ -360,7 +360,7 @@ TEST_F(DynamicLabelTest, WithoutANameTheValueShowsFromTheStart)
     EXPECT_EQ(handler.GetDynamicLabel().getWidth(), 60);
     EXPECT_EQ(handler.GetDynamicLabel().getHeight(), 60);
     // and it stays when the mouse leaves the control
-    handler.mouseExit(MakeMouseEvent(control, { 1.0f, 1.0f }, {}));
+    handler.mouseExit(MakeMouseEvent(control, {1.0f, 1.0f}, {}));
     EXPECT_TRUE(ValueShown());
 }
 
@@ -417,8 +417,9 @@ TEST_F(DynamicLabelTest, LabelColoursAndLook)
 {
     handler.SetLabelColour(juce::Colours::yellow);
     const auto& label = handler.GetValueLabel();
-    for (const int id : { static_cast<int>(juce::Label::textColourId), static_cast<int>(juce::Label::textWhenEditingColourId),
-                          static_cast<int>(juce::TextEditor::highlightColourId), static_cast<int>(juce::TextEditor::textColourId) })
+    for (const int id :
+         {static_cast<int>(juce::Label::textColourId), static_cast<int>(juce::Label::textWhenEditingColourId),
+          static_cast<int>(juce::TextEditor::highlightColourId), static_cast<int>(juce::TextEditor::textColourId)})
         EXPECT_EQ(label.findColour(id), juce::Colours::yellow);
     EXPECT_EQ(label.findColour(juce::TextEditor::highlightedTextColourId), juce::Colours::yellow.contrasting(1.0f));
 
@@ -470,7 +471,7 @@ TEST_F(DynamicLabelTest, TypedValueShowsInTheSourcesFormatThenTheNameReturns)
 
     editor->setText("7", false);
     editor->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return ! valueLabel.isBeingEdited(); }, 1000));
+    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return !valueLabel.isBeingEdited(); }, 1000));
 
     EXPECT_EQ(source.changes, 1);
     EXPECT_EQ(source.lastLabel, &valueLabel);
@@ -486,7 +487,7 @@ TEST_F(DynamicLabelTest, EscapeWithoutANameKeepsTheValue)
     valueLabel.showEditor();
     ASSERT_NE(valueLabel.getCurrentTextEditor(), nullptr);
     valueLabel.getCurrentTextEditor()->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
-    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return ! valueLabel.isBeingEdited(); }, 1000));
+    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return !valueLabel.isBeingEdited(); }, 1000));
     EXPECT_EQ(source.changes, 0);
     EXPECT_TRUE(ValueShown());
 }

@@ -41,7 +41,7 @@ void TypeIntoTag(Orn::Zinc::DynamicLabelHandler& handler, const juce::String& te
     ASSERT_NE(editor, nullptr);
     editor->setText(text, false);
     editor->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return ! valueLabel.isBeingEdited(); }, 1000));
+    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return !valueLabel.isBeingEdited(); }, 1000));
 }
 
 // A dynamic control of each kind, range 0..1, in a parent with its tag attached and a name.
@@ -73,7 +73,7 @@ protected:
     juce::String TagText() { return control.labelHandler.GetValueLabel().getText(); }
 
     juce::Component parent;
-    DynamicSlider<T> control {"Gain control"};
+    DynamicSlider<T> control{"Gain control"};
 };
 
 using Kinds = ::testing::Types<Knob, Slider, LambdaSlider>;
@@ -108,8 +108,8 @@ TYPED_TEST(DynamicControl, HasNoTextBoxAndTheGivenName)
     // Not even the toolkit's look-and-feels add a value box.
     Orn::Zinc::GenericKnobLookAndFeel knobLookAndFeel;
     Orn::Zinc::GenericSliderLookAndFeel sliderLookAndFeel;
-    for (juce::LookAndFeel* lookAndFeel : {static_cast<juce::LookAndFeel*>(&knobLookAndFeel),
-                                           static_cast<juce::LookAndFeel*>(&sliderLookAndFeel)})
+    for (juce::LookAndFeel* lookAndFeel :
+         {static_cast<juce::LookAndFeel*>(&knobLookAndFeel), static_cast<juce::LookAndFeel*>(&sliderLookAndFeel)})
     {
         c.setLookAndFeel(lookAndFeel);
         EXPECT_EQ(c.getNumChildComponents(), 0);
@@ -142,7 +142,7 @@ TYPED_TEST(DynamicControl, ATypedValueIsSetSynchronouslyAndShownInTheControlsFor
     typed.setText("50", juce::dontSendNotification);
     c.DynamicLabelChanged(&typed);
     EXPECT_DOUBLE_EQ(c.getValue(), 0.5);
-    EXPECT_EQ(recorder.events, std::vector<std::string> {ValueEvent(0.5)}); // before the call returned
+    EXPECT_EQ(recorder.events, std::vector<std::string>{ValueEvent(0.5)}); // before the call returned
 
     TypeIntoTag(c.labelHandler, "12.5");
     EXPECT_DOUBLE_EQ(c.getValue(), 0.125);
@@ -212,7 +212,7 @@ protected:
         SliderMouse(fader).DragBy(at, {0.0f, dy}, kLeft);
     }
 
-    DynamicSlider<Slider> fader {"Range"};
+    DynamicSlider<Slider> fader{"Range"};
 };
 
 TEST_F(TwoValueFader, TheTagEditsAndShowsTheMinimumBeforeAnyDrag)
@@ -294,7 +294,7 @@ TEST(DynamicKnob, TypingHalfIntoTheTagOfAZeroToOneKnob)
 
     TypeIntoTag(knob.labelHandler, "0.5");
     EXPECT_DOUBLE_EQ(knob.getValue(), 0.5);
-    EXPECT_EQ(recorder.events, std::vector<std::string> {ValueEvent(0.5)});
+    EXPECT_EQ(recorder.events, std::vector<std::string>{ValueEvent(0.5)});
     EXPECT_EQ(knob.labelHandler.GetValueLabel().getText(), "5.0 dB");
 }
 } // namespace

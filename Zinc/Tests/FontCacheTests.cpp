@@ -62,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"resource_path", "Fonts/Roboto/Roboto-Bold.ttf", "Fonts/Roboto/Roboto-Bold.ttf", 10.0f, kBold},
         ParseCase{"name_height_style", "Arial, 12 bold", "Arial", 12.0f, kBold},
         ParseCase{"quoted_name", "'Roboto Light' 14", "Roboto Light", 14.0f, 0},
-        ParseCase{"number_alone", "18", "", 18.0f, 0},
-        ParseCase{"zero_is_a_name", "0", "0", 10.0f, 0},
+        ParseCase{"number_alone", "18", "", 18.0f, 0}, ParseCase{"zero_is_a_name", "0", "0", 10.0f, 0},
         ParseCase{"capital_bold_is_a_name", "Bold", "Bold", 10.0f, kBold},
         ParseCase{"every_separator", "  Helvetica;9.5,\titalic\r\nunderlined ", "Helvetica", 9.5f,
                   kItalic | kUnderlined},
@@ -78,12 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
 class FontCacheTest : public ::testing::Test
 {
 protected:
-    FontCacheTest()
-        : folder(home.MakeFolder("Res"))
+    FontCacheTest() : folder(home.MakeFolder("Res"))
     {
         // As the program contexts ship them: below Fonts/Roboto/ in the resources.
-        for (const auto* name : {"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Light.ttf", "Roboto-Italic.ttf",
-                                 "Roboto-Medium.ttf"})
+        for (const auto* name :
+             {"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Light.ttf", "Roboto-Italic.ttf", "Roboto-Medium.ttf"})
         {
             const auto target = folder.getChildFile("Fonts/Roboto").getChildFile(name);
             target.getParentDirectory().createDirectory();
@@ -100,8 +98,8 @@ protected:
 
     TemporaryHome home;
     juce::File folder;
-    Resources::Ptr resources {new Resources()};
-    FontCache::Ptr cache {new FontCache(resources)};
+    Resources::Ptr resources{new Resources()};
+    FontCache::Ptr cache{new FontCache(resources)};
 };
 
 struct FontCase
@@ -127,8 +125,8 @@ TEST_P(FontCacheFonts, ResolveTheDescription)
 {
     const auto& c = GetParam();
     const auto font = cache->GetFont(c.description);
-    const juce::String expectedName = c.typefaceName != nullptr ? juce::String(c.typefaceName)
-                                                                : juce::Font::getDefaultSansSerifFontName();
+    const juce::String expectedName =
+        c.typefaceName != nullptr ? juce::String(c.typefaceName) : juce::Font::getDefaultSansSerifFontName();
     EXPECT_EQ(font.getTypefaceName(), expectedName);
     if (c.style != nullptr)
         EXPECT_EQ(font.getTypefaceStyle(), juce::String(c.style));
@@ -222,7 +220,7 @@ TEST(FontCache, DescriptionHashStaysInRangeAndFollowsEquality)
             const int slot = hash.generateHash(desc, slots);
             ASSERT_GE(slot, 0);
             ASSERT_LT(slot, slots);
-            const FontCache::FontDesc copy {desc.name, desc.height, desc.styleFlags};
+            const FontCache::FontDesc copy{desc.name, desc.height, desc.styleFlags};
             ASSERT_EQ(hash.generateHash(copy, slots), slot);
             used.insert(slot);
         }

@@ -60,46 +60,63 @@ TEST_P(BoundsInGLContext, Maps)
     EXPECT_EQ(GetBoundsInGLContext(scene.context, component, c.bounds, c.flip), c.expected);
 }
 
-const juce::Rectangle<float> kRect { 1.0f, 2.0f, 10.0f, 4.0f };
+const juce::Rectangle<float> kRect{1.0f, 2.0f, 10.0f, 4.0f};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BoundsInGLContext,
-    ::testing::Values(
-        Case { "OutsideTheTargetUnchanged", [](Scene& s) -> const juce::Component& { return s.outsider; }, kRect, true, kRect },
-        Case { "TheTargetItselfUnchanged", [](Scene& s) -> const juce::Component& { return s.target; }, kRect, true, kRect },
-        Case { "NoContextTargetUnchanged",
-               [](Scene& s) -> const juce::Component& {
-                   s.context.detach();
-                   return s.item;
-               },
-               kRect, false, kRect },
-        Case { "InTheTarget", [](Scene& s) -> const juce::Component& { return s.item; }, kRect, false, { 26.0f, 37.0f, 10.0f, 4.0f } },
-        // Flipped: the bottom edge y = 41 becomes 200 - 41 = 159.
-        Case { "InTheTargetFlipped", [](Scene& s) -> const juce::Component& { return s.item; }, kRect, true, { 26.0f, 159.0f, 10.0f, 4.0f } },
-        Case { "TranslucentAncestorIsTheReference",
-               [](Scene& s) -> const juce::Component& {
-                   s.panel.setAlpha(0.5f);
-                   return s.item;
-               },
-               kRect, false, { 6.0f, 7.0f, 10.0f, 4.0f } },
-        Case { "TranslucentAncestorFlipped",
-               [](Scene& s) -> const juce::Component& {
-                   s.panel.setAlpha(0.5f);
-                   return s.item;
-               },
-               kRect, true, { 6.0f, 89.0f, 10.0f, 4.0f } },
-        // A rectangle of height h at the top of the reference ends up at y = height - h.
-        Case { "TopRowFlipped",
-               [](Scene& s) -> const juce::Component& {
-                   s.panel.setAlpha(0.9f);
-                   return s.item; // at (5, 5) in the panel
-               },
-               { -5.0f, -5.0f, 200.0f, 12.0f }, true, { 0.0f, 88.0f, 200.0f, 12.0f } },
-        Case { "MirroredAncestorKeepsAPositiveSize",
-               [](Scene& s) -> const juce::Component& {
-                   s.panel.setTransform(juce::AffineTransform::scale(-1.0f, 1.0f).translated(250.0f, 0.0f));
-                   return s.item;
-               },
-               kRect, false, { 250.0f - 26.0f - 10.0f, 37.0f, 10.0f, 4.0f } }),
+    ::testing::Values(Case{"OutsideTheTargetUnchanged", [](Scene& s) -> const juce::Component& { return s.outsider; },
+                           kRect, true, kRect},
+                      Case{"TheTargetItselfUnchanged", [](Scene& s) -> const juce::Component& { return s.target; },
+                           kRect, true, kRect},
+                      Case{"NoContextTargetUnchanged",
+                           [](Scene& s) -> const juce::Component& {
+                               s.context.detach();
+                               return s.item;
+                           },
+                           kRect, false, kRect},
+                      Case{"InTheTarget",
+                           [](Scene& s) -> const juce::Component& { return s.item; },
+                           kRect,
+                           false,
+                           {26.0f, 37.0f, 10.0f, 4.0f}},
+                      // Flipped: the bottom edge y = 41 becomes 200 - 41 = 159.
+                      Case{"InTheTargetFlipped",
+                           [](Scene& s) -> const juce::Component& { return s.item; },
+                           kRect,
+                           true,
+                           {26.0f, 159.0f, 10.0f, 4.0f}},
+                      Case{"TranslucentAncestorIsTheReference",
+                           [](Scene& s) -> const juce::Component& {
+                               s.panel.setAlpha(0.5f);
+                               return s.item;
+                           },
+                           kRect,
+                           false,
+                           {6.0f, 7.0f, 10.0f, 4.0f}},
+                      Case{"TranslucentAncestorFlipped",
+                           [](Scene& s) -> const juce::Component& {
+                               s.panel.setAlpha(0.5f);
+                               return s.item;
+                           },
+                           kRect,
+                           true,
+                           {6.0f, 89.0f, 10.0f, 4.0f}},
+                      // A rectangle of height h at the top of the reference ends up at y = height - h.
+                      Case{"TopRowFlipped",
+                           [](Scene& s) -> const juce::Component& {
+                               s.panel.setAlpha(0.9f);
+                               return s.item; // at (5, 5) in the panel
+                           },
+                           {-5.0f, -5.0f, 200.0f, 12.0f},
+                           true,
+                           {0.0f, 88.0f, 200.0f, 12.0f}},
+                      Case{"MirroredAncestorKeepsAPositiveSize",
+                           [](Scene& s) -> const juce::Component& {
+                               s.panel.setTransform(juce::AffineTransform::scale(-1.0f, 1.0f).translated(250.0f, 0.0f));
+                               return s.item;
+                           },
+                           kRect,
+                           false,
+                           {250.0f - 26.0f - 10.0f, 37.0f, 10.0f, 4.0f}}),
     [](const auto& info) { return std::string(info.param.name); });
 } // namespace

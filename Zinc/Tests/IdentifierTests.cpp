@@ -23,7 +23,7 @@ using Orn::Zinc::Uuid;
 
 std::vector<int> Bytes(const Uuid& id)
 {
-    return { id.GetBytes().begin(), id.GetBytes().end() };
+    return {id.GetBytes().begin(), id.GetBytes().end()};
 }
 
 struct UuidTextCase
@@ -46,7 +46,7 @@ class UuidText : public ::testing::TestWithParam<UuidTextCase>
 TEST_P(UuidText, ReadsBytesAndWritesUpperCaseDigits)
 {
     const auto& c = GetParam();
-    const Uuid constructed { juce::String(c.text) };
+    const Uuid constructed{juce::String(c.text)};
     Uuid assigned;
     assigned = juce::String(c.text);
 
@@ -55,27 +55,32 @@ TEST_P(UuidText, ReadsBytesAndWritesUpperCaseDigits)
     EXPECT_EQ(constructed.ToString(), juce::String(c.expectedString));
 }
 
-const std::vector<int> kSample { 0x12, 0x3E, 0x45, 0x67, 0xE8, 0x9B, 0x12, 0xD3,
-                                 0xA4, 0x56, 0x42, 0x66, 0x14, 0x17, 0x40, 0x00 };
+const std::vector<int> kSample{0x12, 0x3E, 0x45, 0x67, 0xE8, 0x9B, 0x12, 0xD3,
+                               0xA4, 0x56, 0x42, 0x66, 0x14, 0x17, 0x40, 0x00};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UuidText,
-    ::testing::Values(
-        UuidTextCase { "HyphenatedLowerCase", "123e4567-e89b-12d3-a456-426614174000", kSample, "123E4567E89B12D3A456426614174000" },
-        UuidTextCase { "PlainUpperCase", "123E4567E89B12D3A456426614174000", kSample, "123E4567E89B12D3A456426614174000" },
-        UuidTextCase { "BracedMixedCase", "{123e4567-E89B-12d3-a456-426614174000}", kSample, "123E4567E89B12D3A456426614174000" },
-        UuidTextCase { "FourDigits", "abcd", { 0xAB, 0xCD, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
-                       "ABCD0000000000000000000000000000" },
-        // Only the first 16 bytes of an over-long text count.
-        UuidTextCase { "OverLong", "123e4567-e89b-12d3-a456-426614174000ffee", kSample, "123E4567E89B12D3A456426614174000" },
-        UuidTextCase { "Empty", "", std::vector<int>(16, 0), "00000000000000000000000000000000" },
-        UuidTextCase { "NoDigits", "--- ---", std::vector<int>(16, 0), "00000000000000000000000000000000" }),
+    ::testing::Values(UuidTextCase{"HyphenatedLowerCase", "123e4567-e89b-12d3-a456-426614174000", kSample,
+                                   "123E4567E89B12D3A456426614174000"},
+                      UuidTextCase{"PlainUpperCase", "123E4567E89B12D3A456426614174000", kSample,
+                                   "123E4567E89B12D3A456426614174000"},
+                      UuidTextCase{"BracedMixedCase", "{123e4567-E89B-12d3-a456-426614174000}", kSample,
+                                   "123E4567E89B12D3A456426614174000"},
+                      UuidTextCase{"FourDigits",
+                                   "abcd",
+                                   {0xAB, 0xCD, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                   "ABCD0000000000000000000000000000"},
+                      // Only the first 16 bytes of an over-long text count.
+                      UuidTextCase{"OverLong", "123e4567-e89b-12d3-a456-426614174000ffee", kSample,
+                                   "123E4567E89B12D3A456426614174000"},
+                      UuidTextCase{"Empty", "", std::vector<int>(16, 0), "00000000000000000000000000000000"},
+                      UuidTextCase{"NoDigits", "--- ---", std::vector<int>(16, 0), "00000000000000000000000000000000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Uuid, HyphenatedLowerCaseEqualsPlainUpperCase)
 {
-    const Uuid hyphenated { juce::String("0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0") };
-    const Uuid plain { juce::String("0F1E2D3C4B5A49688776A5B4C3D2E1F0") };
+    const Uuid hyphenated{juce::String("0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0")};
+    const Uuid plain{juce::String("0F1E2D3C4B5A49688776A5B4C3D2E1F0")};
     EXPECT_EQ(hyphenated, plain);
     EXPECT_EQ(hyphenated.ToString(), "0F1E2D3C4B5A49688776A5B4C3D2E1F0");
     EXPECT_EQ(Uuid(hyphenated.ToString()), hyphenated) << "the text form reads back";
@@ -160,21 +165,21 @@ TEST_P(MeterRange, GetValue)
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MeterRange,
-    ::testing::Values(RangeCase { "middle", -32.5, 0.5 }, RangeCase { "below the range", -80.0, 0.0 },
-                      RangeCase { "above the range", 10.0, 1.0 }, RangeCase { "at the start", -70.0, 0.0 },
-                      RangeCase { "at the end", 5.0, 1.0 }, RangeCase { "a quarter", -51.25, 0.25 },
-                      RangeCase { "NaN", std::numeric_limits<double>::quiet_NaN(), 0.0 },
-                      RangeCase { "minus infinity", -kInf, 0.0 }, RangeCase { "plus infinity", kInf, 0.0 }),
-    [](const auto& info)
-    {
-        std::string name = info.param.name;
-        for (auto& ch : name)
-            if (! std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, MeterRange,
+                         ::testing::Values(RangeCase{"middle", -32.5, 0.5}, RangeCase{"below the range", -80.0, 0.0},
+                                           RangeCase{"above the range", 10.0, 1.0},
+                                           RangeCase{"at the start", -70.0, 0.0}, RangeCase{"at the end", 5.0, 1.0},
+                                           RangeCase{"a quarter", -51.25, 0.25},
+                                           RangeCase{"NaN", std::numeric_limits<double>::quiet_NaN(), 0.0},
+                                           RangeCase{"minus infinity", -kInf, 0.0},
+                                           RangeCase{"plus infinity", kInf, 0.0}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (auto& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
 
 TEST(NonlinearRange, WithoutPointsGivesZeroAndWithOnePointItsMappedValue)
 {
@@ -234,7 +239,7 @@ TEST(NonlinearRange, SeveralSegmentsInterpolatePiecewise)
 TEST(NonlinearRange, DirectionFlagFollowsTheMappedValues)
 {
     NonlinearRange rising(0.0, 1.0);
-    for (double v : { 0.0, 0.3, 0.7, 1.0 })
+    for (double v : {0.0, 0.3, 0.7, 1.0})
         rising.addPoint(v, v);
     EXPECT_TRUE(rising.isIncreasing());
 
@@ -262,7 +267,7 @@ TEST(NonlinearRange, EmptyRangeWidthDoesNotProduceNaN)
     NonlinearRange flat(3.0, 3.0);
     flat.addPoint(3.0, 0.25);
     flat.addPoint(3.0, 0.5);
-    for (double x : { 2.0, 3.0, 4.0 })
+    for (double x : {2.0, 3.0, 4.0})
         EXPECT_FALSE(std::isnan(flat.getValue(x))) << x;
 }
 

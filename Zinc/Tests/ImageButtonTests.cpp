@@ -38,7 +38,7 @@ public:
     int mCalls = 0;
     juce::Image mImage;
     float mOpacity = -1.0f;
-    juce::Colour mOverlay {0x12345678};
+    juce::Colour mOverlay{0x12345678};
 };
 
 void SetOffOnly(ImageButton& button, const juce::Image& off, float threshold = 0.0f)
@@ -70,7 +70,8 @@ TEST_P(ImageButtonPlacement, DrawsTheImageInTheExpectedRectangle)
     const auto& c = GetParam();
     ImageButton button("b");
     button.setSize(c.buttonW, c.buttonH);
-    button.SetImages(false, c.rescale, c.preserve, SolidPng(c.imageW, c.imageH, kGreen), {}, {}, {}, {}, {}, {}, {}, 0.0f);
+    button.SetImages(false, c.rescale, c.preserve, SolidPng(c.imageW, c.imageH, kGreen), {}, {}, {}, {}, {}, {}, {},
+                     0.0f);
 
     const auto rendered = Render(button);
     EXPECT_EQ(button.GetImageBounds(), c.expected);
@@ -85,11 +86,12 @@ TEST_P(ImageButtonPlacement, DrawsTheImageInTheExpectedRectangle)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ImageButtonPlacement,
-    ::testing::Values(PlacementCase {"wide image, rescaled with proportions", true, true, 50, 50, 100, 50, {0, 12, 50, 25}},
-                      PlacementCase {"tall image, rescaled with proportions", true, true, 50, 50, 20, 40, {12, 0, 25, 50}},
-                      PlacementCase {"wide image at its own size", false, true, 50, 50, 100, 50, {-25, 0, 100, 50}},
-                      PlacementCase {"small image at its own size", false, false, 50, 50, 10, 20, {20, 15, 10, 20}},
-                      PlacementCase {"stretched without proportions", true, false, 50, 50, 100, 50, {0, 0, 50, 50}}));
+    ::testing::Values(
+        PlacementCase{"wide image, rescaled with proportions", true, true, 50, 50, 100, 50, {0, 12, 50, 25}},
+        PlacementCase{"tall image, rescaled with proportions", true, true, 50, 50, 20, 40, {12, 0, 25, 50}},
+        PlacementCase{"wide image at its own size", false, true, 50, 50, 100, 50, {-25, 0, 100, 50}},
+        PlacementCase{"small image at its own size", false, false, 50, 50, 10, 20, {20, 15, 10, 20}},
+        PlacementCase{"stretched without proportions", true, false, 50, 50, 100, 50, {0, 0, 50, 50}}));
 
 //------------------------------------------------------------------------------------------------
 class ImageButtonLooks : public ::testing::Test
@@ -99,7 +101,7 @@ protected:
     void TearDown() override { button.setLookAndFeel(nullptr); }
 
     RecordingLookAndFeel lookAndFeel;
-    ImageButton button {"b"};
+    ImageButton button{"b"};
     juce::Image off = SolidPng(4, 4, juce::Colours::red);
     juce::Image on = SolidPng(4, 4, juce::Colours::blue);
 };
@@ -164,10 +166,11 @@ TEST_F(ImageButtonLooks, CurrentImageFollowsPressOverEnabledAndToggleState)
         bool enabled, toggled;
         juce::Image expected;
     };
-    const Row rows[] = {{juce::Button::buttonNormal, true, false, off},      {juce::Button::buttonNormal, true, true, on},
-                        {juce::Button::buttonOver, true, false, overOff},    {juce::Button::buttonOver, true, true, overOn},
-                        {juce::Button::buttonDown, true, false, downOff},    {juce::Button::buttonDown, true, true, downOn},
-                        {juce::Button::buttonNormal, false, false, disabledOff}, {juce::Button::buttonNormal, false, true, disabledOn}};
+    const Row rows[] = {
+        {juce::Button::buttonNormal, true, false, off},          {juce::Button::buttonNormal, true, true, on},
+        {juce::Button::buttonOver, true, false, overOff},        {juce::Button::buttonOver, true, true, overOn},
+        {juce::Button::buttonDown, true, false, downOff},        {juce::Button::buttonDown, true, true, downOn},
+        {juce::Button::buttonNormal, false, false, disabledOff}, {juce::Button::buttonNormal, false, true, disabledOn}};
 
     for (const auto& row : rows)
     {
@@ -368,7 +371,7 @@ protected:
     juce::Colour Shown() { return Render(button).getPixelAt(3, 3); }
 
     const juce::Colour colours[3] = {juce::Colours::red, kGreen, juce::Colours::blue};
-    MultipleStatesImageButton button {"m"};
+    MultipleStatesImageButton button{"m"};
 };
 
 TEST_F(MultipleStates, LeftClicksCycleThroughTheImages)

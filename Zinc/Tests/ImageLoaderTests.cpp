@@ -46,20 +46,18 @@ public:
     void ImageLoaderReady() override
     {
         ++calls;
-        if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+        if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
             ++offMessageThread;
     }
 
-    std::atomic<int> calls {0};
-    std::atomic<int> offMessageThread {0};
+    std::atomic<int> calls{0};
+    std::atomic<int> offMessageThread{0};
 };
 
 class ImageLoaderTest : public ::testing::Test
 {
 protected:
-    ImageLoaderTest()
-        : folder(home.MakeFolder("Res")),
-          prefix(UniquePrefix())
+    ImageLoaderTest() : folder(home.MakeFolder("Res")), prefix(UniquePrefix())
     {
         resources->AddPath(folder);
         loader = std::make_unique<ImageLoader>(scaleManager);
@@ -87,8 +85,8 @@ protected:
     TemporaryHome home;
     juce::File folder;
     juce::String prefix;
-    Resources::Ptr resources {new Resources()};
-    ImageCache::Ptr cache {new ImageCache(resources)};
+    Resources::Ptr resources{new Resources()};
+    ImageCache::Ptr cache{new ImageCache(resources)};
     ScaleManager scaleManager;
     std::unique_ptr<ImageLoader> loader;
 };

@@ -133,9 +133,9 @@ protected:
     void Wheel(juce::Point<float> at)
     {
         static int tick = 0; // JUCE drops a wheel event with the time of the previous one
-        juce::MouseWheelDetails wheel {};
+        juce::MouseWheelDetails wheel{};
         wheel.deltaY = 0.5f;
-        Orn::Test::Mouse m {juce::ModifierKeys(), at, at};
+        Orn::Test::Mouse m{juce::ModifierKeys(), at, at};
         m.time = juce::Time(juce::Time::currentTimeMillis() + ++tick);
         knob.mouseWheelMove(MakeSliderEvent(knob, m), wheel);
     }
@@ -147,9 +147,9 @@ protected:
     Knob knob;
 };
 
-const juce::Point<float> kDisc {20.0f, 20.0f};
-const juce::Point<float> kCorner {2.0f, 2.0f};
-const juce::Point<float> kRing {20.0f, 5.5f}; // in the half-alpha ring
+const juce::Point<float> kDisc{20.0f, 20.0f};
+const juce::Point<float> kCorner{2.0f, 2.0f};
+const juce::Point<float> kRing{20.0f, 5.5f}; // in the half-alpha ring
 
 // ---------------------------------------------------------------------------------------------
 // Frame choice
@@ -182,9 +182,9 @@ TEST_P(FrameChoice, FiveFramesRoundHalvesToEven)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FrameChoice,
-                         ::testing::Values(FrameCase {0.625, 2}, FrameCase {0.875, 4}, FrameCase {0.0, 0},
-                                           FrameCase {1.0, 4}, FrameCase {0.125, 0}, FrameCase {0.375, 2},
-                                           FrameCase {0.3, 1}));
+                         ::testing::Values(FrameCase{0.625, 2}, FrameCase{0.875, 4}, FrameCase{0.0, 0},
+                                           FrameCase{1.0, 4}, FrameCase{0.125, 0}, FrameCase{0.375, 2},
+                                           FrameCase{0.3, 1}));
 
 TEST_F(ImageKnob, FrameChoiceFollowsTheKnobsOwnMapping)
 {
@@ -202,8 +202,9 @@ TEST_F(ImageKnob, AMappingOutsideZeroToOneStaysInTheList)
         float proportion;
         int frame;
     };
-    for (const auto c : {Case {-2.0f, 0}, Case {-0.01f, 0}, Case {1.2f, 4}, Case {1e30f, 4}, Case {-1e30f, 0},
-                         Case {std::numeric_limits<float>::infinity(), 4}, Case {std::numeric_limits<float>::quiet_NaN(), 0}})
+    for (const auto c :
+         {Case{-2.0f, 0}, Case{-0.01f, 0}, Case{1.2f, 4}, Case{1e30f, 4}, Case{-1e30f, 0},
+          Case{std::numeric_limits<float>::infinity(), 4}, Case{std::numeric_limits<float>::quiet_NaN(), 0}})
     {
         knob.valueToNormFunc = [c](float) { return c.proportion; };
         EXPECT_EQ(lookAndFeel.GetCurrentFrameIndex(knob), c.frame) << c.proportion;
@@ -264,9 +265,9 @@ TEST_P(FilmStrip, SpreadsTheIndicesEvenly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FilmStrip,
-                         ::testing::Values(StripCase {0, 100, 5, {0, 25, 50, 75, 100}}, StripCase {0, 3, 3, {0, 2, 3}},
-                                           StripCase {1, 10, 4, {1, 4, 7, 10}}, StripCase {7, 20, 1, {7}},
-                                           StripCase {10, 0, 3, {10, 5, 0}}, StripCase {5, 5, 3, {5, 5, 5}}));
+                         ::testing::Values(StripCase{0, 100, 5, {0, 25, 50, 75, 100}}, StripCase{0, 3, 3, {0, 2, 3}},
+                                           StripCase{1, 10, 4, {1, 4, 7, 10}}, StripCase{7, 20, 1, {7}},
+                                           StripCase{10, 0, 3, {10, 5, 0}}, StripCase{5, 5, 3, {5, 5, 5}}));
 
 TEST_F(FrameFolder, FramePathsJoinFolderNameNumberAndExtension)
 {
@@ -275,16 +276,16 @@ TEST_F(FrameFolder, FramePathsJoinFolderNameNumberAndExtension)
 
     KnobImageLookAndFeel lookAndFeel;
     lookAndFeel.SetSkinImages(Path(), "Knob", ".png", nullptr, 1, 1, 1, "%03d");
-    EXPECT_EQ(FrameNumbers(lookAndFeel), std::vector<int> {201});
+    EXPECT_EQ(FrameNumbers(lookAndFeel), std::vector<int>{201});
 }
 
 TEST_F(FrameFolder, ListedFramesLoadInListOrderAndMissingOnesStayNull)
 {
     KnobImageLookAndFeel lookAndFeel;
     LoadFrames(lookAndFeel, 3);
-    juce::Array<int, juce::DummyCriticalSection, 0> indices {7, 3, 3, 500, 100};
+    juce::Array<int, juce::DummyCriticalSection, 0> indices{7, 3, 3, 500, 100};
     lookAndFeel.SetSkinImages(Path(), "Knob", ".png", nullptr, indices, "%d");
-    EXPECT_EQ(FrameNumbers(lookAndFeel), (std::vector<int> {7, 3, 3, -1, 100}));
+    EXPECT_EQ(FrameNumbers(lookAndFeel), (std::vector<int>{7, 3, 3, -1, 100}));
     EXPECT_EQ(lookAndFeel.GetNumFrames(), 5);
 }
 
@@ -294,13 +295,13 @@ TEST_F(FrameFolder, FramesComeFromTheImageLoaderWhenThereIsOne)
     Orn::Zinc::ImageLoader loader(scaleManager); // no cache: it reads the "@2x" files itself
     KnobImageLookAndFeel lookAndFeel;
     lookAndFeel.SetSkinImages(Path(), "Knob", ".png", &loader, 2, 3, 2, "%d");
-    EXPECT_EQ(FrameNumbers(lookAndFeel), (std::vector<int> {-1, 203}));
+    EXPECT_EQ(FrameNumbers(lookAndFeel), (std::vector<int>{-1, 203}));
     loader.ForceStopThread();
 }
 
 TEST_F(ImageKnob, ANullFrameDrawsNothingAndIsTransparent)
 {
-    juce::Array<int, juce::DummyCriticalSection, 0> indices {500};
+    juce::Array<int, juce::DummyCriticalSection, 0> indices{500};
     lookAndFeel.SetSkinImages(Path(), "Knob", ".png", nullptr, indices, "%d");
     EXPECT_TRUE(lookAndFeel.GetCurrentFrameRect(knob).isEmpty());
     EXPECT_FALSE(knob.hitTest(20, 20));
@@ -338,14 +339,14 @@ TEST_P(FramePattern, OnlyOneIntegerConversionPasses)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FramePattern,
-    ::testing::Values(PatternCase {"%03d", true, "007"}, PatternCase {"%x", true, "7"}, PatternCase {"f%%%d", true, "f%7"},
-                      PatternCase {"%d", true, "7"}, PatternCase {"%-3i|", true, "7  |"}, PatternCase {"%+d", true, "+7"},
-                      PatternCase {"% 4X", true, "   7"}, PatternCase {"frame%02u", true, "frame07"},
-                      PatternCase {"%s", false, "7"}, PatternCase {"%n", false, "7"}, PatternCase {"%d%d", false, "7"},
-                      PatternCase {"%5.2f", false, "7"}, PatternCase {"%", false, "7"}, PatternCase {"abc", false, "7"},
-                      PatternCase {"", false, "7"}, PatternCase {"%ld", false, "7"}, PatternCase {"%5.2d", false, "7"},
-                      PatternCase {"%100d", false, "7"}, PatternCase {"%d%", false, "7"}, PatternCase {"%%", false, "7"},
-                      PatternCase {"%*d", false, "7"}, PatternCase {"%1$d", false, "7"}));
+    ::testing::Values(PatternCase{"%03d", true, "007"}, PatternCase{"%x", true, "7"}, PatternCase{"f%%%d", true, "f%7"},
+                      PatternCase{"%d", true, "7"}, PatternCase{"%-3i|", true, "7  |"}, PatternCase{"%+d", true, "+7"},
+                      PatternCase{"% 4X", true, "   7"}, PatternCase{"frame%02u", true, "frame07"},
+                      PatternCase{"%s", false, "7"}, PatternCase{"%n", false, "7"}, PatternCase{"%d%d", false, "7"},
+                      PatternCase{"%5.2f", false, "7"}, PatternCase{"%", false, "7"}, PatternCase{"abc", false, "7"},
+                      PatternCase{"", false, "7"}, PatternCase{"%ld", false, "7"}, PatternCase{"%5.2d", false, "7"},
+                      PatternCase{"%100d", false, "7"}, PatternCase{"%d%", false, "7"}, PatternCase{"%%", false, "7"},
+                      PatternCase{"%*d", false, "7"}, PatternCase{"%1$d", false, "7"}));
 
 // ---------------------------------------------------------------------------------------------
 // Click-to-step
@@ -387,9 +388,9 @@ TEST_P(ClickToStep, StepsOneIntervalAndWraps)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ClickToStep,
-                         ::testing::Values(StepCase {"Up", 0.25, true, 0.75, {1.0, 0.0, 0.25}},
-                                           StepCase {"Down", 0.25, false, 0.0, {1.0, 0.75}},
-                                           StepCase {"ZeroIntervalNeverSteps", 0.0, true, 0.5, {0.5, 0.5}}),
+                         ::testing::Values(StepCase{"Up", 0.25, true, 0.75, {1.0, 0.0, 0.25}},
+                                           StepCase{"Down", 0.25, false, 0.0, {1.0, 0.75}},
+                                           StepCase{"ZeroIntervalNeverSteps", 0.0, true, 0.5, {0.5, 0.5}}),
                          [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
 class SteppingKnob : public ::testing::Test
@@ -405,7 +406,7 @@ protected:
     }
 
     Knob knob;
-    SliderMouse mouse {knob};
+    SliderMouse mouse{knob};
 };
 
 TEST_F(SteppingKnob, OffMeansNoStep)
@@ -489,9 +490,9 @@ TEST_F(ImageKnob, TheHitTestScalesBothAxesByTheWidth)
 {
     LoadFrames(lookAndFeel, 1);
     knob.setSize(2 * kFrameSize, 4 * kFrameSize); // the frame is stretched over 80 x 160
-    EXPECT_TRUE(knob.hitTest(40, 40));   // frame pixel (20, 20)
-    EXPECT_FALSE(knob.hitTest(40, 80));  // frame pixel (20, 40): outside the frame
-    EXPECT_FALSE(knob.hitTest(40, 158)); // far outside
+    EXPECT_TRUE(knob.hitTest(40, 40));            // frame pixel (20, 20)
+    EXPECT_FALSE(knob.hitTest(40, 80));           // frame pixel (20, 40): outside the frame
+    EXPECT_FALSE(knob.hitTest(40, 158));          // far outside
 }
 
 TEST_F(ImageKnob, BeforeLoadingOnlyAZeroThresholdHits)
@@ -580,7 +581,7 @@ TEST(KnobWithAnotherLookAndFeel, BehavesLikeAPlainSlider)
     EXPECT_NEAR(knob.getValue(), 0.6, 1e-9);
 
     knob.mouseMove(MakeSliderEvent(knob, {juce::ModifierKeys(), {1.0f, 1.0f}, {1.0f, 1.0f}}));
-    juce::MouseWheelDetails wheel {};
+    juce::MouseWheelDetails wheel{};
     wheel.deltaY = 0.5f;
     knob.mouseWheelMove(MakeSliderEvent(knob, {juce::ModifierKeys(), {1.0f, 1.0f}, {1.0f, 1.0f}}), wheel);
     EXPECT_GT(knob.getValue(), 0.6);
@@ -644,21 +645,22 @@ TEST_P(KnobBounds, BoxAtItsSideKnobAsTheLargestSquareLeft)
     slider.setBounds(0, 0, 100, 50);
     EXPECT_EQ(lookAndFeel.GetLabelBounds(slider), c.label);
     EXPECT_EQ(lookAndFeel.GetKnobBounds(slider), c.knob);
-    EXPECT_EQ(lookAndFeel.IsMouseOverLabel(c.label.getPosition(), slider), ! c.label.isEmpty());
-    EXPECT_EQ(lookAndFeel.IsMouseOverKnob(c.knob.getCentre(), slider), ! c.knob.isEmpty());
+    EXPECT_EQ(lookAndFeel.IsMouseOverLabel(c.label.getPosition(), slider), !c.label.isEmpty());
+    EXPECT_EQ(lookAndFeel.IsMouseOverKnob(c.knob.getCentre(), slider), !c.knob.isEmpty());
     slider.setLookAndFeel(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KnobBounds,
-    ::testing::Values(BoundsCase {"NoBox", juce::Slider::NoTextBox, 30, 10, {}, {25, 0, 50, 50}},
-                      BoundsCase {"Left", juce::Slider::TextBoxLeft, 30, 10, {0, 20, 30, 10}, {10, 0, 50, 50}},
-                      BoundsCase {"Right", juce::Slider::TextBoxRight, 30, 10, {70, 20, 30, 10}, {10, 0, 50, 50}},
-                      BoundsCase {"Above", juce::Slider::TextBoxAbove, 30, 10, {35, 0, 30, 10}, {30, 0, 40, 40}},
-                      BoundsCase {"Below", juce::Slider::TextBoxBelow, 30, 10, {35, 40, 30, 10}, {30, 0, 40, 40}},
-                      BoundsCase {"OddHalves", juce::Slider::TextBoxBelow, 31, 11, {34, 39, 31, 11}, {30, 0, 39, 39}},
-                      BoundsCase {"BoxWiderThanTheSlider", juce::Slider::TextBoxRight, 150, 60, {0, 0, 100, 50}, {0, 25, 0, 0}},
-                      BoundsCase {"BoxTallerThanTheSlider", juce::Slider::TextBoxAbove, 20, 80, {40, 0, 20, 50}, {50, 0, 0, 0}}),
+    ::testing::Values(
+        BoundsCase{"NoBox", juce::Slider::NoTextBox, 30, 10, {}, {25, 0, 50, 50}},
+        BoundsCase{"Left", juce::Slider::TextBoxLeft, 30, 10, {0, 20, 30, 10}, {10, 0, 50, 50}},
+        BoundsCase{"Right", juce::Slider::TextBoxRight, 30, 10, {70, 20, 30, 10}, {10, 0, 50, 50}},
+        BoundsCase{"Above", juce::Slider::TextBoxAbove, 30, 10, {35, 0, 30, 10}, {30, 0, 40, 40}},
+        BoundsCase{"Below", juce::Slider::TextBoxBelow, 30, 10, {35, 40, 30, 10}, {30, 0, 40, 40}},
+        BoundsCase{"OddHalves", juce::Slider::TextBoxBelow, 31, 11, {34, 39, 31, 11}, {30, 0, 39, 39}},
+        BoundsCase{"BoxWiderThanTheSlider", juce::Slider::TextBoxRight, 150, 60, {0, 0, 100, 50}, {0, 25, 0, 0}},
+        BoundsCase{"BoxTallerThanTheSlider", juce::Slider::TextBoxAbove, 20, 80, {40, 0, 20, 50}, {50, 0, 0, 0}}),
     [](const ::testing::TestParamInfo<BoundsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FrameFolder, TheImageKnobIsTheWholeSliderOnceLoaded)
@@ -774,10 +776,7 @@ TEST(KnobConversions, FunctionsReplaceJucesWhenSet)
 class DisabledKnob : public ImageKnob
 {
 protected:
-    juce::Colour Centre()
-    {
-        return Orn::Test::Render(knob).getPixelAt(20, 20);
-    }
+    juce::Colour Centre() { return Orn::Test::Render(knob).getPixelAt(20, 20); }
     juce::Colour Corner() { return Orn::Test::Render(knob).getPixelAt(2, 2); }
 };
 

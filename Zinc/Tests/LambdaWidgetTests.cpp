@@ -34,8 +34,8 @@ juce::MouseEvent MakeMouseEvent(juce::Component& component, juce::Point<float> p
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now,
-                            downPosition, now, 1, position != downPosition);
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
+                            now, downPosition, now, 1, position != downPosition);
 }
 
 juce::Image Render(juce::Component& component)
@@ -82,62 +82,69 @@ std::vector<HookCase> HookCases()
 {
     using C = LambdaComponent;
     using Calls = std::vector<std::string>;
-    const auto mouse = [](C& c) { return MakeMouseEvent(c, { 3.0f, 4.0f }); };
+    const auto mouse = [](C& c) { return MakeMouseEvent(c, {3.0f, 4.0f}); };
     return {
-        { "paint", [](C& c, Calls& k) { c.paintFunc = Recorder<juce::Graphics&>("paint", k, c); },
-          [](C& c) { WithGraphics([&c](juce::Graphics& g) { c.paint(g); }); } },
-        { "paintOverChildren", [](C& c, Calls& k) { c.paintOverChildrenFunc = Recorder<juce::Graphics&>("paintOverChildren", k, c); },
-          [](C& c) { WithGraphics([&c](juce::Graphics& g) { c.paintOverChildren(g); }); } },
-        { "resized", [](C& c, Calls& k) { c.resizedFunc = Recorder<>("resized", k, c); },
-          [](C& c) { c.setSize(c.getWidth() + 1, c.getHeight()); } },
-        { "mouseMove", [](C& c, Calls& k) { c.mouseMoveFunc = Recorder<const juce::MouseEvent&>("mouseMove", k, c); },
-          [mouse](C& c) { c.mouseMove(mouse(c)); } },
-        { "mouseEnter", [](C& c, Calls& k) { c.mouseEnterFunc = Recorder<const juce::MouseEvent&>("mouseEnter", k, c); },
-          [mouse](C& c) { c.mouseEnter(mouse(c)); } },
-        { "mouseExit", [](C& c, Calls& k) { c.mouseExitFunc = Recorder<const juce::MouseEvent&>("mouseExit", k, c); },
-          [mouse](C& c) { c.mouseExit(mouse(c)); } },
-        { "mouseDown", [](C& c, Calls& k) { c.mouseDownFunc = Recorder<const juce::MouseEvent&>("mouseDown", k, c); },
-          [mouse](C& c) { c.mouseDown(mouse(c)); } },
-        { "mouseDrag", [](C& c, Calls& k) { c.mouseDragFunc = Recorder<const juce::MouseEvent&>("mouseDrag", k, c); },
-          [mouse](C& c) { c.mouseDrag(mouse(c)); } },
-        { "mouseUp", [](C& c, Calls& k) { c.mouseUpFunc = Recorder<const juce::MouseEvent&>("mouseUp", k, c); },
-          [mouse](C& c) { c.mouseUp(mouse(c)); } },
-        { "mouseDoubleClick", [](C& c, Calls& k) { c.mouseDoubleClickFunc = Recorder<const juce::MouseEvent&>("mouseDoubleClick", k, c); },
-          [mouse](C& c) { c.mouseDoubleClick(mouse(c)); } },
-        { "mouseWheelMove",
-          [](C& c, Calls& k) { c.mouseWheelMoveFunc = Recorder<const juce::MouseEvent&, const juce::MouseWheelDetails&>("mouseWheelMove", k, c); },
-          [mouse](C& c) { c.mouseWheelMove(mouse(c), juce::MouseWheelDetails {}); } },
-        { "keyPressed",
-          [](C& c, Calls& k) {
-              c.keyPressedFunc = [&k, &c](C* self, const juce::KeyPress& key) {
-                  k.push_back(self == &c && key.getKeyCode() == 'a' ? "keyPressed" : "wrong arguments");
-                  return true;
-              };
-          },
-          [](C& c) { EXPECT_TRUE(c.keyPressed(juce::KeyPress('a'))); } },
-        { "keyStateChanged",
-          [](C& c, Calls& k) {
-              c.keyStateChangedFunc = [&k, &c](C* self, bool down) {
-                  k.push_back(self == &c && down ? "keyStateChanged" : "wrong arguments");
-                  return true;
-              };
-          },
-          [](C& c) { EXPECT_TRUE(c.keyStateChanged(true)); } },
-        { "modifierKeysChanged",
-          [](C& c, Calls& k) { c.modifierKeysChangedFunc = Recorder<const juce::ModifierKeys&>("modifierKeysChanged", k, c); },
-          [](C& c) { c.modifierKeysChanged(juce::ModifierKeys(juce::ModifierKeys::shiftModifier)); } },
-        { "visibilityChanged", [](C& c, Calls& k) { c.visibilityChangedFunc = Recorder<>("visibilityChanged", k, c); },
-          [](C& c) { c.setVisible(! c.isVisible()); } },
-        { "hitTest",
-          [](C& c, Calls& k) {
-              c.hitTestFunc = [&k, &c](C* self, int x, int y) {
-                  k.push_back(self == &c && x == 5 && y == 6 ? "hitTest" : "wrong arguments");
-                  return false; // the base would say true inside the bounds
-              };
-          },
-          [](C& c) { EXPECT_FALSE(c.hitTest(5, 6)); } },
-        { "enablementChanged", [](C& c, Calls& k) { c.enablementChangedFunc = Recorder<>("enablementChanged", k, c); },
-          [](C& c) { c.setEnabled(! c.isEnabled()); } },
+        {"paint", [](C& c, Calls& k) { c.paintFunc = Recorder<juce::Graphics&>("paint", k, c); },
+         [](C& c) { WithGraphics([&c](juce::Graphics& g) { c.paint(g); }); }},
+        {"paintOverChildren",
+         [](C& c, Calls& k) { c.paintOverChildrenFunc = Recorder<juce::Graphics&>("paintOverChildren", k, c); },
+         [](C& c) { WithGraphics([&c](juce::Graphics& g) { c.paintOverChildren(g); }); }},
+        {"resized", [](C& c, Calls& k) { c.resizedFunc = Recorder<>("resized", k, c); },
+         [](C& c) { c.setSize(c.getWidth() + 1, c.getHeight()); }},
+        {"mouseMove", [](C& c, Calls& k) { c.mouseMoveFunc = Recorder<const juce::MouseEvent&>("mouseMove", k, c); },
+         [mouse](C& c) { c.mouseMove(mouse(c)); }},
+        {"mouseEnter", [](C& c, Calls& k) { c.mouseEnterFunc = Recorder<const juce::MouseEvent&>("mouseEnter", k, c); },
+         [mouse](C& c) { c.mouseEnter(mouse(c)); }},
+        {"mouseExit", [](C& c, Calls& k) { c.mouseExitFunc = Recorder<const juce::MouseEvent&>("mouseExit", k, c); },
+         [mouse](C& c) { c.mouseExit(mouse(c)); }},
+        {"mouseDown", [](C& c, Calls& k) { c.mouseDownFunc = Recorder<const juce::MouseEvent&>("mouseDown", k, c); },
+         [mouse](C& c) { c.mouseDown(mouse(c)); }},
+        {"mouseDrag", [](C& c, Calls& k) { c.mouseDragFunc = Recorder<const juce::MouseEvent&>("mouseDrag", k, c); },
+         [mouse](C& c) { c.mouseDrag(mouse(c)); }},
+        {"mouseUp", [](C& c, Calls& k) { c.mouseUpFunc = Recorder<const juce::MouseEvent&>("mouseUp", k, c); },
+         [mouse](C& c) { c.mouseUp(mouse(c)); }},
+        {"mouseDoubleClick",
+         [](C& c, Calls& k) { c.mouseDoubleClickFunc = Recorder<const juce::MouseEvent&>("mouseDoubleClick", k, c); },
+         [mouse](C& c) { c.mouseDoubleClick(mouse(c)); }},
+        {"mouseWheelMove",
+         [](C& c, Calls& k) {
+             c.mouseWheelMoveFunc =
+                 Recorder<const juce::MouseEvent&, const juce::MouseWheelDetails&>("mouseWheelMove", k, c);
+         },
+         [mouse](C& c) { c.mouseWheelMove(mouse(c), juce::MouseWheelDetails{}); }},
+        {"keyPressed",
+         [](C& c, Calls& k) {
+             c.keyPressedFunc = [&k, &c](C* self, const juce::KeyPress& key) {
+                 k.push_back(self == &c && key.getKeyCode() == 'a' ? "keyPressed" : "wrong arguments");
+                 return true;
+             };
+         },
+         [](C& c) { EXPECT_TRUE(c.keyPressed(juce::KeyPress('a'))); }},
+        {"keyStateChanged",
+         [](C& c, Calls& k) {
+             c.keyStateChangedFunc = [&k, &c](C* self, bool down) {
+                 k.push_back(self == &c && down ? "keyStateChanged" : "wrong arguments");
+                 return true;
+             };
+         },
+         [](C& c) { EXPECT_TRUE(c.keyStateChanged(true)); }},
+        {"modifierKeysChanged",
+         [](C& c, Calls& k) {
+             c.modifierKeysChangedFunc = Recorder<const juce::ModifierKeys&>("modifierKeysChanged", k, c);
+         },
+         [](C& c) { c.modifierKeysChanged(juce::ModifierKeys(juce::ModifierKeys::shiftModifier)); }},
+        {"visibilityChanged", [](C& c, Calls& k) { c.visibilityChangedFunc = Recorder<>("visibilityChanged", k, c); },
+         [](C& c) { c.setVisible(!c.isVisible()); }},
+        {"hitTest",
+         [](C& c, Calls& k) {
+             c.hitTestFunc = [&k, &c](C* self, int x, int y) {
+                 k.push_back(self == &c && x == 5 && y == 6 ? "hitTest" : "wrong arguments");
+                 return false; // the base would say true inside the bounds
+             };
+         },
+         [](C& c) { EXPECT_FALSE(c.hitTest(5, 6)); }},
+        {"enablementChanged", [](C& c, Calls& k) { c.enablementChangedFunc = Recorder<>("enablementChanged", k, c); },
+         [](C& c) { c.setEnabled(!c.isEnabled()); }},
     };
 }
 
@@ -159,7 +166,7 @@ TEST_P(LambdaComponentHook, ServesItsOwnVirtualOnly)
     calls.clear();
 
     hookCase.invoke(component);
-    EXPECT_EQ(calls, std::vector<std::string> { hookCase.name });
+    EXPECT_EQ(calls, std::vector<std::string>{hookCase.name});
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSeventeen, LambdaComponentHook, ::testing::ValuesIn(HookCases()),
@@ -193,14 +200,14 @@ TEST(LambdaComponent, WheelReachesTheParentOnlyWithoutAWheelHook)
     parent.setBounds(0, 0, 40, 40);
     child.setBounds(10, 10, 10, 10);
 
-    child.mouseWheelMove(MakeMouseEvent(child, { 1.0f, 1.0f }), juce::MouseWheelDetails {});
+    child.mouseWheelMove(MakeMouseEvent(child, {1.0f, 1.0f}), juce::MouseWheelDetails{});
     EXPECT_EQ(parentWheels, 1);
 
     int childWheels = 0;
     child.mouseWheelMoveFunc = [&](LambdaComponent*, const juce::MouseEvent&, const juce::MouseWheelDetails&) {
         ++childWheels;
     };
-    child.mouseWheelMove(MakeMouseEvent(child, { 1.0f, 1.0f }), juce::MouseWheelDetails {});
+    child.mouseWheelMove(MakeMouseEvent(child, {1.0f, 1.0f}), juce::MouseWheelDetails{});
     EXPECT_EQ(childWheels, 1);
     EXPECT_EQ(parentWheels, 1);
 }
@@ -251,7 +258,7 @@ TEST(LambdaComponent, OwnedComponentsDieNewestFirstBeforeTheHooks)
         EXPECT_EQ(component->getNumChildComponents(), 1);
         EXPECT_TRUE(log.empty());
     }
-    EXPECT_EQ(log, (std::vector<std::string> { "third", "second", "first", "hook" }));
+    EXPECT_EQ(log, (std::vector<std::string>{"third", "second", "first", "hook"}));
 }
 
 TEST(LambdaComponent, AttachingNullChangesNothing)
@@ -282,10 +289,14 @@ TEST(LambdaButton, HooksRunAfterTheBaseBehaviour)
 {
     LambdaButton button("button");
     std::vector<std::string> calls;
-    button.boundsChangedFunc = [&](LambdaButton* b) { calls.push_back("bounds " + b->getBounds().toString().toStdString()); };
+    button.boundsChangedFunc = [&](LambdaButton* b) {
+        calls.push_back("bounds " + b->getBounds().toString().toStdString());
+    };
     button.visibilityChangedFunc = [&](LambdaButton* b) { calls.push_back(b->isVisible() ? "shown" : "hidden"); };
     button.enablementChangedFunc = [&](LambdaButton* b) { calls.push_back(b->isEnabled() ? "enabled" : "disabled"); };
-    button.stateChangedFunc = [&](LambdaButton* b) { calls.push_back(b->getState() == juce::Button::buttonDown ? "down" : "up"); };
+    button.stateChangedFunc = [&](LambdaButton* b) {
+        calls.push_back(b->getState() == juce::Button::buttonDown ? "down" : "up");
+    };
 
     button.setBounds(0, 0, 10, 10);  // resized (the position stays)
     button.setTopLeftPosition(4, 5); // moved
@@ -293,7 +304,8 @@ TEST(LambdaButton, HooksRunAfterTheBaseBehaviour)
     button.setEnabled(false);
     button.setEnabled(true);
     button.setState(juce::Button::buttonDown);
-    EXPECT_EQ(calls, (std::vector<std::string> { "bounds 0 0 10 10", "bounds 4 5 10 10", "shown", "disabled", "enabled", "down" }));
+    EXPECT_EQ(calls, (std::vector<std::string>{"bounds 0 0 10 10", "bounds 4 5 10 10", "shown", "disabled", "enabled",
+                                               "down"}));
 }
 
 TEST(LambdaButton, ClickedHookAlsoServesProgrammaticClicks)
@@ -332,7 +344,7 @@ TEST(LambdaButton, OwnedComponentsDieNewestFirstBeforeTheHooks)
         EXPECT_EQ(button.ownedComponents.size(), 2);
         EXPECT_EQ(button.getNumChildComponents(), 0);
     }
-    EXPECT_EQ(log, (std::vector<std::string> { "second", "first", "hook" }));
+    EXPECT_EQ(log, (std::vector<std::string>{"second", "first", "hook"}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -384,10 +396,10 @@ TEST(LambdaSlider, VetoedPressIgnoresItsDragAndReleaseAndTheNextPressAsksAgain)
     slider.valueChangedFunc = [&](LambdaSlider*) { ++changes; };
 
     const auto gesture = [&slider](float fromX, float toX) {
-        const juce::Point<float> from { fromX, 12.0f };
+        const juce::Point<float> from{fromX, 12.0f};
         slider.mouseDown(MakeMouseEvent(slider, from, juce::ModifierKeys::leftButtonModifier, from));
-        slider.mouseDrag(MakeMouseEvent(slider, { toX, 12.0f }, juce::ModifierKeys::leftButtonModifier, from));
-        slider.mouseUp(MakeMouseEvent(slider, { toX, 12.0f }, juce::ModifierKeys::leftButtonModifier, from));
+        slider.mouseDrag(MakeMouseEvent(slider, {toX, 12.0f}, juce::ModifierKeys::leftButtonModifier, from));
+        slider.mouseUp(MakeMouseEvent(slider, {toX, 12.0f}, juce::ModifierKeys::leftButtonModifier, from));
     };
 
     // An accepted gesture moves the slider (the control that shows the events do arrive).
@@ -420,30 +432,30 @@ TEST(LambdaSlider, WithoutAFilterTheLastVerdictStands)
     LambdaSlider slider;
     MakeHorizontal(slider);
     slider.mouseDownFunc = [](LambdaSlider*, const juce::MouseEvent&) { return false; };
-    slider.mouseDown(MakeMouseEvent(slider, { 10.0f, 12.0f }));
-    slider.mouseUp(MakeMouseEvent(slider, { 10.0f, 12.0f }));
+    slider.mouseDown(MakeMouseEvent(slider, {10.0f, 12.0f}));
+    slider.mouseUp(MakeMouseEvent(slider, {10.0f, 12.0f}));
     slider.mouseDownFunc = nullptr;
 
     const double before = slider.getValue();
-    const juce::Point<float> from { 60.0f, 12.0f };
+    const juce::Point<float> from{60.0f, 12.0f};
     slider.mouseDown(MakeMouseEvent(slider, from, juce::ModifierKeys::leftButtonModifier, from));
-    slider.mouseDrag(MakeMouseEvent(slider, { 110.0f, 12.0f }, juce::ModifierKeys::leftButtonModifier, from));
+    slider.mouseDrag(MakeMouseEvent(slider, {110.0f, 12.0f}, juce::ModifierKeys::leftButtonModifier, from));
     EXPECT_EQ(slider.getValue(), before);
 }
 
 TEST(LambdaSlider, RightButtonGesturesAreIgnoredWhileRightClicksAreOff)
 {
-    for (const bool enabled : { true, false })
+    for (const bool enabled : {true, false})
     {
         SCOPED_TRACE(enabled ? "right clicks on" : "right clicks off");
         LambdaSlider slider;
         MakeHorizontal(slider);
         slider.EnableRightClick(enabled);
         const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
-        const juce::Point<float> from { 60.0f, 12.0f };
+        const juce::Point<float> from{60.0f, 12.0f};
         slider.mouseDown(MakeMouseEvent(slider, from, right, from));
-        slider.mouseDrag(MakeMouseEvent(slider, { 110.0f, 12.0f }, right, from));
-        slider.mouseUp(MakeMouseEvent(slider, { 110.0f, 12.0f }, right, from));
+        slider.mouseDrag(MakeMouseEvent(slider, {110.0f, 12.0f}, right, from));
+        slider.mouseUp(MakeMouseEvent(slider, {110.0f, 12.0f}, right, from));
         if (enabled)
             EXPECT_GT(slider.getValue(), 50.0);
         else
@@ -525,12 +537,12 @@ TEST(LambdaMeter, UnchangedValueStillCallsTheHook)
     std::vector<std::vector<float>> calls;
     meter.valueChangedFunc = [&](LambdaMeter* self, float oldValue, float newValue) {
         EXPECT_EQ(self, &meter);
-        calls.push_back({ oldValue, newValue });
+        calls.push_back({oldValue, newValue});
     };
     meter.SetValue(-6.0f);
     meter.SetValue(-6.0f);
     meter.SetSecondValue(-3.0f);
-    EXPECT_EQ(calls, (std::vector<std::vector<float>> { { 0.0f, -6.0f }, { -6.0f, -6.0f }, { 0.0f, -3.0f } }));
+    EXPECT_EQ(calls, (std::vector<std::vector<float>>{{0.0f, -6.0f}, {-6.0f, -6.0f}, {0.0f, -3.0f}}));
     EXPECT_EQ(meter.GetValue(), -6.0f);
     EXPECT_EQ(meter.GetSecondValue(), -3.0f);
 }
@@ -583,10 +595,16 @@ TEST(LambdaMeter, RangeMapsValuesLimitedToItsEnds)
         float norm;
     };
     const Case cases[] = {
-        { -60.0f, 0.0f }, { -40.0f, 0.375f }, { -20.0f, 0.75f }, { -10.0f, 0.875f }, { 0.0f, 1.0f },
-        { -200.0f, 0.0f }, { 12.0f, 1.0f },
-        { -std::numeric_limits<float>::infinity(), 0.0f }, { std::numeric_limits<float>::infinity(), 1.0f },
-        { std::numeric_limits<float>::quiet_NaN(), 0.0f },
+        {-60.0f, 0.0f},
+        {-40.0f, 0.375f},
+        {-20.0f, 0.75f},
+        {-10.0f, 0.875f},
+        {0.0f, 1.0f},
+        {-200.0f, 0.0f},
+        {12.0f, 1.0f},
+        {-std::numeric_limits<float>::infinity(), 0.0f},
+        {std::numeric_limits<float>::infinity(), 1.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(toNorm(c.value), c.norm, 1e-6f) << "value " << c.value;
@@ -608,7 +626,7 @@ TEST(LambdaMeter, RangeOfFirstMappedValueAboveZero)
 
 TEST(LambdaMeter, NormToValueInvertsValueToNorm)
 {
-    for (const bool increasing : { true, false })
+    for (const bool increasing : {true, false})
     {
         SCOPED_TRACE(increasing ? "rising" : "falling");
         NonlinearRange range(-60.0, 0.0);

@@ -173,9 +173,9 @@ TEST(LanczosImageResampler, OpaqueArgbColoursEqualTheRgbResult)
         Fill(argb, [](int x, int y, int c) -> std::uint8_t { return c == kAlpha ? 255 : Noise(x, y, c); });
         Fill(rgb, [](int x, int y, int c) -> std::uint8_t {
             // The same colour byte for the same colour component.
-            const int component = c == juce::PixelRGB::indexR ? juce::PixelARGB::indexR
-                                : c == juce::PixelRGB::indexG ? juce::PixelARGB::indexG
-                                                              : juce::PixelARGB::indexB;
+            const int component = c == juce::PixelRGB::indexR   ? juce::PixelARGB::indexR
+                                  : c == juce::PixelRGB::indexG ? juce::PixelARGB::indexG
+                                                                : juce::PixelARGB::indexB;
             return Noise(x, y, component);
         });
 
@@ -315,20 +315,19 @@ TEST_P(LanczosImageResamplerLimits, RefusesOutOfRangeSizes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, LanczosImageResamplerLimits,
-    ::testing::Values(LimitCase{"source_16384x1", 16384, 1, 100, 1, true},
-                      LimitCase{"source_1x16384", 1, 16384, 1, 100, true},
-                      LimitCase{"source_16385x1", 16385, 1, 100, 1, false},
-                      LimitCase{"source_1x16385", 1, 16385, 1, 100, false},
-                      LimitCase{"target_width_0", 10, 10, 0, 5, false},
-                      LimitCase{"target_height_0", 10, 10, 5, 0, false},
-                      LimitCase{"target_negative", 10, 10, -3, 5, false},
-                      LimitCase{"target_16384", 2, 2, 16384, 1, true},
-                      LimitCase{"target_16385", 2, 2, 16385, 1, false},
-                      LimitCase{"one_pixel_up", 1, 1, 9, 4, true},
-                      LimitCase{"to_one_pixel", 30, 20, 1, 1, true}),
-    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, LanczosImageResamplerLimits,
+                         ::testing::Values(LimitCase{"source_16384x1", 16384, 1, 100, 1, true},
+                                           LimitCase{"source_1x16384", 1, 16384, 1, 100, true},
+                                           LimitCase{"source_16385x1", 16385, 1, 100, 1, false},
+                                           LimitCase{"source_1x16385", 1, 16385, 1, 100, false},
+                                           LimitCase{"target_width_0", 10, 10, 0, 5, false},
+                                           LimitCase{"target_height_0", 10, 10, 5, 0, false},
+                                           LimitCase{"target_negative", 10, 10, -3, 5, false},
+                                           LimitCase{"target_16384", 2, 2, 16384, 1, true},
+                                           LimitCase{"target_16385", 2, 2, 16385, 1, false},
+                                           LimitCase{"one_pixel_up", 1, 1, 9, 4, true},
+                                           LimitCase{"to_one_pixel", 30, 20, 1, 1, true}),
+                         [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 TEST(LanczosImageResampler, NullSourceGivesNull)
 {

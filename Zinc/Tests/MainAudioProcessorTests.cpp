@@ -16,10 +16,10 @@
 #include <vector>
 
 #if defined(__x86_64__) || defined(_M_X64)
-    #include <xmmintrin.h>
-    #define ORN_TEST_HAS_MXCSR 1
+#include <xmmintrin.h>
+#define ORN_TEST_HAS_MXCSR 1
 #else
-    #define ORN_TEST_HAS_MXCSR 0
+#define ORN_TEST_HAS_MXCSR 0
 #endif
 
 namespace
@@ -112,7 +112,7 @@ public:
         }
 
         if (subBlocks.size() < subBlocks.capacity())
-            subBlocks.push_back({ n, buffer.getNumChannels(), aligned, ReadMxcsr() });
+            subBlocks.push_back({n, buffer.getNumChannels(), aligned, ReadMxcsr()});
         else
             overflow = true;
 
@@ -121,7 +121,7 @@ public:
             const auto message = event.getMessage();
             const int id = message.getNoteNumber() + 128 * (message.getVelocity() - 1);
             if (midiHits.size() < midiHits.capacity())
-                midiHits.push_back({ alignedPosition + event.samplePosition, event.samplePosition, n, id });
+                midiHits.push_back({alignedPosition + event.samplePosition, event.samplePosition, n, id});
             else
                 overflow = true;
         }
@@ -215,13 +215,13 @@ std::vector<juce::MidiBuffer> MakeMidi(const std::vector<int>& blocks, std::vect
     {
         const int n = blocks[b];
         int last = -1;
-        for (const int position : { 0, n / 2, n - 1 })
+        for (const int position : {0, n / 2, n - 1})
         {
             if (position <= last)
                 continue;
             last = position;
             midi[b].addEvent(juce::MidiMessage::noteOn(1, id % 128, static_cast<juce::uint8>(id / 128 + 1)), position);
-            expected.push_back({ start + position + kDelay, id });
+            expected.push_back({start + position + kDelay, id});
             ++id;
         }
         start += n;
@@ -239,7 +239,7 @@ struct RunResult
 // processBlock calls only; everything else is built beforehand.
 template <typename P>
 RunResult Drive(P& processor, HostStream& stream, const std::vector<int>& blocks,
-              std::vector<juce::MidiBuffer>* midi = nullptr)
+                std::vector<juce::MidiBuffer>* midi = nullptr)
 {
     juce::MidiBuffer noMidi;
     RunResult result;
@@ -253,8 +253,8 @@ RunResult Drive(P& processor, HostStream& stream, const std::vector<int>& blocks
             pointers[ch] = stream.samples[ch].data();
         juce::AudioBuffer<float> block(pointers.data(), stream.NumChannels(), start, blocks[b]);
         processor.processBlock(block, midi != nullptr ? (*midi)[b] : noMidi);
-        result.lengthsKept = result.lengthsKept && block.getNumSamples() == blocks[b]
-                             && block.getNumChannels() == stream.NumChannels();
+        result.lengthsKept =
+            result.lengthsKept && block.getNumSamples() == blocks[b] && block.getNumChannels() == stream.NumChannels();
         start += blocks[b];
     }
     result.allocations = counter.GetAllocations();
@@ -274,8 +274,8 @@ void ExpectDelayed(const HostStream& stream, float gain, int channels, const std
             if (out[i] != expected)
             {
                 ++mismatches;
-                ADD_FAILURE() << label << ": channel " << ch << " sample " << i << " is " << out[i]
-                              << ", expected " << expected;
+                ADD_FAILURE() << label << ": channel " << ch << " sample " << i << " is " << out[i] << ", expected "
+                              << expected;
             }
         }
     }
@@ -302,7 +302,7 @@ std::vector<int> Repeat(std::vector<int> pattern, int times)
 std::vector<int> SeededRandom(unsigned seed, int count, int maxSize)
 {
     std::mt19937 random(seed);
-    const int fixed[] = { 1, 2, 3, 5, 130, 256 };
+    const int fixed[] = {1, 2, 3, 5, 130, 256};
     std::uniform_int_distribution<int> pick(0, 11);
     std::uniform_int_distribution<int> any(1, maxSize);
     std::vector<int> out;
@@ -317,21 +317,24 @@ std::vector<int> SeededRandom(unsigned seed, int count, int maxSize)
 std::vector<SequenceCase> SequenceCases()
 {
     return {
-        { "Ascending", 256, { 1, 2, 3, 5, 130, 256 } },
-        { "Descending", 256, { 256, 130, 5, 3, 2, 1 } },
-        { "Interleaved", 256, { 3, 130, 1, 256, 2, 5, 1, 1, 1, 130, 3, 3, 2, 2 } },
-        { "SingleSamples", 256, Repeat({ 1 }, 23) },
-        { "RepeatedOddSizes", 256, Repeat({ 5, 130, 3 }, 9) },
-        { "FullBlocks", 256, Repeat({ 256 }, 6) },
-        { "SeededRandom", 256, SeededRandom(20240611u, 400, 256) },
-        { "OversizedBlocks", 256, Repeat({ 1024 }, 5) },
-        { "OversizedMixed", 256, { 1024, 3, 1024, 257, 5, 1024, 1, 2, 513 } },
-        { "OversizedOddPrepared", 130, { 1024, 1, 1000, 131, 2, 129 } },
-        { "SeededRandomOversized", 100, SeededRandom(77u, 300, 700) },
+        {"Ascending", 256, {1, 2, 3, 5, 130, 256}},
+        {"Descending", 256, {256, 130, 5, 3, 2, 1}},
+        {"Interleaved", 256, {3, 130, 1, 256, 2, 5, 1, 1, 1, 130, 3, 3, 2, 2}},
+        {"SingleSamples", 256, Repeat({1}, 23)},
+        {"RepeatedOddSizes", 256, Repeat({5, 130, 3}, 9)},
+        {"FullBlocks", 256, Repeat({256}, 6)},
+        {"SeededRandom", 256, SeededRandom(20240611u, 400, 256)},
+        {"OversizedBlocks", 256, Repeat({1024}, 5)},
+        {"OversizedMixed", 256, {1024, 3, 1024, 257, 5, 1024, 1, 2, 513}},
+        {"OversizedOddPrepared", 130, {1024, 1, 1000, 131, 2, 129}},
+        {"SeededRandomOversized", 100, SeededRandom(77u, 300, 700)},
     };
 }
 
-void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SequenceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HostSequences : public ::testing::TestWithParam<SequenceCase>
 {
@@ -392,7 +395,7 @@ TEST(MainAudioProcessor, MidiFloodIsCutAtTheReservedSpaceInsteadOfAllocating)
 {
     auto processor = MakePlugin();
     processor->prepareToPlay(48000.0, 256);
-    const std::vector<int> blocks = { 256, 130, 256 };
+    const std::vector<int> blocks = {256, 130, 256};
     std::vector<juce::MidiBuffer> midi(blocks.size());
     for (std::size_t b = 0; b < blocks.size(); ++b)
         for (int i = 0; i < 3000; ++i)
@@ -415,7 +418,7 @@ TEST(MainAudioProcessor, SubclassOutputIsWhatTheHostReceives)
     auto processor = MakePlugin();
     processor->gain = -2.0f;
     processor->prepareToPlay(44100.0, 512);
-    const std::vector<int> blocks = { 7, 512, 100, 1, 300 };
+    const std::vector<int> blocks = {7, 512, 100, 1, 300};
     HostStream stream(2, 920);
     EXPECT_EQ(Drive(*processor, stream, blocks).allocations, 0u);
     ExpectDelayed(stream, -2.0f, 2, "gain -2");
@@ -425,7 +428,7 @@ TEST(MainAudioProcessor, MonoLayoutGivesMonoSubBlocks)
 {
     PluginProbe processor(juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), OutputGuard::On);
     processor.prepareToPlay(48000.0, 256);
-    const std::vector<int> blocks = { 130, 2, 256, 5 };
+    const std::vector<int> blocks = {130, 2, 256, 5};
     HostStream stream(1, 393);
     EXPECT_EQ(Drive(processor, stream, blocks).allocations, 0u);
     ExpectDelayed(stream, 1.0f, 1, "mono");
@@ -438,7 +441,7 @@ TEST(MainAudioProcessor, ApplicationInstanceDelaysItsInputAndSilencesTheOutputWi
 {
     auto processor = MakeApp();
     processor->prepareToPlay(48000.0, 256);
-    const std::vector<int> blocks = { 130, 2, 256, 1, 1, 77 };
+    const std::vector<int> blocks = {130, 2, 256, 1, 1, 77};
     HostStream stream(2, 467);
     EXPECT_EQ(Drive(*processor, stream, blocks).allocations, 0u);
 
@@ -470,12 +473,12 @@ TEST_P(FirstBlockAfterReset, CutsAsDescribed)
     auto processor = MakePlugin();
     processor->prepareToPlay(48000.0, 256);
     HostStream warmUp(2, 37);
-    Drive(*processor, warmUp, { 37 });
+    Drive(*processor, warmUp, {37});
     processor->reset();
     processor->ClearRecords();
 
     HostStream stream(2, param.hostBlock);
-    Drive(*processor, stream, { param.hostBlock });
+    Drive(*processor, stream, {param.hostBlock});
 
     std::vector<int> lengths;
     for (const auto& sub : processor->subBlocks)
@@ -487,9 +490,8 @@ TEST_P(FirstBlockAfterReset, CutsAsDescribed)
 }
 
 INSTANTIATE_TEST_SUITE_P(MainAudioProcessor, FirstBlockAfterReset,
-                         ::testing::Values(FirstBlockCase { 130, { 64, 64, 4 }, 1, 2 },
-                                           FirstBlockCase { 2, { 4 }, 1, 2 },
-                                           FirstBlockCase { 1, { 4 }, 0, 3 }, FirstBlockCase { 64, { 64 }, 3, 0 }));
+                         ::testing::Values(FirstBlockCase{130, {64, 64, 4}, 1, 2}, FirstBlockCase{2, {4}, 1, 2},
+                                           FirstBlockCase{1, {4}, 0, 3}, FirstBlockCase{64, {64}, 3, 0}));
 
 // ---------------------------------------------------------------------------------------------
 // Latency and preparation
@@ -523,14 +525,18 @@ TEST(MainAudioProcessor, PrepareAddsTheDelayToTheSubclassLatencyAndAnnouncesTheS
 TEST(MainAudioProcessor, AlignedBlockSizeRoundsUpWithinTheLargestPreparedSize)
 {
     auto processor = MakePlugin();
-    for (const auto& [size, aligned] : { std::pair { 1, 4 }, { 4, 4 }, { 5, 8 }, { 130, 132 }, { 441, 444 },
-                                     { std::numeric_limits<int>::max(), PluginBase::scMaxPreparedBlockSize } })
+    for (const auto& [size, aligned] : {std::pair{1, 4},
+                                        {4, 4},
+                                        {5, 8},
+                                        {130, 132},
+                                        {441, 444},
+                                        {std::numeric_limits<int>::max(), PluginBase::scMaxPreparedBlockSize}})
     {
         processor->prepareToPlay(44100.0, size);
         EXPECT_EQ(processor->GetAlignedBlockSize(), aligned) << size;
     }
     HostStream stream(2, 1000);
-    Drive(*processor, stream, { 1000 });
+    Drive(*processor, stream, {1000});
     ExpectDelayed(stream, 1.0f, 2, "largest prepared size");
 }
 
@@ -558,7 +564,7 @@ TEST_P(InvalidPrepareTest, ChangesNothingAndCallsNoHook)
     prepared->ownLatency = 10;
     prepared->prepareToPlay(96000.0, 130);
     HostStream stream(2, 5);
-    Drive(*prepared, stream, { 5 });
+    Drive(*prepared, stream, {5});
     const int held = prepared->GetHeldCount();
     const int pending = prepared->GetPendingCount();
 
@@ -577,10 +583,10 @@ TEST_P(InvalidPrepareTest, ChangesNothingAndCallsNoHook)
 }
 
 INSTANTIATE_TEST_SUITE_P(MainAudioProcessor, InvalidPrepareTest,
-                         ::testing::Values(InvalidPrepare { 0.0, 256 }, InvalidPrepare { -48000.0, 256 },
-                                           InvalidPrepare { 48000.0, 0 }, InvalidPrepare { 48000.0, -64 },
-                                           InvalidPrepare { std::numeric_limits<double>::quiet_NaN(), 256 },
-                                           InvalidPrepare { std::numeric_limits<double>::infinity(), 256 }));
+                         ::testing::Values(InvalidPrepare{0.0, 256}, InvalidPrepare{-48000.0, 256},
+                                           InvalidPrepare{48000.0, 0}, InvalidPrepare{48000.0, -64},
+                                           InvalidPrepare{std::numeric_limits<double>::quiet_NaN(), 256},
+                                           InvalidPrepare{std::numeric_limits<double>::infinity(), 256}));
 
 // ---------------------------------------------------------------------------------------------
 // Output guard
@@ -610,19 +616,22 @@ std::vector<GuardCase> GuardCases()
 {
     const float inf = std::numeric_limits<float>::infinity();
     return {
-        { "Plus31_7", 31.7f, true },
-        { "Plus31_6", 31.6f, false },
-        { "Minus31_6", -31.6f, false },
-        { "Minus31_7", -31.7f, true },
-        { "NaN", std::numeric_limits<float>::quiet_NaN(), true },
-        { "PlusInfinity", inf, true },
-        { "MinusInfinity", -inf, true },
-        { "LargestFloatBelow30dBFS", JustBelowThreshold(), false },
-        { "SmallestFloatAt30dBFS", AtOrAboveThreshold(), true },
+        {"Plus31_7", 31.7f, true},
+        {"Plus31_6", 31.6f, false},
+        {"Minus31_6", -31.6f, false},
+        {"Minus31_7", -31.7f, true},
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), true},
+        {"PlusInfinity", inf, true},
+        {"MinusInfinity", -inf, true},
+        {"LargestFloatBelow30dBFS", JustBelowThreshold(), false},
+        {"SmallestFloatAt30dBFS", AtOrAboveThreshold(), true},
     };
 }
 
-void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GuardCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class GuardTest : public ::testing::TestWithParam<GuardCase>
 {
@@ -635,7 +644,7 @@ protected:
         processor.prepareToPlay(48000.0, 64);
         HostStream stream(2, 128);
         stream.samples[1][10] = GetParam().value;
-        Drive(processor, stream, { 64, 64 });
+        Drive(processor, stream, {64, 64});
         return stream;
     }
 };
@@ -652,7 +661,9 @@ TEST_P(GuardTest, PluginSilencesTheWholeBlockOrPassesIt)
             if (GetParam().silenced)
                 ASSERT_EQ(sample, 0.0f) << "channel " << ch << " sample " << i;
             else
-                ASSERT_EQ(sample, i == 13 && ch == 1 ? GetParam().value : i < kDelay ? 0.0f : Signal(ch, i - kDelay))
+                ASSERT_EQ(sample, i == 13 && ch == 1 ? GetParam().value
+                                  : i < kDelay       ? 0.0f
+                                                     : Signal(ch, i - kDelay))
                     << "channel " << ch << " sample " << i;
         }
 
@@ -667,13 +678,13 @@ INSTANTIATE_TEST_SUITE_P(MainAudioProcessor, GuardTest, ::testing::ValuesIn(Guar
 
 TEST(MainAudioProcessor, ApplicationInstanceHasNoGuard)
 {
-    for (const float value : { 31.7f, -31.7f, 1000.0f })
+    for (const float value : {31.7f, -31.7f, 1000.0f})
     {
         auto processor = MakeApp();
         processor->prepareToPlay(48000.0, 64);
         HostStream stream(2, 64);
         stream.samples[0][10] = value;
-        Drive(*processor, stream, { 64 });
+        Drive(*processor, stream, {64});
         EXPECT_EQ(stream.samples[0][13], value);
         EXPECT_EQ(stream.samples[0][20], Signal(0, 17));
     }
@@ -691,7 +702,10 @@ struct LayoutCase
     bool accepted;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BusLayouts : public ::testing::TestWithParam<LayoutCase>
 {
@@ -710,17 +724,17 @@ TEST_P(BusLayouts, MainOutputMonoOrStereoAndInputTheSame)
 INSTANTIATE_TEST_SUITE_P(
     MainAudioProcessor, BusLayouts,
     ::testing::Values(
-        LayoutCase { "MonoMono", juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true, true },
-        LayoutCase { "StereoStereo", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true, true },
-        LayoutCase { "StereoInMonoOut", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), true, false },
-        LayoutCase { "MonoInStereoOut", juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), true, false },
-        LayoutCase { "Surround51", juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(),
-                     true, false },
-        LayoutCase { "StereoIn51Out", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::create5point1(), true,
-                     false },
-        LayoutCase { "NoInputStereoOut", {}, juce::AudioChannelSet::stereo(), false, false },
-        LayoutCase { "DisabledInputStereoOut", juce::AudioChannelSet::disabled(), juce::AudioChannelSet::stereo(),
-                     true, false }),
+        LayoutCase{"MonoMono", juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true, true},
+        LayoutCase{"StereoStereo", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true, true},
+        LayoutCase{"StereoInMonoOut", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), true, false},
+        LayoutCase{"MonoInStereoOut", juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), true, false},
+        LayoutCase{"Surround51", juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), true,
+                   false},
+        LayoutCase{"StereoIn51Out", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::create5point1(), true,
+                   false},
+        LayoutCase{"NoInputStereoOut", {}, juce::AudioChannelSet::stereo(), false, false},
+        LayoutCase{"DisabledInputStereoOut", juce::AudioChannelSet::disabled(), juce::AudioChannelSet::stereo(), true,
+                   false}),
     [](const auto& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------------------------
@@ -731,7 +745,7 @@ TEST(MainAudioProcessor, ResetClearsInPlaceWithoutAllocatingAndRestartsWithThree
     auto processor = MakePlugin();
     processor->prepareToPlay(48000.0, 256);
     HostStream before(2, 130);
-    Drive(*processor, before, { 130 }); // leaves 1 held and 2 pending non-zero samples
+    Drive(*processor, before, {130}); // leaves 1 held and 2 pending non-zero samples
 
     {
         AllocationCounter counter;
@@ -746,7 +760,7 @@ TEST(MainAudioProcessor, ResetClearsInPlaceWithoutAllocatingAndRestartsWithThree
 
     processor->ClearRecords();
     HostStream after(2, 200);
-    EXPECT_EQ(Drive(*processor, after, { 2, 1, 197 }).allocations, 0u);
+    EXPECT_EQ(Drive(*processor, after, {2, 1, 197}).allocations, 0u);
     ExpectDelayed(after, 1.0f, 2, "after reset");
 }
 
@@ -758,7 +772,7 @@ TEST(MainAudioProcessor, ResetBeforePrepareAllocatesForTheDefaultSize)
     EXPECT_TRUE(processor->AreBuffersAllocated());
     EXPECT_EQ(processor->GetAlignedBlockSize(), 256);
     HostStream stream(2, 300);
-    Drive(*processor, stream, { 300 });
+    Drive(*processor, stream, {300});
     ExpectDelayed(stream, 1.0f, 2, "reset before prepare");
 }
 
@@ -767,7 +781,7 @@ TEST(MainAudioProcessor, UnpreparedOrReleasedProcessorDeliversSilence)
     auto processor = MakePlugin();
 
     HostStream unprepared(2, 100);
-    EXPECT_EQ(Drive(*processor, unprepared, { 100 }).allocations, 0u);
+    EXPECT_EQ(Drive(*processor, unprepared, {100}).allocations, 0u);
     for (const auto& channel : unprepared.samples)
         for (const float sample : channel)
             ASSERT_EQ(sample, 0.0f);
@@ -778,7 +792,7 @@ TEST(MainAudioProcessor, UnpreparedOrReleasedProcessorDeliversSilence)
     EXPECT_FALSE(processor->AreBuffersAllocated());
 
     HostStream released(2, 303);
-    EXPECT_EQ(Drive(*processor, released, { 300, 3 }).allocations, 0u);
+    EXPECT_EQ(Drive(*processor, released, {300, 3}).allocations, 0u);
     for (const auto& channel : released.samples)
         for (const float sample : channel)
             ASSERT_EQ(sample, 0.0f);
@@ -787,7 +801,7 @@ TEST(MainAudioProcessor, UnpreparedOrReleasedProcessorDeliversSilence)
     // Prepared again, it processes as before.
     processor->prepareToPlay(48000.0, 64);
     HostStream again(2, 70);
-    Drive(*processor, again, { 70 });
+    Drive(*processor, again, {70});
     ExpectDelayed(again, 1.0f, 2, "prepared again");
 }
 
@@ -796,7 +810,7 @@ TEST(MainAudioProcessor, EmptyBlockReturnsAtOnce)
     auto processor = MakePlugin();
     processor->prepareToPlay(48000.0, 256);
     HostStream stream(2, 5);
-    Drive(*processor, stream, { 5 });
+    Drive(*processor, stream, {5});
     processor->ClearRecords();
     const int held = processor->GetHeldCount();
     const int pending = processor->GetPendingCount();
@@ -829,7 +843,7 @@ TEST(MainAudioProcessor, FlushesDenormalsInsideTheHookAndRestoresTheControlRegis
     const std::uint32_t outside = _mm_getcsr();
 
     HostStream stream(2, 256);
-    Drive(*processor, stream, { 256 });
+    Drive(*processor, stream, {256});
     const std::uint32_t after = _mm_getcsr();
     _mm_setcsr(original);
 
@@ -846,8 +860,8 @@ TEST(MainAudioProcessor, FixedAnswers)
     auto app = MakeApp();
     EXPECT_EQ(plugin->getName(), "VOR 4");
     EXPECT_EQ(app->getName(), "");
-    for (juce::AudioProcessor* p : { static_cast<juce::AudioProcessor*>(plugin.get()),
-                                     static_cast<juce::AudioProcessor*>(app.get()) })
+    for (juce::AudioProcessor* p :
+         {static_cast<juce::AudioProcessor*>(plugin.get()), static_cast<juce::AudioProcessor*>(app.get())})
     {
         EXPECT_EQ(p->getTailLengthSeconds(), 0.0);
         EXPECT_FALSE(p->acceptsMidi());

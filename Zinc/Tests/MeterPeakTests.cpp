@@ -42,7 +42,7 @@ protected:
     ~BarMeter() override { meter.setLookAndFeel(nullptr); }
 
     DefaultMeterPeakLookAndFeel lookAndFeel;
-    MeterPeak meter {MeterPeak::Vertical, MeterPeak::TextLeft};
+    MeterPeak meter{MeterPeak::Vertical, MeterPeak::TextLeft};
 };
 
 TEST_F(BarMeter, HalfLevelFillsTheBottomFortyFivePixelsOfTheBar)
@@ -73,7 +73,7 @@ TEST_F(BarMeter, HalfLevelFillsTheBottomFortyFivePixelsOfTheBar)
 TEST_F(BarMeter, InnerBandAndMarkerSitAtTheirLevels)
 {
     meter.setValue(0.5f);
-    meter.setInnerValue(0.2f); // 18 px
+    meter.setInnerValue(0.2f);  // 18 px
     meter.setMarkerValue(0.8f); // 72 px: rows 27 to 29
     const auto image = Render(meter);
 
@@ -117,7 +117,7 @@ TEST_F(BarMeter, TicksAreDrawnOnTheLabelSide)
 TEST_F(BarMeter, LabelsAreDrawnBesideTheBar)
 {
     auto anyInk = [](const juce::Image& image, juce::Rectangle<int> area) {
-        return ! Orn::Test::AllTransparent(image.getClippedImage(area));
+        return !Orn::Test::AllTransparent(image.getClippedImage(area));
     };
 
     meter.setLabels({"0", "1"}, {0.0f, 1.0f});
@@ -295,15 +295,16 @@ TEST_P(BarMeterBounds, BarLeavesRoomForTheLabels)
 }
 
 // Half of 41 rounds to 20 (halves to even), half of 101 to 50.
-INSTANTIATE_TEST_SUITE_P(Table, BarMeterBounds,
-                         ::testing::Values(BoundsCase {MeterPeak::Vertical, MeterPeak::TextLeft, {20, 0, 21, 101}},
-                                           BoundsCase {MeterPeak::Vertical, MeterPeak::TextRight, {0, 0, 21, 101}},
-                                           BoundsCase {MeterPeak::VerticalReversed, MeterPeak::TextLeft, {20, 0, 21, 101}},
-                                           BoundsCase {MeterPeak::Vertical, MeterPeak::TextAbove, {0, 0, 41, 101}},
-                                           BoundsCase {MeterPeak::Vertical, MeterPeak::NoText, {0, 0, 41, 101}},
-                                           BoundsCase {MeterPeak::Horizontal, MeterPeak::TextAbove, {0, 50, 41, 51}},
-                                           BoundsCase {MeterPeak::HorizontalReversed, MeterPeak::TextBelow, {0, 0, 41, 51}},
-                                           BoundsCase {MeterPeak::Horizontal, MeterPeak::TextLeft, {0, 0, 41, 101}}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, BarMeterBounds,
+    ::testing::Values(BoundsCase{MeterPeak::Vertical, MeterPeak::TextLeft, {20, 0, 21, 101}},
+                      BoundsCase{MeterPeak::Vertical, MeterPeak::TextRight, {0, 0, 21, 101}},
+                      BoundsCase{MeterPeak::VerticalReversed, MeterPeak::TextLeft, {20, 0, 21, 101}},
+                      BoundsCase{MeterPeak::Vertical, MeterPeak::TextAbove, {0, 0, 41, 101}},
+                      BoundsCase{MeterPeak::Vertical, MeterPeak::NoText, {0, 0, 41, 101}},
+                      BoundsCase{MeterPeak::Horizontal, MeterPeak::TextAbove, {0, 50, 41, 51}},
+                      BoundsCase{MeterPeak::HorizontalReversed, MeterPeak::TextBelow, {0, 0, 41, 51}},
+                      BoundsCase{MeterPeak::Horizontal, MeterPeak::TextLeft, {0, 0, 41, 101}}));
 
 struct TransformCase
 {
@@ -333,15 +334,15 @@ TEST_P(BarMeterTransform, MapsThroughThePointsAndScalesByOrientation)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BarMeterTransform,
-                         ::testing::Values(TransformCase {MeterPeak::Vertical, 0.25f, 40.0f},
-                                           TransformCase {MeterPeak::Vertical, 0.75f, 90.0f},
-                                           TransformCase {MeterPeak::Vertical, 2.0f, 100.0f},
-                                           TransformCase {MeterPeak::Vertical, -1.0f, 0.0f},
-                                           TransformCase {MeterPeak::Vertical, kNaN, 0.0f},
-                                           TransformCase {MeterPeak::VerticalReversed, 0.25f, 60.0f},
-                                           TransformCase {MeterPeak::Horizontal, 0.25f, 80.0f},
-                                           TransformCase {MeterPeak::HorizontalReversed, 0.25f, 120.0f},
-                                           TransformCase {static_cast<MeterPeak::Orientation>(7), 0.25f, 0.4f}));
+                         ::testing::Values(TransformCase{MeterPeak::Vertical, 0.25f, 40.0f},
+                                           TransformCase{MeterPeak::Vertical, 0.75f, 90.0f},
+                                           TransformCase{MeterPeak::Vertical, 2.0f, 100.0f},
+                                           TransformCase{MeterPeak::Vertical, -1.0f, 0.0f},
+                                           TransformCase{MeterPeak::Vertical, kNaN, 0.0f},
+                                           TransformCase{MeterPeak::VerticalReversed, 0.25f, 60.0f},
+                                           TransformCase{MeterPeak::Horizontal, 0.25f, 80.0f},
+                                           TransformCase{MeterPeak::HorizontalReversed, 0.25f, 120.0f},
+                                           TransformCase{static_cast<MeterPeak::Orientation>(7), 0.25f, 0.4f}));
 
 TEST(BarMeterTransformEdges, WithoutPointsEverythingMapsToZero)
 {
@@ -412,24 +413,20 @@ TEST_P(LedValues, LightsTheExpectedLeds)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LedValues,
-    ::testing::Values(LedCase {LedMeterPeak::Bar, 10, 0.25f, Span(0, 2)}, // 1.5 rounds to 2
-                      LedCase {LedMeterPeak::Bar, 10, 0.05f, {0}},        // -0.5 rounds to 0
-                      LedCase {LedMeterPeak::Bar, 10, 0.0f, {}},
-                      LedCase {LedMeterPeak::Bar, 10, 1.0f, Span(0, 9)},
-                      LedCase {LedMeterPeak::Bar, 10, 3.0f, Span(0, 9)},
-                      LedCase {LedMeterPeak::Bar, 10, -1.0f, {}},
-                      LedCase {LedMeterPeak::Bar, 10, kNaN, {}},
-                      LedCase {LedMeterPeak::Bar, 10, std::numeric_limits<float>::infinity(), {}},
-                      LedCase {LedMeterPeak::ReversedBar, 10, 0.25f, Span(0, 6)}, // 6.5 rounds to 6
-                      LedCase {LedMeterPeak::ReversedBar, 10, 1.0f, {}},
-                      LedCase {LedMeterPeak::Dot, 10, 0.5f, {4}}, // 4.5 rounds to 4
-                      LedCase {LedMeterPeak::Dot, 10, 0.0f, {0}},
-                      LedCase {LedMeterPeak::Dot, 10, 1.0f, {9}},
-                      LedCase {LedMeterPeak::Centre, 9, 1.0f, Span(0, 8)},
-                      LedCase {LedMeterPeak::Centre, 10, 1.0f, Span(0, 8)},
-                      LedCase {LedMeterPeak::Centre, 9, 0.0f, {4}},
-                      LedCase {LedMeterPeak::Centre, 9, 0.5f, Span(2, 6)},
-                      LedCase {static_cast<LedMeterPeak::Mode>(9), 10, 1.0f, {}}));
+    ::testing::Values(LedCase{LedMeterPeak::Bar, 10, 0.25f, Span(0, 2)}, // 1.5 rounds to 2
+                      LedCase{LedMeterPeak::Bar, 10, 0.05f, {0}},        // -0.5 rounds to 0
+                      LedCase{LedMeterPeak::Bar, 10, 0.0f, {}}, LedCase{LedMeterPeak::Bar, 10, 1.0f, Span(0, 9)},
+                      LedCase{LedMeterPeak::Bar, 10, 3.0f, Span(0, 9)}, LedCase{LedMeterPeak::Bar, 10, -1.0f, {}},
+                      LedCase{LedMeterPeak::Bar, 10, kNaN, {}},
+                      LedCase{LedMeterPeak::Bar, 10, std::numeric_limits<float>::infinity(), {}},
+                      LedCase{LedMeterPeak::ReversedBar, 10, 0.25f, Span(0, 6)}, // 6.5 rounds to 6
+                      LedCase{LedMeterPeak::ReversedBar, 10, 1.0f, {}},
+                      LedCase{LedMeterPeak::Dot, 10, 0.5f, {4}}, // 4.5 rounds to 4
+                      LedCase{LedMeterPeak::Dot, 10, 0.0f, {0}}, LedCase{LedMeterPeak::Dot, 10, 1.0f, {9}},
+                      LedCase{LedMeterPeak::Centre, 9, 1.0f, Span(0, 8)},
+                      LedCase{LedMeterPeak::Centre, 10, 1.0f, Span(0, 8)}, LedCase{LedMeterPeak::Centre, 9, 0.0f, {4}},
+                      LedCase{LedMeterPeak::Centre, 9, 0.5f, Span(2, 6)},
+                      LedCase{static_cast<LedMeterPeak::Mode>(9), 10, 1.0f, {}}));
 
 TEST(LedMeter, SetModeRelightsFromTheStoredValue)
 {

@@ -99,78 +99,78 @@ void DeleteTree(Tree& tree)
 std::vector<HostCase> HostCases()
 {
     return {
-        { "HolderAsParentUnderAnEditor",
-          [](Tree& t) {
-              auto* top = new TopComponent();
-              t.root.reset(top);
-              auto* editor = AddChild<Editor>(t, *top, t.processor);
-              auto* holder = AddChild<ModalHolder>(t, *editor);
-              t.parent = holder;
-              t.expectedHost = holder;
-              t.expectedOwner = holder;
-          } },
-        { "HolderAboveTheParent",
-          [](Tree& t) {
-              auto* top = new TopComponent();
-              t.root.reset(top);
-              auto* editor = AddChild<Editor>(t, *top, t.processor);
-              auto* holder = AddChild<ModalHolder>(t, *editor);
-              auto* panel = AddChild<juce::Component>(t, *holder);
-              t.parent = AddChild<juce::Component>(t, *panel);
-              t.expectedHost = holder;
-              t.expectedOwner = holder;
-          } },
-        { "NoHolderTheEnclosingEditor",
-          [](Tree& t) {
-              auto* top = new TopComponent();
-              t.root.reset(top);
-              auto* editor = AddChild<Editor>(t, *top, t.processor);
-              t.parent = AddChild<juce::Component>(t, *editor);
-              t.expectedHost = editor;
-              t.expectedOwner = top;
-          } },
-        { "EditorAsParent",
-          [](Tree& t) {
-              auto* top = new TopComponent();
-              t.root.reset(top);
-              auto* editor = AddChild<Editor>(t, *top, t.processor);
-              t.parent = editor;
-              t.expectedHost = editor;
-              t.expectedOwner = top;
-          } },
-        { "NeitherTheTopCollector",
-          [](Tree& t) {
-              auto* top = new TopComponent();
-              t.root.reset(top);
-              auto* panel = AddChild<juce::Component>(t, *top);
-              t.parent = AddChild<juce::Component>(t, *panel);
-              t.expectedHost = top;
-              t.expectedOwner = top;
-          } },
-        { "TopCollectorAsParent",
-          [](Tree& t) {
-              auto* top = new TopComponent();
-              t.root.reset(top);
-              t.parent = top;
-              t.expectedHost = top;
-              t.expectedOwner = top;
-          } },
-        { "CollectorWithoutHostOwnsButDoesNotShow",
-          [](Tree& t) {
-              auto* collector = new PlainCollector();
-              t.root.reset(collector);
-              t.parent = AddChild<juce::Component>(t, *collector);
-              t.expectedHost = nullptr;
-              t.expectedOwner = collector;
-          } },
-        { "NoCollectorNeitherShownNorOwned",
-          [](Tree& t) {
-              t.root = std::make_unique<juce::Component>();
-              auto* editor = AddChild<Editor>(t, *t.root, t.processor);
-              t.parent = AddChild<juce::Component>(t, *editor);
-              t.expectedHost = nullptr;
-              t.expectedOwner = nullptr;
-          } },
+        {"HolderAsParentUnderAnEditor",
+         [](Tree& t) {
+             auto* top = new TopComponent();
+             t.root.reset(top);
+             auto* editor = AddChild<Editor>(t, *top, t.processor);
+             auto* holder = AddChild<ModalHolder>(t, *editor);
+             t.parent = holder;
+             t.expectedHost = holder;
+             t.expectedOwner = holder;
+         }},
+        {"HolderAboveTheParent",
+         [](Tree& t) {
+             auto* top = new TopComponent();
+             t.root.reset(top);
+             auto* editor = AddChild<Editor>(t, *top, t.processor);
+             auto* holder = AddChild<ModalHolder>(t, *editor);
+             auto* panel = AddChild<juce::Component>(t, *holder);
+             t.parent = AddChild<juce::Component>(t, *panel);
+             t.expectedHost = holder;
+             t.expectedOwner = holder;
+         }},
+        {"NoHolderTheEnclosingEditor",
+         [](Tree& t) {
+             auto* top = new TopComponent();
+             t.root.reset(top);
+             auto* editor = AddChild<Editor>(t, *top, t.processor);
+             t.parent = AddChild<juce::Component>(t, *editor);
+             t.expectedHost = editor;
+             t.expectedOwner = top;
+         }},
+        {"EditorAsParent",
+         [](Tree& t) {
+             auto* top = new TopComponent();
+             t.root.reset(top);
+             auto* editor = AddChild<Editor>(t, *top, t.processor);
+             t.parent = editor;
+             t.expectedHost = editor;
+             t.expectedOwner = top;
+         }},
+        {"NeitherTheTopCollector",
+         [](Tree& t) {
+             auto* top = new TopComponent();
+             t.root.reset(top);
+             auto* panel = AddChild<juce::Component>(t, *top);
+             t.parent = AddChild<juce::Component>(t, *panel);
+             t.expectedHost = top;
+             t.expectedOwner = top;
+         }},
+        {"TopCollectorAsParent",
+         [](Tree& t) {
+             auto* top = new TopComponent();
+             t.root.reset(top);
+             t.parent = top;
+             t.expectedHost = top;
+             t.expectedOwner = top;
+         }},
+        {"CollectorWithoutHostOwnsButDoesNotShow",
+         [](Tree& t) {
+             auto* collector = new PlainCollector();
+             t.root.reset(collector);
+             t.parent = AddChild<juce::Component>(t, *collector);
+             t.expectedHost = nullptr;
+             t.expectedOwner = collector;
+         }},
+        {"NoCollectorNeitherShownNorOwned",
+         [](Tree& t) {
+             t.root = std::make_unique<juce::Component>();
+             auto* editor = AddChild<Editor>(t, *t.root, t.processor);
+             t.parent = AddChild<juce::Component>(t, *editor);
+             t.expectedHost = nullptr;
+             t.expectedOwner = nullptr;
+         }},
     };
 }
 
@@ -234,12 +234,12 @@ TEST(ModalHolder, DeletesItsWindowsLastShownFirst)
     {
         ModalHolder holder;
         holder.setSize(300, 200);
-        for (const char* name : { "first", "second", "third" })
+        for (const char* name : {"first", "second", "third"})
             (new ProbeWindow(&log, name))->Show(&holder, true);
         EXPECT_EQ(holder.GetNumWindows(), 3);
         EXPECT_EQ(holder.getNumChildComponents(), 3);
     }
-    EXPECT_EQ(log, (std::vector<std::string> { "third", "second", "first" }));
+    EXPECT_EQ(log, (std::vector<std::string>{"third", "second", "first"}));
 }
 
 TEST(ModalWindow, CloseDeletesTheWindowThroughItsCollector)
@@ -253,7 +253,7 @@ TEST(ModalWindow, CloseDeletesTheWindowThroughItsCollector)
     second->Show(&holder, true);
 
     first->Close(first); // as from the window's own close button
-    EXPECT_EQ(log, std::vector<std::string> { "first" });
+    EXPECT_EQ(log, std::vector<std::string>{"first"});
     EXPECT_EQ(holder.GetNumWindows(), 1);
     EXPECT_TRUE(holder.Holds(second));
     EXPECT_EQ(holder.getNumChildComponents(), 1);
@@ -304,7 +304,7 @@ TEST(ModalWindow, ShowingTheSameWindowTwiceOwnsItOnce)
         EXPECT_EQ(window->shown, 2);
         EXPECT_EQ(holder.GetNumWindows(), 1);
     }
-    EXPECT_EQ(log, std::vector<std::string> { "once" });
+    EXPECT_EQ(log, std::vector<std::string>{"once"});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -344,7 +344,7 @@ TEST(DimmedWindow, LayerCoversExactlyTheHolderWhileShown)
         juce::Graphics g(image);
         const_cast<juce::Component&>(layer).paintEntireComponent(g, false);
     }
-    for (const auto p : { juce::Point<int>(0, 0), juce::Point<int>(319, 239), juce::Point<int>(160, 120) })
+    for (const auto p : {juce::Point<int>(0, 0), juce::Point<int>(319, 239), juce::Point<int>(160, 120)})
     {
         const auto pixel = image.getPixelAt(p.x, p.y);
         EXPECT_NEAR(pixel.getAlpha(), 128, 1);

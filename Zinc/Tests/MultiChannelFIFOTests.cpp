@@ -114,7 +114,7 @@ TEST(MultiChannelFIFO, PushAndPullAllocateNothing)
 
 TEST(MultiChannelFIFO, DegenerateCapacityAcceptsNothing)
 {
-    for (int capacity : { -5, 0, 1 })
+    for (int capacity : {-5, 0, 1})
     {
         MultiChannelFIFO<float> fifo(capacity);
         const float x = 1.0f;
@@ -129,26 +129,24 @@ TEST(MultiChannelFIFOStress, WriterAndReaderThreadsKeepEveryFrameInOrder)
     constexpr std::uint32_t frames = 400000;
     MultiChannelFIFO<std::uint32_t, std::uint32_t> fifo(22050);
 
-    std::thread writer(
-        [&]
+    std::thread writer([&] {
+        std::vector<std::uint32_t> a(64), b(64);
+        std::uint32_t next = 0;
+        while (next < frames)
         {
-            std::vector<std::uint32_t> a(64), b(64);
-            std::uint32_t next = 0;
-            while (next < frames)
+            const auto n = std::min<std::uint32_t>(64, frames - next);
+            for (std::uint32_t i = 0; i < n; ++i)
             {
-                const auto n = std::min<std::uint32_t>(64, frames - next);
-                for (std::uint32_t i = 0; i < n; ++i)
-                {
-                    a[i] = next + i;
-                    b[i] = ~(next + i);
-                }
-                const auto written = static_cast<std::uint32_t>(fifo.Push(n, a.data(), b.data()));
-                // Frames that do not fit are dropped; offer the rest again.
-                next += written;
-                if (written < n)
-                    std::this_thread::yield();
+                a[i] = next + i;
+                b[i] = ~(next + i);
             }
-        });
+            const auto written = static_cast<std::uint32_t>(fifo.Push(n, a.data(), b.data()));
+            // Frames that do not fit are dropped; offer the rest again.
+            next += written;
+            if (written < n)
+                std::this_thread::yield();
+        }
+    });
 
     std::vector<std::uint32_t> a(1024), b(1024);
     std::uint32_t expected = 0;

@@ -73,14 +73,22 @@ TEST_F(PakTest, TwoFilesGiveTheExactBytesInWalkOrder)
 
     const auto aFirst = Bytes()
                             .Text(Header(2, 48))
-                            .Path("a.txt").I64(74).I64(3)
-                            .Path("sub/b.bin").I64(77).I64(5)
+                            .Path("a.txt")
+                            .I64(74)
+                            .I64(3)
+                            .Path("sub/b.bin")
+                            .I64(77)
+                            .I64(5)
                             .Text("abc12345")
                             .Data();
     const auto bFirst = Bytes()
                             .Text(Header(2, 48))
-                            .Path("sub/b.bin").I64(74).I64(5)
-                            .Path("a.txt").I64(79).I64(3)
+                            .Path("sub/b.bin")
+                            .I64(74)
+                            .I64(5)
+                            .Path("a.txt")
+                            .I64(79)
+                            .I64(3)
                             .Text("12345abc")
                             .Data();
 
@@ -133,12 +141,12 @@ TEST_F(PakTest, BuildThenReadReturnsEveryEntry)
     for (auto& c : large)
         c = static_cast<char>(random.nextInt(256));
 
-    const std::map<std::string, std::string> files {
-        { "info.xml", "<info version=\"2\"/>" },
-        { "Spectra/Left.wav", large },
-        { "empty.bin", "" },
-        { "Steps/0/Sweep L.wav", std::string("\0\1\2\3", 4) },
-        { "deep/a/b/c.txt", "deep" },
+    const std::map<std::string, std::string> files{
+        {"info.xml", "<info version=\"2\"/>"},
+        {"Spectra/Left.wav", large},
+        {"empty.bin", ""},
+        {"Steps/0/Sweep L.wav", std::string("\0\1\2\3", 4)},
+        {"deep/a/b/c.txt", "deep"},
     };
 
     const auto folder = mHome.MakeFolder("roundtrip");
@@ -243,33 +251,30 @@ TEST_P(PakBuildFailure, ReturnsFalseAndLeavesTheDestinationUntouched)
 }
 
 const BuildFailureCase kBuildFailures[] = {
-    { "DanglingSymbolicLink",
-      [](juce::File& folder, juce::File&, const juce::File&) {
-          ASSERT_TRUE(folder.getChildFile("missing.wav").createSymbolicLink(folder.getChildFile("Steps/gone.wav"), true));
-      } },
-    { "FileLargerThanListed", // a file whose listed size (0) differs from what it holds
-      [](juce::File& folder, juce::File&, const juce::File&) {
-          ASSERT_TRUE(juce::File("/proc/self/status").createSymbolicLink(folder.getChildFile("status.txt"), true));
-      } },
-    { "EndlessFile",
-      [](juce::File& folder, juce::File&, const juce::File&) {
-          ASSERT_TRUE(juce::File("/dev/zero").createSymbolicLink(folder.getChildFile("zero.bin"), true));
-      } },
-    { "MissingFolder",
-      [](juce::File& folder, juce::File&, const juce::File&) { ASSERT_TRUE(folder.deleteRecursively()); } },
-    { "FolderIsAFile",
-      [](juce::File& folder, juce::File&, const juce::File&) {
-          folder = folder.getChildFile("info.xml");
-      } },
-    { "DestinationFolderMissing",
-      [](juce::File&, juce::File& destination, const juce::File& home) {
-          destination = home.getChildFile("nowhere/Room.vor4a");
-      } },
-    { "DestinationIsAFolder",
-      [](juce::File&, juce::File& destination, const juce::File&) {
-          destination = destination.getSiblingFile("Folder.vor4a");
-          WriteFile(destination.getChildFile("keep.txt"), "keep");
-      } },
+    {"DanglingSymbolicLink",
+     [](juce::File& folder, juce::File&, const juce::File&) {
+         ASSERT_TRUE(
+             folder.getChildFile("missing.wav").createSymbolicLink(folder.getChildFile("Steps/gone.wav"), true));
+     }},
+    {"FileLargerThanListed", // a file whose listed size (0) differs from what it holds
+     [](juce::File& folder, juce::File&, const juce::File&) {
+         ASSERT_TRUE(juce::File("/proc/self/status").createSymbolicLink(folder.getChildFile("status.txt"), true));
+     }},
+    {"EndlessFile",
+     [](juce::File& folder, juce::File&, const juce::File&) {
+         ASSERT_TRUE(juce::File("/dev/zero").createSymbolicLink(folder.getChildFile("zero.bin"), true));
+     }},
+    {"MissingFolder",
+     [](juce::File& folder, juce::File&, const juce::File&) { ASSERT_TRUE(folder.deleteRecursively()); }},
+    {"FolderIsAFile",
+     [](juce::File& folder, juce::File&, const juce::File&) { folder = folder.getChildFile("info.xml"); }},
+    {"DestinationFolderMissing", [](juce::File&, juce::File& destination,
+                                    const juce::File& home) { destination = home.getChildFile("nowhere/Room.vor4a"); }},
+    {"DestinationIsAFolder",
+     [](juce::File&, juce::File& destination, const juce::File&) {
+         destination = destination.getSiblingFile("Folder.vor4a");
+         WriteFile(destination.getChildFile("keep.txt"), "keep");
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Injected, PakBuildFailure, ::testing::ValuesIn(kBuildFailures),
@@ -282,10 +287,20 @@ TEST_F(PakTest, ReadsVersion2TablesWithArbitraryOffsets)
 {
     // Table ends at 14 + (10 + 16) + (11 + 16) = 67; the data lies in reverse order with gaps.
     const auto archive = Bytes()
-                             .Text("ORNPAK").I32(2).I32(2)
-                             .Path("first.txt").I64(76).I64(5)
-                             .Path("second.bin").I64(69).I64(4)
-                             .Text("..").Text("WXYZ").Text("...").Text("hello").Text("..")
+                             .Text("ORNPAK")
+                             .I32(2)
+                             .I32(2)
+                             .Path("first.txt")
+                             .I64(76)
+                             .I64(5)
+                             .Path("second.bin")
+                             .I64(69)
+                             .I64(4)
+                             .Text("..")
+                             .Text("WXYZ")
+                             .Text("...")
+                             .Text("hello")
+                             .Text("..")
                              .Data();
     ASSERT_EQ(archive.substr(69, 4), "WXYZ");
     const auto file = mHome.GetHome().getChildFile("old.pak");
@@ -308,8 +323,8 @@ TEST_F(PakTest, LookupIsExact)
     const Pak pak(file);
 
     EXPECT_EQ(ReadStream(Open(pak, "Panels/Main.xml")), "<panel/>");
-    for (const auto* miss : { "panels/main.xml", "PANELS/MAIN.XML", "Panels\\Main.xml", "/Panels/Main.xml",
-                              "Panels/Main.xml ", "Panels", "" })
+    for (const auto* miss : {"panels/main.xml", "PANELS/MAIN.XML", "Panels\\Main.xml", "/Panels/Main.xml",
+                             "Panels/Main.xml ", "Panels", ""})
     {
         EXPECT_EQ(Open(pak, miss), nullptr) << miss;
         EXPECT_EQ(pak.GetFileInfo(miss), EntryRange(0, 0)) << miss;
@@ -399,8 +414,7 @@ struct RawEntry
 const std::string kData = "0123456789ABCDEFGHIJ";
 
 // A version-3 archive of entries followed by kData; count and table size can be overridden.
-std::string V3(const std::vector<RawEntry>& entries,
-               std::optional<std::int64_t> count = {},
+std::string V3(const std::vector<RawEntry>& entries, std::optional<std::int64_t> count = {},
                std::optional<std::int64_t> tableSize = {})
 {
     std::int64_t table = 0;
@@ -479,7 +493,7 @@ TEST_P(PakMalformed, ReadsOnlyWhatTheFileHolds)
     {
         expectedPaths.push_back(e.path);
         auto stream = Open(*pak, e.path);
-        if (! e.content.has_value())
+        if (!e.content.has_value())
         {
             EXPECT_EQ(stream, nullptr) << e.path;
             continue;
@@ -493,44 +507,50 @@ TEST_P(PakMalformed, ReadsOnlyWhatTheFileHolds)
 constexpr std::int64_t kHuge = std::int64_t(1) << 62;
 constexpr std::int64_t kMaxInt64 = std::numeric_limits<std::int64_t>::max();
 
-const std::string kValidV3 = V3({ { "a.txt", 0, 4 } });
+const std::string kValidV3 = V3({{"a.txt", 0, 4}});
 
 std::vector<MalformedCase> MalformedCases()
 {
     return {
-        { "BadMagic", "ORNPAQ" + kValidV3.substr(6), {} },
-        { "ShortMagic", "ORN", {} },
-        { "EmptyFile", "", {} },
-        { "ShortVersion", "ORNPAK\3\0", {} },
-        { "ShortV3Header", Bytes().Text("ORNPAK").I32(3).I64(1).Data(), {} },
-        { "ShortV2Header", Bytes().Text("ORNPAK").I32(2).Byte(1).Data(), {} },
-        { "TruncatedV2Table",
-          Bytes().Text("ORNPAK").I32(2).I32(3).Path("a.txt").I64(0).I64(6).Path("b.txt").I64(0).Data(),
-          { { "a.txt", "ORNPAK" } } },
-        { "TruncatedV2Path", Bytes().Text("ORNPAK").I32(2).I32(1).Text("no-terminator").Data(), {} },
-        { "TruncatedV3Table",
-          Bytes().Text(Header(2, 44)).Path("a.txt").I64(0).I64(6).Path("b.txt").I64(0).Data(),
-          { { "a.txt", "ORNPAK" } } },
-        { "UnterminatedV3Path", Bytes().Text(Header(1, 5)).Text("abcde").Data(), {} },
-        { "HugeCountV3", V3({ { "a.txt", 0, 4 } }, kHuge), { { "a.txt", "0123" } } },
-        { "HugeCountV2",
-          Bytes().Text("ORNPAK").I32(2).I32(std::numeric_limits<std::int32_t>::max())
-              .Path("a.txt").I64(36).I64(4).Text(kData).Data(),
-          { { "a.txt", "0123" } } },
-        { "HugeTableSize", V3({ { "a.txt", 2, 4 } }, {}, kHuge), { { "a.txt", "2345" } } },
-        { "TableSizeBeyondFile", V3({ { "a.txt", 4, 4 } }, {}, 5000), { { "a.txt", "4567" } } },
-        { "NegativeTableSize", V3({ { "a.txt", 0, 4 } }, {}, -22), {} },
-        { "NegativeCount", V3({ { "a.txt", 0, 4 } }, -1), {} },
-        { "NegativeOffset", V3({ { "a.txt", -8, 4, true }, { "b.txt", 0, 2 } }),
-          { { "a.txt", std::nullopt }, { "b.txt", "01" } } },
-        { "NegativeSize", V3({ { "a.txt", 0, -1 }, { "b.txt", 3, 2 } }),
-          { { "a.txt", std::nullopt }, { "b.txt", "34" } } },
-        { "OffsetBeyondFile", V3({ { "a.txt", std::int64_t(1) << 40, 4, true }, { "b.txt", 18, 2 } }),
-          { { "a.txt", std::nullopt }, { "b.txt", "IJ" } } },
-        { "EntryPastTheEnd", V3({ { "a.txt", 16, 100 } }), { { "a.txt", "GHIJ" } } },
-        { "EntrySizeOverflows", V3({ { "a.txt", 10, kMaxInt64 } }), { { "a.txt", "ABCDEFGHIJ" } } },
-        { "LaterDuplicateWins", V3({ { "a.txt", 0, 4 }, { "a.txt", 4, 4 } }), { { "a.txt", "4567" } } },
-        { "EmptyPath", V3({ { "", 0, 3 } }), { { "", "012" } } },
+        {"BadMagic", "ORNPAQ" + kValidV3.substr(6), {}},
+        {"ShortMagic", "ORN", {}},
+        {"EmptyFile", "", {}},
+        {"ShortVersion", "ORNPAK\3\0", {}},
+        {"ShortV3Header", Bytes().Text("ORNPAK").I32(3).I64(1).Data(), {}},
+        {"ShortV2Header", Bytes().Text("ORNPAK").I32(2).Byte(1).Data(), {}},
+        {"TruncatedV2Table",
+         Bytes().Text("ORNPAK").I32(2).I32(3).Path("a.txt").I64(0).I64(6).Path("b.txt").I64(0).Data(),
+         {{"a.txt", "ORNPAK"}}},
+        {"TruncatedV2Path", Bytes().Text("ORNPAK").I32(2).I32(1).Text("no-terminator").Data(), {}},
+        {"TruncatedV3Table",
+         Bytes().Text(Header(2, 44)).Path("a.txt").I64(0).I64(6).Path("b.txt").I64(0).Data(),
+         {{"a.txt", "ORNPAK"}}},
+        {"UnterminatedV3Path", Bytes().Text(Header(1, 5)).Text("abcde").Data(), {}},
+        {"HugeCountV3", V3({{"a.txt", 0, 4}}, kHuge), {{"a.txt", "0123"}}},
+        {"HugeCountV2",
+         Bytes()
+             .Text("ORNPAK")
+             .I32(2)
+             .I32(std::numeric_limits<std::int32_t>::max())
+             .Path("a.txt")
+             .I64(36)
+             .I64(4)
+             .Text(kData)
+             .Data(),
+         {{"a.txt", "0123"}}},
+        {"HugeTableSize", V3({{"a.txt", 2, 4}}, {}, kHuge), {{"a.txt", "2345"}}},
+        {"TableSizeBeyondFile", V3({{"a.txt", 4, 4}}, {}, 5000), {{"a.txt", "4567"}}},
+        {"NegativeTableSize", V3({{"a.txt", 0, 4}}, {}, -22), {}},
+        {"NegativeCount", V3({{"a.txt", 0, 4}}, -1), {}},
+        {"NegativeOffset", V3({{"a.txt", -8, 4, true}, {"b.txt", 0, 2}}), {{"a.txt", std::nullopt}, {"b.txt", "01"}}},
+        {"NegativeSize", V3({{"a.txt", 0, -1}, {"b.txt", 3, 2}}), {{"a.txt", std::nullopt}, {"b.txt", "34"}}},
+        {"OffsetBeyondFile",
+         V3({{"a.txt", std::int64_t(1) << 40, 4, true}, {"b.txt", 18, 2}}),
+         {{"a.txt", std::nullopt}, {"b.txt", "IJ"}}},
+        {"EntryPastTheEnd", V3({{"a.txt", 16, 100}}), {{"a.txt", "GHIJ"}}},
+        {"EntrySizeOverflows", V3({{"a.txt", 10, kMaxInt64}}), {{"a.txt", "ABCDEFGHIJ"}}},
+        {"LaterDuplicateWins", V3({{"a.txt", 0, 4}, {"a.txt", 4, 4}}), {{"a.txt", "4567"}}},
+        {"EmptyPath", V3({{"", 0, 3}}), {{"", "012"}}},
     };
 }
 

@@ -62,7 +62,7 @@ TEST(MPSCQueue, PullNodeHandsTheOldStubOverWithTheValue)
 {
     using Queue = QueueUnboundedMPSC<std::function<int()>>;
     Queue queue;
-    std::array<std::int64_t, 8> big {};
+    std::array<std::int64_t, 8> big{};
     big[0] = 11;
     queue.Push([big] { return static_cast<int>(big[0]); });
     big[0] = 22;
@@ -98,27 +98,25 @@ TEST(MPSCQueueStress, FourProducersKeepTheirOrderAndLoseNothing)
     constexpr int producers = 4;
     constexpr std::uint32_t perProducer = 200000;
     QueueUnboundedMPSC<std::uint64_t> queue;
-    std::atomic<bool> go { false };
+    std::atomic<bool> go{false};
 
     std::vector<std::thread> threads;
     for (int p = 0; p < producers; ++p)
-        threads.emplace_back(
-            [&, p]
-            {
-                while (! go.load())
-                    std::this_thread::yield();
-                for (std::uint32_t i = 0; i < perProducer; ++i)
-                    queue.Push((static_cast<std::uint64_t>(p) << 32) | i);
-            });
+        threads.emplace_back([&, p] {
+            while (!go.load())
+                std::this_thread::yield();
+            for (std::uint32_t i = 0; i < perProducer; ++i)
+                queue.Push((static_cast<std::uint64_t>(p) << 32) | i);
+        });
     go.store(true);
 
-    std::array<std::uint32_t, producers> nextExpected {};
+    std::array<std::uint32_t, producers> nextExpected{};
     std::uint64_t received = 0;
     std::uint64_t outOfOrder = 0;
     while (received < static_cast<std::uint64_t>(producers) * perProducer)
     {
         std::uint64_t value = 0;
-        if (! queue.Pull(value))
+        if (!queue.Pull(value))
         {
             std::this_thread::yield();
             continue;
@@ -158,22 +156,20 @@ TEST(MPSCQueueStress, NodesCirculateBetweenTwoQueuesWithoutAllocation)
 
     std::uint64_t audioAllocations = 0;
     std::uint64_t audioOutOfOrder = 0;
-    std::thread audio(
-        [&]
+    std::thread audio([&] {
+        AllocationCounter counter;
+        std::uint64_t expected = 0;
+        while (expected < transfers)
         {
-            AllocationCounter counter;
-            std::uint64_t expected = 0;
-            while (expected < transfers)
-            {
-                Queue::Node* node = outbound.PullNode();
-                if (node == nullptr)
-                    continue;
-                audioOutOfOrder += node->value != expected ? 1 : 0;
-                ++expected;
-                returned.PushNode(node);
-            }
-            audioAllocations = counter.GetAllocations() + counter.GetDeallocations();
-        });
+            Queue::Node* node = outbound.PullNode();
+            if (node == nullptr)
+                continue;
+            audioOutOfOrder += node->value != expected ? 1 : 0;
+            ++expected;
+            returned.PushNode(node);
+        }
+        audioAllocations = counter.GetAllocations() + counter.GetDeallocations();
+    });
 
     std::uint64_t messageAllocations = 0;
     {

@@ -103,11 +103,9 @@ TEST_P(SPSCNodeReuse, AllocatesOnlyWhenTheCacheIsExhausted)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SPSCNodeReuse,
-                         ::testing::Values(NodeReuseCase { 0, 1 }, NodeReuseCase { 1, 1 },
-                                           NodeReuseCase { 4, 3 }, NodeReuseCase { 4, 5 },
-                                           NodeReuseCase { 128, 100 }, NodeReuseCase { 128, 129 }),
-                         [](const auto& info)
-                         {
+                         ::testing::Values(NodeReuseCase{0, 1}, NodeReuseCase{1, 1}, NodeReuseCase{4, 3},
+                                           NodeReuseCase{4, 5}, NodeReuseCase{128, 100}, NodeReuseCase{128, 129}),
+                         [](const auto& info) {
                              return "Spares" + std::to_string(info.param.spares) + "Pulls"
                                     + std::to_string(info.param.pulls);
                          });
@@ -150,7 +148,7 @@ TEST(SPSCQueue, ConsumerOfFunctionObjectsNeverAllocatesOrFrees)
     // Captures too large for the small-object buffer: the function objects own heap memory.
     for (int i = 0; i < 4; ++i)
     {
-        std::array<std::int64_t, 8> big {};
+        std::array<std::int64_t, 8> big{};
         big[0] = i;
         queue.PushWithMove([big] { return static_cast<int>(big[0]); });
     }
@@ -208,12 +206,10 @@ TEST(SPSCQueueStress, MillionValuesArriveInOrderAcrossTwoThreads)
     constexpr std::uint64_t count = 1000000;
     QueueUnboundedSPSC<std::uint64_t> queue(128);
 
-    std::thread producer(
-        [&]
-        {
-            for (std::uint64_t i = 0; i < count; ++i)
-                queue.Push(i);
-        });
+    std::thread producer([&] {
+        for (std::uint64_t i = 0; i < count; ++i)
+            queue.Push(i);
+    });
 
     std::uint64_t expected = 0;
     std::uint64_t outOfOrder = 0;

@@ -37,7 +37,7 @@ std::string RawPixels(int width, int height)
         for (int x = 0; x < width; ++x)
         {
             const auto alpha = static_cast<char>(x == width - 1 ? 0x80 : 0xFF);
-            pixels += { static_cast<char>(0x10 * x), static_cast<char>(0x20 * y + 1), 0x30, alpha };
+            pixels += {static_cast<char>(0x10 * x), static_cast<char>(0x20 * y + 1), 0x30, alpha};
         }
     return pixels;
 }
@@ -102,10 +102,7 @@ protected:
         ASSERT_TRUE(mSource->AddArchive(mArchive));
     }
 
-    void TearDown() override
-    {
-        juce::ImageCache::releaseUnusedImages();
-    }
+    void TearDown() override { juce::ImageCache::releaseUnusedImages(); }
 
     // A cache over the archive with the raw-image source installed.
     ImageCache::Ptr MakeCache()
@@ -190,12 +187,9 @@ TEST_P(RawImageFallback, PngIsDecodedInstead)
 }
 
 const FallbackCase kFallbacks[] = {
-    { "NoRawEntry", "Images/plain.png" },
-    { "WidthTooLarge", "Images/huge.png" },
-    { "HeightTooLarge", "Images/tall.png" },
-    { "PixelsShorterThanTheSize", "Images/short.png" },
-    { "ShorterThanTheHeader", "Images/stub.png" },
-    { "NegativeWidth", "Images/negative.png" },
+    {"NoRawEntry", "Images/plain.png"},          {"WidthTooLarge", "Images/huge.png"},
+    {"HeightTooLarge", "Images/tall.png"},       {"PixelsShorterThanTheSize", "Images/short.png"},
+    {"ShorterThanTheHeader", "Images/stub.png"}, {"NegativeWidth", "Images/negative.png"},
 };
 
 INSTANTIATE_TEST_SUITE_P(BadOrMissingRaw, RawImageFallback, ::testing::ValuesIn(kFallbacks),
@@ -326,19 +320,20 @@ TEST_F(RawImageTest, MappedConstructorRefusesPixelsOutsideTheEntryOrFile)
     const auto icon = mSource->GetArchives().front().archive->GetFileInfo("Images/icon.raw");
 
     const std::pair<std::int64_t, std::int64_t> bad[] = {
-        { mappedSize - 5, 100 },          // past the end of the file
-        { icon.first, icon.second - 1 },  // entry one byte short
-        { -1, -1 },                       // cannot be opened
+        {mappedSize - 5, 100},         // past the end of the file
+        {icon.first, icon.second - 1}, // entry one byte short
+        {-1, -1},                      // cannot be opened
     };
     for (const auto& entry : bad)
     {
-        const juce::Image image(juce::ImagePixelData::Ptr(
-            new MemoryMappedCoreGraphicsImage(mapping, mArchive, entry, 3, 2, true)));
+        const juce::Image image(
+            juce::ImagePixelData::Ptr(new MemoryMappedCoreGraphicsImage(mapping, mArchive, entry, 3, 2, true)));
         EXPECT_FALSE(RawData(image)->IsMapped()) << entry.first;
         EXPECT_EQ(PixelBytes(image), std::string(24, '\0')) << entry.first;
     }
 
-    const juce::Image fits(juce::ImagePixelData::Ptr(new MemoryMappedCoreGraphicsImage(mapping, mArchive, icon, 3, 2, true)));
+    const juce::Image fits(
+        juce::ImagePixelData::Ptr(new MemoryMappedCoreGraphicsImage(mapping, mArchive, icon, 3, 2, true)));
     EXPECT_TRUE(RawData(fits)->IsMapped());
     EXPECT_EQ(PixelBytes(fits), RawPixels(3, 2));
 }

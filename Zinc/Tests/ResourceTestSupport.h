@@ -124,7 +124,7 @@ inline std::string ReadFile(const juce::File& file)
 {
     juce::MemoryBlock block;
     file.loadFileAsData(block);
-    return { static_cast<const char*>(block.getData()), block.getSize() };
+    return {static_cast<const char*>(block.getData()), block.getSize()};
 }
 
 // Reads a stream to its end, but never more than limit bytes (so an unbounded stream shows).
@@ -154,15 +154,14 @@ inline std::string MakePng(int width, int height, juce::Colour colour)
     image.clear(image.getBounds(), colour);
     juce::MemoryOutputStream out;
     juce::PNGImageFormat().writeImageToStream(image, out);
-    return { static_cast<const char*>(out.getData()), out.getDataSize() };
+    return {static_cast<const char*>(out.getData()), out.getDataSize()};
 }
 
 // Every name in folder, hidden ones included.
 inline std::vector<std::string> ListFolder(const juce::File& folder)
 {
     std::vector<std::string> names;
-    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*",
-                                                           juce::File::findFilesAndDirectories))
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFilesAndDirectories))
         names.push_back(entry.getFile().getFileName().toStdString());
     std::sort(names.begin(), names.end());
     return names;

@@ -40,12 +40,9 @@ bool Finds(const Resources& resources, const juce::String& path)
 struct Locations
 {
     explicit Locations(const TemporaryHome& home)
-        : folder(home.MakeFolder("ResFolder")),
-          archive(home.GetHome().getChildFile("Res.pak")),
-          capitalArchive(home.GetHome().getChildFile("CAPS.PAK")),
-          badArchive(home.GetHome().getChildFile("Bad.pak")),
-          later(home.MakeFolder("Later")),
-          missing(home.GetHome().getChildFile("Missing"))
+        : folder(home.MakeFolder("ResFolder")), archive(home.GetHome().getChildFile("Res.pak")),
+          capitalArchive(home.GetHome().getChildFile("CAPS.PAK")), badArchive(home.GetHome().getChildFile("Bad.pak")),
+          later(home.MakeFolder("Later")), missing(home.GetHome().getChildFile("Missing"))
     {
         WriteFile(folder.getChildFile("Panels/Main.xml"), "from folder");
 
@@ -110,36 +107,78 @@ TEST_P(ResourcesLookup, ServesThePathFromTheFirstSourceThatHasIt)
 }
 
 const LookupCase kLookupCases[] = {
-    { "FolderBeforeArchiveWins",
-      [](Resources& r, const Locations& l) { r.AddPath(l.folder); r.AddPath(l.archive); },
-      "Panels/Main.xml", "from folder", 2, { false, true } },
-    { "ArchiveBeforeFolderWins",
-      [](Resources& r, const Locations& l) { r.AddPath(l.archive); r.AddPath(l.folder); },
-      "Panels/Main.xml", "from archive", 2, { true, false } },
-    { "LaterSourceServesWhatEarlierLacks",
-      [](Resources& r, const Locations& l) { r.AddPath(l.folder); r.AddPath(l.archive); },
-      "Fonts/Roboto/Roboto-Regular.ttf", "font", 2, { false, true } },
-    { "MissingAndRepeatedLocationsLeaveOneSource",
-      [](Resources& r, const Locations& l) {
-          r.AddPath(l.missing);
-          r.AddPath(l.folder);
-          r.AddPath(l.folder);
-          r.AddPath(juce::File(l.folder.getFullPathName() + "/"));
-      },
-      "Panels/Main.xml", "from folder", 1, { false } },
-    { "RepeatedArchiveLeavesOneSource",
-      [](Resources& r, const Locations& l) { r.AddPath(l.archive); r.AddPath(l.archive); },
-      "Panels/Main.xml", "from archive", 1, { true } },
-    { "CapitalExtensionOpensAsArchive",
-      [](Resources& r, const Locations& l) { r.AddPath(l.capitalArchive); },
-      "Only/InCaps.txt", "caps", 1, { true } },
-    { "BadMagicArchiveStaysAndLaterSourcesAreSearched",
-      [](Resources& r, const Locations& l) { r.AddPath(l.badArchive); r.AddPath(l.later); },
-      "Later.txt", "later", 2, { true, false } },
-    { "NoSourceFindsNothing", [](Resources&, const Locations&) {}, "Panels/Main.xml", std::nullopt, 0, {} },
-    { "PathInNoSource",
-      [](Resources& r, const Locations& l) { r.AddPath(l.folder); r.AddPath(l.archive); },
-      "Panels/Other.xml", std::nullopt, 2, { false, true } },
+    {"FolderBeforeArchiveWins",
+     [](Resources& r, const Locations& l) {
+         r.AddPath(l.folder);
+         r.AddPath(l.archive);
+     },
+     "Panels/Main.xml",
+     "from folder",
+     2,
+     {false, true}},
+    {"ArchiveBeforeFolderWins",
+     [](Resources& r, const Locations& l) {
+         r.AddPath(l.archive);
+         r.AddPath(l.folder);
+     },
+     "Panels/Main.xml",
+     "from archive",
+     2,
+     {true, false}},
+    {"LaterSourceServesWhatEarlierLacks",
+     [](Resources& r, const Locations& l) {
+         r.AddPath(l.folder);
+         r.AddPath(l.archive);
+     },
+     "Fonts/Roboto/Roboto-Regular.ttf",
+     "font",
+     2,
+     {false, true}},
+    {"MissingAndRepeatedLocationsLeaveOneSource",
+     [](Resources& r, const Locations& l) {
+         r.AddPath(l.missing);
+         r.AddPath(l.folder);
+         r.AddPath(l.folder);
+         r.AddPath(juce::File(l.folder.getFullPathName() + "/"));
+     },
+     "Panels/Main.xml",
+     "from folder",
+     1,
+     {false}},
+    {"RepeatedArchiveLeavesOneSource",
+     [](Resources& r, const Locations& l) {
+         r.AddPath(l.archive);
+         r.AddPath(l.archive);
+     },
+     "Panels/Main.xml",
+     "from archive",
+     1,
+     {true}},
+    {"CapitalExtensionOpensAsArchive",
+     [](Resources& r, const Locations& l) { r.AddPath(l.capitalArchive); },
+     "Only/InCaps.txt",
+     "caps",
+     1,
+     {true}},
+    {"BadMagicArchiveStaysAndLaterSourcesAreSearched",
+     [](Resources& r, const Locations& l) {
+         r.AddPath(l.badArchive);
+         r.AddPath(l.later);
+     },
+     "Later.txt",
+     "later",
+     2,
+     {true, false}},
+    {"NoSourceFindsNothing", [](Resources&, const Locations&) {}, "Panels/Main.xml", std::nullopt, 0, {}},
+    {"PathInNoSource",
+     [](Resources& r, const Locations& l) {
+         r.AddPath(l.folder);
+         r.AddPath(l.archive);
+     },
+     "Panels/Other.xml",
+     std::nullopt,
+     2,
+     {false, true}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sources, ResourcesLookup, ::testing::ValuesIn(kLookupCases),
@@ -158,9 +197,9 @@ TEST(ResourcesFolderSource, ServesOnlyFilesBelowItsFolder)
     EXPECT_EQ(Read(resources, "Panels/Main.xml"), "panel");
     EXPECT_EQ(Read(resources, "Panels/../Panels/Main.xml"), "panel");
 
-    for (const auto& path : { juce::String("../secret.txt"), juce::String("Panels/../../secret.txt"),
-                              secret.getFullPathName(), juce::String("~/secret.txt"), juce::String("Panels"),
-                              juce::String(), juce::String(".") })
+    for (const auto& path :
+         {juce::String("../secret.txt"), juce::String("Panels/../../secret.txt"), secret.getFullPathName(),
+          juce::String("~/secret.txt"), juce::String("Panels"), juce::String(), juce::String(".")})
         EXPECT_FALSE(Finds(resources, path)) << path;
 }
 
@@ -177,10 +216,7 @@ protected:
         mResources->AddPath(mFolder);
     }
 
-    void TearDown() override
-    {
-        juce::ImageCache::releaseUnusedImages();
-    }
+    void TearDown() override { juce::ImageCache::releaseUnusedImages(); }
 
     // A path no other test uses, since the ids and JUCE's cache are program-wide.
     juce::String UniquePath(const juce::String& name) const
@@ -265,11 +301,11 @@ TEST_F(ImageCacheTest, ConcurrentCallersGetOneImagePerPath)
 
     ImageCache::Ptr cache(new ImageCache(mResources));
     ImageCache::Ptr otherCache(new ImageCache(mResources));
-    std::atomic<int> failures { 0 };
-    std::atomic<bool> go { false };
+    std::atomic<int> failures{0};
+    std::atomic<bool> go{false};
 
     auto worker = [&](ImageCache& c, int start) {
-        while (! go.load())
+        while (!go.load())
             std::this_thread::yield();
 
         for (int round = 0; round < 50; ++round)
@@ -283,7 +319,7 @@ TEST_F(ImageCacheTest, ConcurrentCallersGetOneImagePerPath)
             {
                 const auto& path = paths[static_cast<size_t>((start + i) % kPaths)];
                 const auto image = c.getImage(path);
-                if (! image.isValid() || image.getWidth() != 8 + (start + i) % kPaths)
+                if (!image.isValid() || image.getWidth() != 8 + (start + i) % kPaths)
                     ++failures;
             }
         }

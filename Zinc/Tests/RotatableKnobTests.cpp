@@ -127,7 +127,7 @@ protected:
 
     void Wheel(juce::Point<float> at, float deltaY)
     {
-        juce::MouseWheelDetails wheel {};
+        juce::MouseWheelDetails wheel{};
         wheel.deltaY = deltaY;
         knob.mouseWheelMove(MakeSliderEvent(knob, {juce::ModifierKeys(), at, at}), wheel);
     }
@@ -137,16 +137,16 @@ protected:
     juce::Point<float> down;
 };
 
-const juce::Point<float> kOnBar {20.0f, 20.0f};
-const juce::Point<float> kAboveBar {20.0f, 4.0f};
-const juce::Point<float> kLeftOfCentre {4.0f, 20.0f};
+const juce::Point<float> kOnBar{20.0f, 20.0f};
+const juce::Point<float> kAboveBar{20.0f, 4.0f};
+const juce::Point<float> kLeftOfCentre{4.0f, 20.0f};
 
 // ---------------------------------------------------------------------------------------------
 // Frames
 
 TEST_F(Rotatable, TheDefaultRangeLoadsElevenFramesInOrder)
 {
-    EXPECT_EQ(FrameNumbers(knob), (std::vector<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(FrameNumbers(knob), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
 }
 
 struct PickCase
@@ -174,18 +174,18 @@ TEST_P(RotatableFramePick, TheVerticalValuePicksTheFrameDrawn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RotatableFramePick,
-                         ::testing::Values(PickCase {0.0f, 0.5f, 5}, PickCase {0.49f / 0.3f, 0.99f, 9},
-                                           PickCase {2.0f, 1.0f, 10}, PickCase {-2.0f, 0.0f, 0},
-                                           PickCase {-0.1f / 0.3f, 0.4f, 4}));
+                         ::testing::Values(PickCase{0.0f, 0.5f, 5}, PickCase{0.49f / 0.3f, 0.99f, 9},
+                                           PickCase{2.0f, 1.0f, 10}, PickCase{-2.0f, 0.0f, 0},
+                                           PickCase{-0.1f / 0.3f, 0.4f, 4}));
 
 TEST_F(Rotatable, ASingleFrameRangeLoadsOneFrameDrawsNothingAndIsHitEverywhere)
 {
     knob.SetFilmStripRange(4, 4);
     knob.SetFilmStrip(Folder(), "Knob", "%d", "png", nullptr);
-    EXPECT_EQ(FrameNumbers(knob), std::vector<int> {4});
+    EXPECT_EQ(FrameNumbers(knob), std::vector<int>{4});
     EXPECT_EQ(knob.GetCurrentFrameIndex(), -1);
     EXPECT_TRUE(AllTransparent(Orn::Test::Render(knob)));
-    for (const auto p : {juce::Point<int> {0, 0}, juce::Point<int> {20, 20}, juce::Point<int> {39, 2}})
+    for (const auto p : {juce::Point<int>{0, 0}, juce::Point<int>{20, 20}, juce::Point<int>{39, 2}})
         EXPECT_TRUE(knob.IsMouseInImage(p.x, p.y)) << p.toString();
 }
 
@@ -201,7 +201,7 @@ TEST_F(Rotatable, AMissingCurrentFrameDrawsNothingAndIsHitEverywhere)
 {
     knob.SetFilmStripRange(10, 13); // 12 and 13 do not exist
     knob.SetFilmStrip(Folder(), "Knob", "%d", "png", nullptr);
-    EXPECT_EQ(FrameNumbers(knob), (std::vector<int> {10, 11, -1, -1}));
+    EXPECT_EQ(FrameNumbers(knob), (std::vector<int>{10, 11, -1, -1}));
     Wheel(kOnBar, 1.0f); // 0.8: index 2
     EXPECT_EQ(knob.GetCurrentFrameIndex(), 2);
     EXPECT_TRUE(AllTransparent(Orn::Test::Render(knob)));
@@ -240,10 +240,11 @@ TEST_P(RotatableFramePaths, RelativePathsStartAtTheWorkingFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RotatableFramePaths,
-                         ::testing::Values(PathCase {"Images", "%02d", "png", 101}, PathCase {"Images/", "%02d", ".png", 101},
-                                           PathCase {"Images", "%d", "png", 1}, PathCase {"Images", "%s", "png", 1},
-                                           PathCase {"Images", "%n", "png", 1}, PathCase {"Images", "%d%d", "png", 1},
-                                           PathCase {"Images", "%03d", "png", -1}, PathCase {"Other", "%d", "png", -1}));
+                         ::testing::Values(PathCase{"Images", "%02d", "png", 101},
+                                           PathCase{"Images/", "%02d", ".png", 101}, PathCase{"Images", "%d", "png", 1},
+                                           PathCase{"Images", "%s", "png", 1}, PathCase{"Images", "%n", "png", 1},
+                                           PathCase{"Images", "%d%d", "png", 1}, PathCase{"Images", "%03d", "png", -1},
+                                           PathCase{"Other", "%d", "png", -1}));
 
 // ---------------------------------------------------------------------------------------------
 // Gestures
@@ -292,15 +293,15 @@ TEST_P(RotatableHorizontalDrag, MovesTheHorizontalValueOnly)
     EXPECT_EQ(knob.GetVerticalValue(), 0.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RotatableHorizontalDrag,
-    ::testing::Values(HorizontalCase {50.0f, kLeft, 100.0f, 0.0f, 1.0f, 1.0f},
-                      HorizontalCase {50.0f, kLeft | kShift, 100.0f, 0.0f, 1.0f, 0.6f},
-                      HorizontalCase {-20.0f, kLeft, 100.0f, 0.0f, 1.0f, 0.3f},
-                      HorizontalCase {-80.0f, kLeft, 100.0f, 0.0f, 1.0f, 0.0f},
-                      HorizontalCase {30.0f, kLeft, 200.0f, 0.0f, 1.0f, 0.65f},
-                      HorizontalCase {90.0f, kLeft, 100.0f, 0.0f, 2.0f, 1.4f},
-                      HorizontalCase {50.0f, kLeft, 0.0f, 0.0f, 1.0f, 0.5f})); // no sensitivity, no move
+INSTANTIATE_TEST_SUITE_P(Table, RotatableHorizontalDrag,
+                         ::testing::Values(HorizontalCase{50.0f, kLeft, 100.0f, 0.0f, 1.0f, 1.0f},
+                                           HorizontalCase{50.0f, kLeft | kShift, 100.0f, 0.0f, 1.0f, 0.6f},
+                                           HorizontalCase{-20.0f, kLeft, 100.0f, 0.0f, 1.0f, 0.3f},
+                                           HorizontalCase{-80.0f, kLeft, 100.0f, 0.0f, 1.0f, 0.0f},
+                                           HorizontalCase{30.0f, kLeft, 200.0f, 0.0f, 1.0f, 0.65f},
+                                           HorizontalCase{90.0f, kLeft, 100.0f, 0.0f, 2.0f, 1.4f},
+                                           HorizontalCase{50.0f, kLeft, 0.0f, 0.0f, 1.0f,
+                                                          0.5f})); // no sensitivity, no move
 
 TEST_F(Rotatable, AFullHorizontalDragTurnsToTheEndAngle)
 {

@@ -25,11 +25,9 @@ public:
         application
     };
 
-    explicit ProgramKind(Kind kind)
-        : mPrevious(juce::JUCEApplicationBase::createInstance)
+    explicit ProgramKind(Kind kind) : mPrevious(juce::JUCEApplicationBase::createInstance)
     {
-        juce::JUCEApplicationBase::createInstance =
-            kind == application ? &NoApplication : nullptr;
+        juce::JUCEApplicationBase::createInstance = kind == application ? &NoApplication : nullptr;
     }
 
     ~ProgramKind() { juce::JUCEApplicationBase::createInstance = mPrevious; }
@@ -46,10 +44,7 @@ private:
 class TestEditor : public juce::AudioProcessorEditor
 {
 public:
-    explicit TestEditor(juce::AudioProcessor& processor)
-        : juce::AudioProcessorEditor(processor)
-    {
-    }
+    explicit TestEditor(juce::AudioProcessor& processor) : juce::AudioProcessorEditor(processor) {}
 
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
 };

@@ -104,7 +104,7 @@ TEST(ScaleManager, EmptyMinimumKeepsThePreviousLimits)
 {
     ScaleManager manager;
     Configure(manager);
-    const Limits program {912, 560, 3420, 2100};
+    const Limits program{912, 560, 3420, 2100};
 
     manager.SetMinimumScale(0.0f);
     ExpectLimits(manager, program);
@@ -200,11 +200,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Taller than wide: width fitted in either program.
         TransformCase{"plugin_tall", ProgramKind::plugin, 600, 900, 600.0f / 1140, 368.0f / 700, 0, 266},
         TransformCase{"application_tall", ProgramKind::application, 600, 900, 600.0f / 1140, 368.0f / 700, 0, 266},
-        TransformCase{"application_wider", ProgramKind::application, 2000, 1000, 1629.0f / 1140, 1000.0f / 700,
-                      185, 0},
+        TransformCase{"application_wider", ProgramKind::application, 2000, 1000, 1629.0f / 1140, 1000.0f / 700, 185, 0},
         // The application stretches the content when narrower than the aspect.
-        TransformCase{"application_narrower", ProgramKind::application, 1200, 1000, 1200.0f / 1140,
-                      1000.0f / 700, 0, 0},
+        TransformCase{"application_narrower", ProgramKind::application, 1200, 1000, 1200.0f / 1140, 1000.0f / 700, 0,
+                      0},
         TransformCase{"exact_aspect", ProgramKind::plugin, 2280, 1400, 2.0f, 2.0f, 0, 0},
         TransformCase{"just_above_ignored_width", ProgramKind::plugin, 129, 100, 129.0f / 1140, 79.0f / 700, 0, 10}),
     [](const ::testing::TestParamInfo<TransformCase>& info) { return std::string(info.param.name); });
@@ -284,11 +283,7 @@ TEST(ScaleManager, SettingTheContentAppliesTheCurrentSize)
 
 struct OrderListener : ScaleManager::Listener
 {
-    OrderListener(std::vector<std::string>& log, std::string name)
-        : mLog(log),
-          mName(std::move(name))
-    {
-    }
+    OrderListener(std::vector<std::string>& log, std::string name) : mLog(log), mName(std::move(name)) {}
     void ResizeStarted() override { mLog.push_back(mName + " started"); }
     void ResizeEnded() override { mLog.push_back(mName + " ended"); }
 
@@ -308,12 +303,12 @@ TEST(ScaleManager, InteractiveResizesReachEachListenerOnceLastAddedFirst)
 
     manager.resizeStart();
     manager.resizeEnd();
-    EXPECT_EQ(log, (std::vector<std::string> {"second started", "first started", "second ended", "first ended"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"second started", "first started", "second ended", "first ended"}));
 
     log.clear();
     manager.RemoveListener(&second);
     manager.resizeEnd();
-    EXPECT_EQ(log, (std::vector<std::string> {"first ended"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"first ended"}));
     manager.RemoveListener(&first);
 }
 

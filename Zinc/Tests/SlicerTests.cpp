@@ -122,31 +122,30 @@ TEST_P(SlicerEdit, APressWritesOneEntryAndTellsTheListeners)
 
     Press({c.x, c.y});
     EXPECT_EQ(Values(), expected);
-    EXPECT_EQ(listener.calls, (std::vector<SliderCall> {{c.entry, "steps", c.value}}));
+    EXPECT_EQ(listener.calls, (std::vector<SliderCall>{{c.entry, "steps", c.value}}));
 
     // A drag edits the same way from wherever the gesture started.
     listener.calls.clear();
     slider.mouseDrag(Event(slider, {c.x, 0.0f}, {80.0f, 50.0f}));
     expected[static_cast<std::size_t>(c.entry)] = 1.0f;
     EXPECT_EQ(Values(), expected);
-    EXPECT_EQ(listener.calls, (std::vector<SliderCall> {{c.entry, "steps", 1.0f}}));
+    EXPECT_EQ(listener.calls, (std::vector<SliderCall>{{c.entry, "steps", 1.0f}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SlicerEdit,
-    ::testing::Values(EditCase {8, 45.0f, 25.0f, 2, 0.75f}, EditCase {8, 0.0f, 50.0f, 0, 0.5f},
-                      EditCase {8, 159.9f, 100.0f, 7, 0.0f}, EditCase {8, 60.0f, -20.0f, 3, 1.0f},
-                      EditCase {8, 20.0f, 130.0f, 1, 0.0f},
-                      EditCase {8, 160.0f, 10.0f, 30, 0.9f},  // at the right edge
-                      EditCase {8, 400.0f, 10.0f, 30, 0.9f},  // beyond it
-                      EditCase {8, -3.0f, 10.0f, 31, 0.9f},   // left of the slider
-                      EditCase {0, 45.0f, 10.0f, 31, 0.9f},   // no bands
-                      EditCase {-4, 45.0f, 10.0f, 31, 0.9f},
-                      EditCase {3, 159.0f, 10.0f, 31, 0.9f},  // pitch 53: past the last band
-                      EditCase {100, 50.0f, 10.0f, 25, 0.9f}, // pitch 2
-                      EditCase {100, 70.0f, 10.0f, 31, 0.9f}, // band 35: beyond the table
-                      EditCase {400, 70.0f, 10.0f, 31, 0.9f}, // pitch 0
-                      EditCase {32, 159.0f, 10.0f, 31, 0.9f}));
+INSTANTIATE_TEST_SUITE_P(Table, SlicerEdit,
+                         ::testing::Values(EditCase{8, 45.0f, 25.0f, 2, 0.75f}, EditCase{8, 0.0f, 50.0f, 0, 0.5f},
+                                           EditCase{8, 159.9f, 100.0f, 7, 0.0f}, EditCase{8, 60.0f, -20.0f, 3, 1.0f},
+                                           EditCase{8, 20.0f, 130.0f, 1, 0.0f},
+                                           EditCase{8, 160.0f, 10.0f, 30, 0.9f}, // at the right edge
+                                           EditCase{8, 400.0f, 10.0f, 30, 0.9f}, // beyond it
+                                           EditCase{8, -3.0f, 10.0f, 31, 0.9f},  // left of the slider
+                                           EditCase{0, 45.0f, 10.0f, 31, 0.9f},  // no bands
+                                           EditCase{-4, 45.0f, 10.0f, 31, 0.9f},
+                                           EditCase{3, 159.0f, 10.0f, 31, 0.9f},  // pitch 53: past the last band
+                                           EditCase{100, 50.0f, 10.0f, 25, 0.9f}, // pitch 2
+                                           EditCase{100, 70.0f, 10.0f, 31, 0.9f}, // band 35: beyond the table
+                                           EditCase{400, 70.0f, 10.0f, 31, 0.9f}, // pitch 0
+                                           EditCase{32, 159.0f, 10.0f, 31, 0.9f}));
 
 TEST_F(Slicer, EditsOffTheBandsChangeNoDrawnBand)
 {
@@ -177,8 +176,8 @@ TEST_F(Slicer, BarsStandEveryPitchFromTheBottom)
     EXPECT_EQ(image.getPixelAt(46, 20).getARGB(), kBackground.getARGB()); // band 2, above its bar
     EXPECT_EQ(image.getPixelAt(6, 55).getARGB(), kBar.getARGB());         // band 0 at 0.5
     EXPECT_EQ(image.getPixelAt(6, 45).getARGB(), kBackground.getARGB());
-    EXPECT_EQ(image.getPixelAt(15, 55).getAlpha(), 0);                    // between bars (13 px wide)
-    EXPECT_EQ(image.getPixelAt(60, 0).getARGB(), kMark.getARGB());        // outline of step 3
+    EXPECT_EQ(image.getPixelAt(15, 55).getAlpha(), 0);             // between bars (13 px wide)
+    EXPECT_EQ(image.getPixelAt(60, 0).getARGB(), kMark.getARGB()); // outline of step 3
     EXPECT_EQ(image.getPixelAt(72, 99).getARGB(), kMark.getARGB());
 }
 
@@ -189,9 +188,8 @@ struct PitchCase
 
 TEST(SlicerPitch, TheWidthOverTheBandsRoundsHalvesToEven)
 {
-    for (const auto c : {PitchCase {160, 8, 20}, PitchCase {100, 8, 12}, PitchCase {140, 8, 18},
-                         PitchCase {100, 3, 33}, PitchCase {160, 100, 2}, PitchCase {160, 0, 0},
-                         PitchCase {160, 321, 0}, PitchCase {0, 8, 0}})
+    for (const auto c : {PitchCase{160, 8, 20}, PitchCase{100, 8, 12}, PitchCase{140, 8, 18}, PitchCase{100, 3, 33},
+                         PitchCase{160, 100, 2}, PitchCase{160, 0, 0}, PitchCase{160, 321, 0}, PitchCase{0, 8, 0}})
     {
         SlicerSlider slider;
         slider.setSize(c.width, 10);
@@ -208,7 +206,7 @@ TEST_F(Slicer, BandsBeyondTheTableDrawEmpty)
     ASSERT_EQ(slider.GetBandValue(31), 0.9f);
     const auto image = Render(slider);
 
-    EXPECT_EQ(image.getPixelAt(62, 50).getARGB(), kBar.getARGB());        // band 31 shows entry 31
+    EXPECT_EQ(image.getPixelAt(62, 50).getARGB(), kBar.getARGB());         // band 31 shows entry 31
     EXPECT_EQ(image.getPixelAt(100, 95).getARGB(), kBackground.getARGB()); // band 50 draws 0
     EXPECT_EQ(image.getPixelAt(158, 95).getARGB(), kBackground.getARGB()); // band 79, the last one in view
     EXPECT_EQ(image.getPixelAt(14, 95).getARGB(), kBar.getARGB());         // band 7 at 0.5
@@ -280,7 +278,7 @@ void ExpectLastAddedToldFirst(Widget& widget, const std::function<void()>& edit)
     LoggingListener<Widget, Base> c(widget, log, "c", true);
     edit();
     edit();
-    EXPECT_EQ(log, (std::vector<std::string> {"c", "b", "a", "a"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"c", "b", "a", "a"}));
     widget.RemoveListener(&a);
 }
 
@@ -288,8 +286,9 @@ TEST(SlicerListeners, AreToldLastAddedFirstAndMayRemoveThemselves)
 {
     SlicerSlider slider;
     slider.setSize(160, 100);
-    ExpectLastAddedToldFirst<SlicerSlider, SlicerSlider::Listener>(
-        slider, [&] { slider.mouseDown(Event(slider, {10.0f, 10.0f}, {10.0f, 10.0f})); });
+    ExpectLastAddedToldFirst<SlicerSlider, SlicerSlider::Listener>(slider, [&] {
+        slider.mouseDown(Event(slider, {10.0f, 10.0f}, {10.0f, 10.0f}));
+    });
 
     SlicerButton row;
     ExpectLastAddedToldFirst<SlicerButton, SlicerButton::Listener>(
@@ -363,11 +362,11 @@ TEST_F(Buttons, APressOnAnOffButtonTurnsItOnAndItStaysOn)
 {
     Press(On(3));
     Release(On(3));
-    EXPECT_EQ(listener.calls, (std::vector<ButtonCall> {{3, true, "gates"}}));
+    EXPECT_EQ(listener.calls, (std::vector<ButtonCall>{{3, true, "gates"}}));
     EXPECT_TRUE(row.GetValue(3));
 
     Orn::Test::RunMessageLoopFor(100);
-    EXPECT_EQ(States(), (std::vector<bool> {false, false, false, true, false, false, false, false}));
+    EXPECT_EQ(States(), (std::vector<bool>{false, false, false, true, false, false, false, false}));
     EXPECT_EQ(listener.calls.size(), 1u);
     const auto image = Render(row);
     EXPECT_EQ(image.getPixelAt(23 * 3 + 8, 8).getARGB(), kBar.getARGB());
@@ -387,12 +386,10 @@ TEST_F(Buttons, ADragGivesEveryButtonPassedThePressedButtonsNewState)
     Release({On(5).x, 40.0f});
     Orn::Test::RunMessageLoopFor(100);
 
-    EXPECT_EQ(States(), (std::vector<bool> {false, true, true, false, true, true, false, false}));
-    EXPECT_EQ(listener.calls, (std::vector<ButtonCall> {{1, true, "gates"},
-                                                        {1, true, "gates"},
-                                                        {2, true, "gates"},
-                                                        {4, true, "gates"},
-                                                        {5, true, "gates"}}));
+    EXPECT_EQ(States(), (std::vector<bool>{false, true, true, false, true, true, false, false}));
+    EXPECT_EQ(listener.calls,
+              (std::vector<ButtonCall>{
+                  {1, true, "gates"}, {1, true, "gates"}, {2, true, "gates"}, {4, true, "gates"}, {5, true, "gates"}}));
 
     // A press on a button that is on paints buttons off.
     listener.calls.clear();
@@ -400,15 +397,14 @@ TEST_F(Buttons, ADragGivesEveryButtonPassedThePressedButtonsNewState)
     Drag(On(4));
     Drag(On(3));
     Orn::Test::RunMessageLoopFor(100);
-    EXPECT_EQ(States(), (std::vector<bool> {false, true, true, false, false, false, false, false}));
-    EXPECT_EQ(listener.calls,
-              (std::vector<ButtonCall> {{5, false, "gates"}, {4, false, "gates"}, {3, false, "gates"}}));
+    EXPECT_EQ(States(), (std::vector<bool>{false, true, true, false, false, false, false, false}));
+    EXPECT_EQ(listener.calls, (std::vector<ButtonCall>{{5, false, "gates"}, {4, false, "gates"}, {3, false, "gates"}}));
 }
 
 TEST_F(Buttons, APressBesideTheButtonsChangesNothing)
 {
-    for (const auto at : {juce::Point<float> {20.0f, 8.0f}, juce::Point<float> {23.0f * 7 + 20.0f, 8.0f},
-                          juce::Point<float> {190.0f, 8.0f}, juce::Point<float> {8.0f, 19.5f}})
+    for (const auto at : {juce::Point<float>{20.0f, 8.0f}, juce::Point<float>{23.0f * 7 + 20.0f, 8.0f},
+                          juce::Point<float>{190.0f, 8.0f}, juce::Point<float>{8.0f, 19.5f}})
     {
         Press(at);
         Drag(at + juce::Point<float>(1.0f, 0.0f));
@@ -429,7 +425,7 @@ TEST_F(Buttons, SetValueOutsideTheRowDoesNothing)
     EXPECT_TRUE(row.GetValue(2));
     EXPECT_TRUE(listener.calls.empty());
     row.SetValue(2, false, juce::sendNotificationAsync); // told at once all the same
-    EXPECT_EQ(listener.calls, (std::vector<ButtonCall> {{2, false, "gates"}}));
+    EXPECT_EQ(listener.calls, (std::vector<ButtonCall>{{2, false, "gates"}}));
 }
 
 TEST_F(Buttons, ACountAboveEightUsesTheEightButtons)
@@ -443,8 +439,8 @@ TEST_F(Buttons, ACountAboveEightUsesTheEightButtons)
     Drag({23.0f * 19 + 8.0f, 8.0f});
     Release(On(12));
     const auto image = Render(row);
-    EXPECT_EQ(States(), (std::vector<bool> {false, false, false, false, false, false, false, true}));
-    EXPECT_EQ(listener.calls, (std::vector<ButtonCall> {{7, true, "gates"}}));
+    EXPECT_EQ(States(), (std::vector<bool>{false, false, false, false, false, false, false, true}));
+    EXPECT_EQ(listener.calls, (std::vector<ButtonCall>{{7, true, "gates"}}));
     EXPECT_EQ(image.getPixelAt(23 * 7 + 8, 8).getARGB(), kMark.getARGB()); // the marked button
 }
 

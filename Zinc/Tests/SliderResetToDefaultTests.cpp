@@ -71,7 +71,7 @@ std::unique_ptr<juce::Slider> MakeSlider(Kind kind)
     return slider;
 }
 
-const juce::Point<float> kCentre {30.0f, 30.0f};
+const juce::Point<float> kCentre{30.0f, 30.0f};
 
 // ---------------------------------------------------------------------------------------------
 // The gesture table
@@ -185,8 +185,7 @@ INSTANTIATE_TEST_SUITE_P(AllSliders, ResetTable,
                          ::testing::Combine(::testing::Values(Kind::knob, Kind::lambda, Kind::resettable, Kind::plain),
                                             ::testing::ValuesIn(kResetCases)),
                          [](const ::testing::TestParamInfo<ResetTable::ParamType>& info) {
-                             return std::string(NameOf(std::get<0>(info.param))) + "_"
-                                    + std::get<1>(info.param).name;
+                             return std::string(NameOf(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
                          });
 
 // ---------------------------------------------------------------------------------------------
@@ -311,7 +310,7 @@ TEST(ResetToDefault, APlainSliderResetsAfterJucesDragEnd)
     SetResetToDefaultParameters(slider, 0.0, true, false, kCommand);
     SliderRecorder recorder(slider);
     SliderMouse(slider).Click(kCentre, static_cast<juce::ModifierKeys::Flags>(kLeft | kCommand));
-    EXPECT_EQ(recorder.events, (std::vector<std::string> {"start", "end", ValueEvent(0.0)}));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"start", "end", ValueEvent(0.0)}));
 }
 
 TEST(ResetToDefault, AMixInSliderResetsBeforeJucesDragEnd)
@@ -322,7 +321,7 @@ TEST(ResetToDefault, AMixInSliderResetsBeforeJucesDragEnd)
     SetResetToDefaultParameters(slider, 0.0, true, false, kCommand);
     SliderRecorder recorder(slider);
     SliderMouse(slider).Click(kCentre, static_cast<juce::ModifierKeys::Flags>(kLeft | kCommand));
-    EXPECT_EQ(recorder.events, (std::vector<std::string> {"start", ValueEvent(0.0), "end"}));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"start", ValueEvent(0.0), "end"}));
 }
 
 TEST(ResetToDefault, AVetoedLambdaSliderGestureDoesNotReset)

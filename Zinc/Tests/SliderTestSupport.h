@@ -98,7 +98,10 @@ public:
     explicit SliderRecorder(juce::Slider& s) : slider(s) { slider.addListener(this); }
     ~SliderRecorder() override { slider.removeListener(this); }
 
-    void sliderValueChanged(juce::Slider* s) override { events.push_back("value " + juce::String(s->getValue()).toStdString()); }
+    void sliderValueChanged(juce::Slider* s) override
+    {
+        events.push_back("value " + juce::String(s->getValue()).toStdString());
+    }
     void sliderDragStarted(juce::Slider*) override { events.push_back("start"); }
     void sliderDragEnded(juce::Slider*) override { events.push_back("end"); }
 

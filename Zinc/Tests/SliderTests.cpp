@@ -121,18 +121,103 @@ using S = juce::Slider;
 INSTANTIATE_TEST_SUITE_P(
     Table, FaderLayout,
     ::testing::Values(
-        LayoutCase {"Vertical20x30Thumb", S::LinearVertical, 40, 200, 20, 30, S::NoTextBox, 0, 0, 15, {0, 15, 40, 170}, {}, 170},
-        LayoutCase {"NoThumbSizeHorizontal", S::LinearHorizontal, 100, 20, 0, 0, S::NoTextBox, 0, 0, 5, {5, 0, 90, 20}, {}, 100},
-        LayoutCase {"Thumb11x0", S::LinearVertical, 30, 100, 11, 0, S::NoTextBox, 0, 0, 5, {0, 5, 30, 90}, {}, 100},
-        LayoutCase {"Thumb12x0", S::LinearVertical, 30, 100, 12, 0, S::NoTextBox, 0, 0, 6, {0, 6, 30, 88}, {}, 100},
-        LayoutCase {"BoxBelow", S::LinearVertical, 80, 100, 20, 20, S::TextBoxBelow, 60, 15, 10, {0, 10, 80, 65}, {10, 85, 60, 15}, 80},
-        LayoutCase {"BoxAbove", S::LinearVertical, 80, 100, 20, 20, S::TextBoxAbove, 60, 15, 10, {0, 25, 80, 65}, {10, 0, 60, 15}, 80},
-        LayoutCase {"BoxLeft", S::LinearHorizontal, 120, 30, 10, 20, S::TextBoxLeft, 40, 20, 10, {50, 0, 60, 30}, {0, 5, 40, 20}, 110},
-        LayoutCase {"BoxRight", S::LinearHorizontal, 120, 30, 10, 20, S::TextBoxRight, 40, 20, 10, {10, 0, 60, 30}, {80, 5, 40, 20}, 110},
-        LayoutCase {"BoxWiderThanTheSlider", S::LinearVertical, 40, 100, 20, 20, S::TextBoxBelow, 60, 15, 10, {0, 10, 40, 65}, {0, 85, 40, 15}, 80},
-        LayoutCase {"ShorterThanTheThumb", S::LinearVertical, 40, 16, 20, 20, S::NoTextBox, 0, 0, 10, {0, 10, 40, 0}, {}, 250},
-        LayoutCase {"RotaryHasNoTrack", S::RotaryVerticalDrag, 40, 40, 20, 20, S::NoTextBox, 0, 0, 10, {}, {}, 250},
-        LayoutCase {"TwoValueHasNoTrack", S::TwoValueVertical, 40, 100, 20, 20, S::NoTextBox, 0, 0, 10, {}, {}, 250}),
+        LayoutCase{"Vertical20x30Thumb",
+                   S::LinearVertical,
+                   40,
+                   200,
+                   20,
+                   30,
+                   S::NoTextBox,
+                   0,
+                   0,
+                   15,
+                   {0, 15, 40, 170},
+                   {},
+                   170},
+        LayoutCase{"NoThumbSizeHorizontal",
+                   S::LinearHorizontal,
+                   100,
+                   20,
+                   0,
+                   0,
+                   S::NoTextBox,
+                   0,
+                   0,
+                   5,
+                   {5, 0, 90, 20},
+                   {},
+                   100},
+        LayoutCase{"Thumb11x0", S::LinearVertical, 30, 100, 11, 0, S::NoTextBox, 0, 0, 5, {0, 5, 30, 90}, {}, 100},
+        LayoutCase{"Thumb12x0", S::LinearVertical, 30, 100, 12, 0, S::NoTextBox, 0, 0, 6, {0, 6, 30, 88}, {}, 100},
+        LayoutCase{"BoxBelow",
+                   S::LinearVertical,
+                   80,
+                   100,
+                   20,
+                   20,
+                   S::TextBoxBelow,
+                   60,
+                   15,
+                   10,
+                   {0, 10, 80, 65},
+                   {10, 85, 60, 15},
+                   80},
+        LayoutCase{"BoxAbove",
+                   S::LinearVertical,
+                   80,
+                   100,
+                   20,
+                   20,
+                   S::TextBoxAbove,
+                   60,
+                   15,
+                   10,
+                   {0, 25, 80, 65},
+                   {10, 0, 60, 15},
+                   80},
+        LayoutCase{"BoxLeft",
+                   S::LinearHorizontal,
+                   120,
+                   30,
+                   10,
+                   20,
+                   S::TextBoxLeft,
+                   40,
+                   20,
+                   10,
+                   {50, 0, 60, 30},
+                   {0, 5, 40, 20},
+                   110},
+        LayoutCase{"BoxRight",
+                   S::LinearHorizontal,
+                   120,
+                   30,
+                   10,
+                   20,
+                   S::TextBoxRight,
+                   40,
+                   20,
+                   10,
+                   {10, 0, 60, 30},
+                   {80, 5, 40, 20},
+                   110},
+        LayoutCase{"BoxWiderThanTheSlider",
+                   S::LinearVertical,
+                   40,
+                   100,
+                   20,
+                   20,
+                   S::TextBoxBelow,
+                   60,
+                   15,
+                   10,
+                   {0, 10, 40, 65},
+                   {0, 85, 40, 15},
+                   80},
+        LayoutCase{
+            "ShorterThanTheThumb", S::LinearVertical, 40, 16, 20, 20, S::NoTextBox, 0, 0, 10, {0, 10, 40, 0}, {}, 250},
+        LayoutCase{"RotaryHasNoTrack", S::RotaryVerticalDrag, 40, 40, 20, 20, S::NoTextBox, 0, 0, 10, {}, {}, 250},
+        LayoutCase{"TwoValueHasNoTrack", S::TwoValueVertical, 40, 100, 20, 20, S::NoTextBox, 0, 0, 10, {}, {}, 250}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 TEST(FaderLayout, TheGenericLookAndFeelLaysTheTrackOverTheWholeSlider)
@@ -216,7 +301,7 @@ protected:
 
     SliderImageLookAndFeel lookAndFeel; // outlives the slider
     Slider slider;
-    SliderMouse mouse {slider};
+    SliderMouse mouse{slider};
 };
 
 struct GrabCase
@@ -246,20 +331,17 @@ TEST_P(ThumbGrab, OnlyThumbPixelsAboveThirtyPercentAlphaGrab)
     SliderRecorder recorder(slider);
     mouse.DragBy(c.at.toFloat(), {0.0f, -34.0f}, kLeft);
     EXPECT_NEAR(slider.getValue(), c.grabs ? 0.7 : 0.5, 1e-9);
-    EXPECT_EQ(recorder.events.empty(), ! c.grabs);
+    EXPECT_EQ(recorder.events.empty(), !c.grabs);
     EXPECT_FALSE(slider.IsDragAllowed());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ThumbGrab,
-                         ::testing::Values(GrabCase {"TrackAbove", {20, 40}, false},
-                                           GrabCase {"TrackBelow", {20, 150}, false},
-                                           GrabCase {"Margin", {11, 100}, false},
-                                           GrabCase {"FaintBand", {20, 88}, false},
-                                           GrabCase {"HalfAlphaBand", {20, 92}, true},
-                                           GrabCase {"OpaqueBlock", {20, 100}, true},
-                                           GrabCase {"OpaqueEdge", {12, 112}, true},
-                                           GrabCase {"OutsideTheSlider", {20, 250}, false}),
-                         [](const ::testing::TestParamInfo<GrabCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ThumbGrab,
+    ::testing::Values(GrabCase{"TrackAbove", {20, 40}, false}, GrabCase{"TrackBelow", {20, 150}, false},
+                      GrabCase{"Margin", {11, 100}, false}, GrabCase{"FaintBand", {20, 88}, false},
+                      GrabCase{"HalfAlphaBand", {20, 92}, true}, GrabCase{"OpaqueBlock", {20, 100}, true},
+                      GrabCase{"OpaqueEdge", {12, 112}, true}, GrabCase{"OutsideTheSlider", {20, 250}, false}),
+    [](const ::testing::TestParamInfo<GrabCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ImageFader, TheThumbFollowsTheValue)
 {
@@ -373,8 +455,8 @@ TEST_F(ImageFader, ClickToStepStepsOnAnyButtonAndWraps)
         juce::ModifierKeys::Flags button;
         double after;
     };
-    for (const auto& c : {Click {{20, 60}, kLeft, 1.0}, Click {{20, 40}, kRight, 0.0}, Click {{20, 40}, kMiddle, 0.25},
-                          Click {{20, 40}, kLeft, 0.5}})
+    for (const auto& c : {Click{{20, 60}, kLeft, 1.0}, Click{{20, 40}, kRight, 0.0}, Click{{20, 40}, kMiddle, 0.25},
+                          Click{{20, 40}, kLeft, 0.5}})
     {
         mouse.Click(c.at, c.button);
         EXPECT_DOUBLE_EQ(slider.getValue(), c.after) << c.button;
@@ -401,7 +483,7 @@ TEST_F(ImageFader, ACommandClickResetsAlsoBesideTheThumb)
         const char* name;
         juce::Point<float> at;
     };
-    for (const auto& c : {Case {"beside", {20, 40}}, Case {"on the thumb", {20, 100}}, Case {"in the margin", {11, 100}}})
+    for (const auto& c : {Case{"beside", {20, 40}}, Case{"on the thumb", {20, 100}}, Case{"in the margin", {11, 100}}})
     {
         slider.setValue(0.5, juce::dontSendNotification);
         SliderRecorder recorder(slider);
@@ -460,7 +542,9 @@ TEST(FaderConversions, FunctionsReplaceJucesWhenSet)
     slider.valueToNormFunc = [](float v) { return v / 200.0f; };
     slider.normToValueFunc = [](float p) { return p * 200.0f; };
     slider.valueToTextFunc = [](float v) { return "v" + juce::String(v); };
-    slider.textToValueFunc = [](juce::String text) { return text.retainCharacters("0123456789").getFloatValue() + 1.0f; };
+    slider.textToValueFunc = [](juce::String text) {
+        return text.retainCharacters("0123456789").getFloatValue() + 1.0f;
+    };
     EXPECT_DOUBLE_EQ(slider.valueToProportionOfLength(50.0), 0.25);
     EXPECT_DOUBLE_EQ(slider.proportionOfLengthToValue(0.25), 50.0);
     EXPECT_EQ(slider.getTextFromValue(0.5), "v0.5");
@@ -528,7 +612,7 @@ TEST(SliderLabelEditor, IsAsWideAsItsTextAndCentred)
         int textWidth;
         int x;
     };
-    for (const auto c : {Case {20, 20}, Case {21, 20}, Case {30, 15}})
+    for (const auto c : {Case{20, 20}, Case{21, 20}, Case{30, 15}})
     {
         const juce::String text("0.25");
         const auto font = FontForWidth(text, c.textWidth);
@@ -623,8 +707,8 @@ TEST_F(FaderDrawing, ADisabledThumbIsDarkenedByItsFortyPercentSilhouette)
         const auto block = disabled.getPixelAt(20, 145);
         EXPECT_EQ(block.getAlpha(), 255);
         EXPECT_EQ(block.getRed(), 0);
-        EXPECT_NEAR(block.getGreen(), 120, 2); // 200 x 0.6
-        EXPECT_NEAR(block.getBlue(), 153, 2);  // 255 x 0.6
+        EXPECT_NEAR(block.getGreen(), 120, 2);                 // 200 x 0.6
+        EXPECT_NEAR(block.getBlue(), 153, 2);                  // 255 x 0.6
         EXPECT_EQ(disabled.getPixelAt(11, 145).getAlpha(), 0); // the margin stays clear
         // The half-alpha band gets the tint in its own alpha: darker and a little more opaque.
         const auto band = disabled.getPixelAt(20, 135);

@@ -58,9 +58,8 @@ TEST_P(TimerDivider, SlaveRunsOnEveryNthMasterTick)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TimerDivider,
-                         ::testing::Values(DividerCase { 1, { 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
-                                           DividerCase { 3, { 1, 4, 7 } }, DividerCase { 4, { 1, 5, 9 } },
-                                           DividerCase { 0, { 1, 2, 3, 4, 5, 6, 7, 8, 9 } }),
+                         ::testing::Values(DividerCase{1, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, DividerCase{3, {1, 4, 7}},
+                                           DividerCase{4, {1, 5, 9}}, DividerCase{0, {1, 2, 3, 4, 5, 6, 7, 8, 9}}),
                          [](const auto& info) { return "Divider" + std::to_string(info.param.divider); });
 
 TEST(Timer, DividerCountRestartsWithStart)
@@ -86,7 +85,7 @@ TEST(Timer, FrequencySetsWholeMillisecondIntervals)
     Timer t;
     EXPECT_EQ(t.GetInterval(), 33);
     EXPECT_FALSE(t.IsRunning());
-    for (auto [hz, ms] : std::vector<std::pair<int, int>> { { 60, 16 }, { 40, 25 }, { 30, 33 }, { 1, 1000 }, { 2000, 0 } })
+    for (auto [hz, ms] : std::vector<std::pair<int, int>>{{60, 16}, {40, 25}, {30, 33}, {1, 1000}, {2000, 0}})
     {
         t.SetFrequencyHz(hz);
         EXPECT_EQ(t.GetInterval(), ms) << hz;
@@ -150,18 +149,16 @@ TEST(Timer, CallbackStoppingItsOwnTimerStillRunsThatTicksSlaves)
     b.StartTimer();
 
     std::vector<char> order;
-    master.SetTimerCallback(
-        [&]
-        {
-            order.push_back('M');
-            master.StopTimer();
-        });
+    master.SetTimerCallback([&] {
+        order.push_back('M');
+        master.StopTimer();
+    });
     a.SetTimerCallback([&] { order.push_back('a'); });
     b.SetTimerCallback([&] { order.push_back('b'); });
 
     master.timerCallback();
     master.timerCallback(); // stopped: neither the master nor its slaves run
-    EXPECT_EQ(order, (std::vector<char> { 'M', 'a', 'b' }));
+    EXPECT_EQ(order, (std::vector<char>{'M', 'a', 'b'}));
     EXPECT_FALSE(master.IsRunning());
 }
 
@@ -207,8 +204,8 @@ TEST(Timer, AttachingToASecondMasterLeavesTheFirst)
     StartWithoutSystemTimer(second);
     slave.StartTimer();
 
-    EXPECT_EQ(first.GetSlaves(), std::vector<Timer*> { &other });
-    EXPECT_EQ(second.GetSlaves(), std::vector<Timer*> { &slave });
+    EXPECT_EQ(first.GetSlaves(), std::vector<Timer*>{&other});
+    EXPECT_EQ(second.GetSlaves(), std::vector<Timer*>{&slave});
     EXPECT_EQ(slave.GetMaster(), &second);
 
     int runs = 0;
@@ -250,19 +247,17 @@ TEST(Timer, DeletingASiblingSlaveInsideACallbackSkipsIt)
     c.StartTimer();
 
     std::vector<char> order;
-    a.SetTimerCallback(
-        [&]
-        {
-            order.push_back('a');
-            b.reset();
-        });
+    a.SetTimerCallback([&] {
+        order.push_back('a');
+        b.reset();
+    });
     b->SetTimerCallback([&] { order.push_back('b'); });
     c.SetTimerCallback([&] { order.push_back('c'); });
 
     master.timerCallback();
     master.timerCallback();
-    EXPECT_EQ(order, (std::vector<char> { 'a', 'c', 'a', 'c' }));
-    EXPECT_EQ(master.GetSlaves(), (std::vector<Timer*> { &a, &c }));
+    EXPECT_EQ(order, (std::vector<char>{'a', 'c', 'a', 'c'}));
+    EXPECT_EQ(master.GetSlaves(), (std::vector<Timer*>{&a, &c}));
 }
 
 TEST(Timer, SlaveDetachingOrDeletingItselfLetsTheNextSlaveRun)
@@ -281,23 +276,19 @@ TEST(Timer, SlaveDetachingOrDeletingItselfLetsTheNextSlaveRun)
     c.StartTimer();
 
     std::vector<char> order;
-    a->SetTimerCallback(
-        [&]
-        {
-            order.push_back('a');
-            a.reset(); // deletes the ticking slave and its callback
-        });
-    b.SetTimerCallback(
-        [&]
-        {
-            order.push_back('b');
-            b.AttachToMaster(&other);
-        });
+    a->SetTimerCallback([&] {
+        order.push_back('a');
+        a.reset(); // deletes the ticking slave and its callback
+    });
+    b.SetTimerCallback([&] {
+        order.push_back('b');
+        b.AttachToMaster(&other);
+    });
     c.SetTimerCallback([&] { order.push_back('c'); });
 
     master.timerCallback();
     master.timerCallback();
-    EXPECT_EQ(order, (std::vector<char> { 'a', 'b', 'c', 'c' }));
+    EXPECT_EQ(order, (std::vector<char>{'a', 'b', 'c', 'c'}));
 }
 
 TEST(Timer, DeletingTheTickingMasterStopsTheTickCleanly)
@@ -376,15 +367,13 @@ TEST(Timer, CallbackKeepsItsStateAndMayReplaceItself)
     t.SetTimerCallback([&, count = 0]() mutable { seen.push_back(++count); });
     t.timerCallback();
     t.timerCallback();
-    t.SetTimerCallback(
-        [&]
-        {
-            seen.push_back(-1);
-            t.SetTimerCallback([&] { seen.push_back(-2); });
-        });
+    t.SetTimerCallback([&] {
+        seen.push_back(-1);
+        t.SetTimerCallback([&] { seen.push_back(-2); });
+    });
     t.timerCallback();
     t.timerCallback();
-    EXPECT_EQ(seen, (std::vector<int> { 1, 2, -1, -2 }));
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, -1, -2}));
 }
 
 TEST(Timer, SystemTimerDrivesTheTree)

@@ -149,8 +149,8 @@ protected:
             {
                 const int expected = (y >= 14 && y < 27) ? Alpha(alpha) : 0;
                 if (std::abs(image.getPixelAt(x, y).getAlpha() - expected) > 1)
-                    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") has alpha "
-                                                         << int(image.getPixelAt(x, y).getAlpha());
+                    return ::testing::AssertionFailure()
+                           << "pixel (" << x << ", " << y << ") has alpha " << int(image.getPixelAt(x, y).getAlpha());
             }
         }
         return ::testing::AssertionSuccess();
@@ -217,7 +217,7 @@ TEST_F(Seismograph, TheTraceBridgesSmallGapsAndBreaksAtWideOnes)
 
 TEST_F(Seismograph, AHistoryOfAnotherLengthDrawsTheBandOnly)
 {
-    for (const std::size_t length : {std::size_t {0}, std::size_t {197}, std::size_t {199}})
+    for (const std::size_t length : {std::size_t{0}, std::size_t{197}, std::size_t{199}})
     {
         seismograph.SetHistory(TraceWithGaps(length));
         EXPECT_TRUE(OnlyTheBand(Render(seismograph), 0.25f)) << length;

@@ -22,7 +22,7 @@ inline juce::Image ThroughPng(const juce::Image& image)
 {
     juce::MemoryOutputStream stream;
     juce::PNGImageFormat png;
-    if (! png.writeImageToStream(image, stream))
+    if (!png.writeImageToStream(image, stream))
         return {};
     return juce::ImageFileFormat::loadFrom(stream.getData(), stream.getDataSize());
 }
@@ -71,8 +71,7 @@ inline juce::MouseEvent MakeMouseEvent(juce::Component& component, juce::Point<f
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, mods,
                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                            juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1,
-                            false);
+                            juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1, false);
 }
 
 // Press and release at the centre of the component with the given button.
@@ -199,13 +198,13 @@ inline ::testing::AssertionResult MatchesGolden(const juce::Image& image, const 
         file.deleteFile();
         juce::FileOutputStream stream(file);
         juce::PNGImageFormat png;
-        if (! stream.openedOk() || ! png.writeImageToStream(image, stream))
+        if (!stream.openedOk() || !png.writeImageToStream(image, stream))
             return ::testing::AssertionFailure() << "cannot write " << file.getFullPathName();
         return ::testing::AssertionSuccess();
     }
 
     const auto golden = juce::ImageFileFormat::loadFrom(file);
-    if (! golden.isValid())
+    if (!golden.isValid())
         return ::testing::AssertionFailure() << "missing reference " << file.getFullPathName();
     if (golden.getBounds() != image.getBounds())
         return ::testing::AssertionFailure() << "size " << image.getWidth() << "x" << image.getHeight()

@@ -24,7 +24,7 @@ using namespace Orn::Products::VOR4::Common::State;
 // What a module function touches: a few stored parameters.
 struct BenchModule
 {
-    std::array<float, 4> values {};
+    std::array<float, 4> values{};
 };
 
 using Controller = DSPController<BenchModule>;
@@ -33,18 +33,18 @@ using ModuleFunction = Controller::ModuleFunction;
 struct EmptyType
 {
     static juce::Identifier GetTypeName() { return "DSPControllerBenchNode"; }
-    static void FillDescriptor (NodeDescriptor&) {}
+    static void FillDescriptor(NodeDescriptor&) {}
 };
 
 Node MakeNode()
 {
     NodeTypeDB::RegisterType<EmptyType>();
-    return Node (EmptyType::GetTypeName());
+    return Node(EmptyType::GetTypeName());
 }
 
-ModuleFunction MakeSetter (int index, float value)
+ModuleFunction MakeSetter(int index, float value)
 {
-    return [index, value] (BenchModule& m) { m.values[(size_t) index] = value; };
+    return [index, value](BenchModule& m) { m.values[(size_t)index] = value; };
 }
 
 // Drains measured in groups: kGroup controllers (or queue pairs) are filled untimed, then each
@@ -53,78 +53,76 @@ ModuleFunction MakeSetter (int index, float value)
 constexpr int kGroup = 64;
 
 template <typename Fill, typename Drain>
-void MeasureDrains (benchmark::State& state, Fill&& fill, Drain&& drain)
+void MeasureDrains(benchmark::State& state, Fill&& fill, Drain&& drain)
 {
     for (auto _ : state)
     {
         for (int i = 0; i < kGroup; ++i)
-            fill (i);
+            fill(i);
 
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kGroup; ++i)
-            drain (i);
+            drain(i);
         const auto end = std::chrono::steady_clock::now();
 
-        state.SetIterationTime (std::chrono::duration<double> (end - start).count());
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
-    state.counters["per_drain"] = benchmark::Counter (kGroup,
-                                                      benchmark::Counter::kIsIterationInvariantRate
-                                                          | benchmark::Counter::kInvert);
+    state.counters["per_drain"] =
+        benchmark::Counter(kGroup, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 //==============================================================================
 // Ours.
 
-void BM_Drain_Empty_Ours (benchmark::State& state)
+void BM_Drain_Empty_Ours(benchmark::State& state)
 {
     const Node node = MakeNode();
-    Controller dsp (node, nullptr);
+    Controller dsp(node, nullptr);
     BenchModule module;
 
     for (auto _ : state)
     {
-        dsp.RunPendingFunctions (module);
+        dsp.RunPendingFunctions(module);
         benchmark::ClobberMemory();
     }
 }
 
-void BM_Drain_Pending_Ours (benchmark::State& state)
+void BM_Drain_Pending_Ours(benchmark::State& state)
 {
-    const int pending = (int) state.range (0);
+    const int pending = (int)state.range(0);
     const Node node = MakeNode();
     std::vector<std::unique_ptr<Controller>> controllers;
-    std::vector<std::array<Controller::DSPUpdateData, 3>> slots (kGroup);
+    std::vector<std::array<Controller::DSPUpdateData, 3>> slots(kGroup);
     for (int i = 0; i < kGroup; ++i)
-        controllers.push_back (std::make_unique<Controller> (node, nullptr));
+        controllers.push_back(std::make_unique<Controller>(node, nullptr));
     BenchModule module;
 
     float value = 0.0f;
-    MeasureDrains (
+    MeasureDrains(
         state,
-        [&] (int i)
-        {
+        [&](int i) {
             for (int s = 0; s < pending; ++s)
-                controllers[(size_t) i]->PushFunction (slots[(size_t) i][(size_t) s], MakeSetter (s, ++value));
+                controllers[(size_t)i]->PushFunction(slots[(size_t)i][(size_t)s], MakeSetter(s, ++value));
         },
-        [&] (int i) { controllers[(size_t) i]->RunPendingFunctions (module); });
+        [&](int i) { controllers[(size_t)i]->RunPendingFunctions(module); });
 
-    benchmark::DoNotOptimize (module.values);
+    benchmark::DoNotOptimize(module.values);
 }
 
-void BM_RoundTrip_Ours (benchmark::State& state)
+void BM_RoundTrip_Ours(benchmark::State& state)
 {
     const Node node = MakeNode();
-    Controller dsp (node, nullptr);
+    Controller dsp(node, nullptr);
     Controller::DSPUpdateData slot;
     BenchModule module;
 
     float value = 0.0f;
     for (auto _ : state)
     {
-        dsp.PushFunction (slot, MakeSetter (0, ++value));
-        dsp.RunPendingFunctions (module);
+        dsp.PushFunction(slot, MakeSetter(0, ++value));
+        dsp.RunPendingFunctions(module);
     }
-    benchmark::DoNotOptimize (module.values);
+    benchmark::DoNotOptimize(module.values);
 }
 
 //==============================================================================
@@ -140,32 +138,32 @@ constexpr std::size_t kRefCapacity = 1024;
 
 struct BoostPair
 {
-    BoostPair() : pending (kRefCapacity), returned (kRefCapacity) {}
+    BoostPair() : pending(kRefCapacity), returned(kRefCapacity) {}
     ~BoostPair()
     {
         Holder* h = nullptr;
-        while (pending.pop (h))
+        while (pending.pop(h))
             delete h;
-        while (returned.pop (h))
+        while (returned.pop(h))
             delete h;
     }
 
-    void Push (ModuleFunction fn)
+    void Push(ModuleFunction fn)
     {
         Holder* h = nullptr;
-        if (! returned.pop (h))
+        if (!returned.pop(h))
             h = new Holder;
-        h->fn = std::move (fn);
-        pending.bounded_push (h);
+        h->fn = std::move(fn);
+        pending.bounded_push(h);
     }
 
-    void Drain (BenchModule& module) noexcept
+    void Drain(BenchModule& module) noexcept
     {
         Holder* h = nullptr;
-        while (pending.pop (h))
+        while (pending.pop(h))
         {
-            h->fn (module);
-            returned.bounded_push (h);
+            h->fn(module);
+            returned.bounded_push(h);
         }
     }
 
@@ -176,50 +174,50 @@ struct BoostPair
 struct JackPair
 {
     JackPair()
-        : pending (jack_ringbuffer_create (kRefCapacity * sizeof (Holder*))),
-          returned (jack_ringbuffer_create (kRefCapacity * sizeof (Holder*)))
+        : pending(jack_ringbuffer_create(kRefCapacity * sizeof(Holder*))),
+          returned(jack_ringbuffer_create(kRefCapacity * sizeof(Holder*)))
     {
     }
     ~JackPair()
     {
         Holder* h = nullptr;
-        while (Pop (pending, h))
+        while (Pop(pending, h))
             delete h;
-        while (Pop (returned, h))
+        while (Pop(returned, h))
             delete h;
-        jack_ringbuffer_free (pending);
-        jack_ringbuffer_free (returned);
+        jack_ringbuffer_free(pending);
+        jack_ringbuffer_free(returned);
     }
 
-    static bool Pop (jack_ringbuffer_t* rb, Holder*& h) noexcept
+    static bool Pop(jack_ringbuffer_t* rb, Holder*& h) noexcept
     {
-        if (jack_ringbuffer_read_space (rb) < sizeof (Holder*))
+        if (jack_ringbuffer_read_space(rb) < sizeof(Holder*))
             return false;
-        jack_ringbuffer_read (rb, reinterpret_cast<char*> (&h), sizeof (Holder*));
+        jack_ringbuffer_read(rb, reinterpret_cast<char*>(&h), sizeof(Holder*));
         return true;
     }
 
-    static void PushPointer (jack_ringbuffer_t* rb, Holder* h) noexcept
+    static void PushPointer(jack_ringbuffer_t* rb, Holder* h) noexcept
     {
-        jack_ringbuffer_write (rb, reinterpret_cast<const char*> (&h), sizeof (Holder*));
+        jack_ringbuffer_write(rb, reinterpret_cast<const char*>(&h), sizeof(Holder*));
     }
 
-    void Push (ModuleFunction fn)
+    void Push(ModuleFunction fn)
     {
         Holder* h = nullptr;
-        if (! Pop (returned, h))
+        if (!Pop(returned, h))
             h = new Holder;
-        h->fn = std::move (fn);
-        PushPointer (pending, h);
+        h->fn = std::move(fn);
+        PushPointer(pending, h);
     }
 
-    void Drain (BenchModule& module) noexcept
+    void Drain(BenchModule& module) noexcept
     {
         Holder* h = nullptr;
-        while (Pop (pending, h))
+        while (Pop(pending, h))
         {
-            h->fn (module);
-            PushPointer (returned, h);
+            h->fn(module);
+            PushPointer(returned, h);
         }
     }
 
@@ -228,62 +226,61 @@ struct JackPair
 };
 
 template <typename Pair>
-void BM_Drain_Empty_Reference (benchmark::State& state)
+void BM_Drain_Empty_Reference(benchmark::State& state)
 {
     Pair pair;
     BenchModule module;
     for (auto _ : state)
     {
-        pair.Drain (module);
+        pair.Drain(module);
         benchmark::ClobberMemory();
     }
 }
 
 template <typename Pair>
-void BM_Drain_Pending_Reference (benchmark::State& state)
+void BM_Drain_Pending_Reference(benchmark::State& state)
 {
-    const int pending = (int) state.range (0);
+    const int pending = (int)state.range(0);
     std::vector<std::unique_ptr<Pair>> pairs;
     for (int i = 0; i < kGroup; ++i)
-        pairs.push_back (std::make_unique<Pair>());
+        pairs.push_back(std::make_unique<Pair>());
     BenchModule module;
 
     float value = 0.0f;
-    MeasureDrains (
+    MeasureDrains(
         state,
-        [&] (int i)
-        {
+        [&](int i) {
             for (int s = 0; s < pending; ++s)
-                pairs[(size_t) i]->Push (MakeSetter (s, ++value));
+                pairs[(size_t)i]->Push(MakeSetter(s, ++value));
         },
-        [&] (int i) { pairs[(size_t) i]->Drain (module); });
+        [&](int i) { pairs[(size_t)i]->Drain(module); });
 
-    benchmark::DoNotOptimize (module.values);
+    benchmark::DoNotOptimize(module.values);
 }
 
 template <typename Pair>
-void BM_RoundTrip_Reference (benchmark::State& state)
+void BM_RoundTrip_Reference(benchmark::State& state)
 {
     Pair pair;
     BenchModule module;
     float value = 0.0f;
     for (auto _ : state)
     {
-        pair.Push (MakeSetter (0, ++value));
-        pair.Drain (module);
+        pair.Push(MakeSetter(0, ++value));
+        pair.Drain(module);
     }
-    benchmark::DoNotOptimize (module.values);
+    benchmark::DoNotOptimize(module.values);
 }
 } // namespace
 
-BENCHMARK (BM_Drain_Empty_Ours);
-BENCHMARK_TEMPLATE (BM_Drain_Empty_Reference, BoostPair);
-BENCHMARK_TEMPLATE (BM_Drain_Empty_Reference, JackPair);
+BENCHMARK(BM_Drain_Empty_Ours);
+BENCHMARK_TEMPLATE(BM_Drain_Empty_Reference, BoostPair);
+BENCHMARK_TEMPLATE(BM_Drain_Empty_Reference, JackPair);
 
-BENCHMARK (BM_Drain_Pending_Ours)->Arg (1)->Arg (3)->UseManualTime();
-BENCHMARK_TEMPLATE (BM_Drain_Pending_Reference, BoostPair)->Arg (1)->Arg (3)->UseManualTime();
-BENCHMARK_TEMPLATE (BM_Drain_Pending_Reference, JackPair)->Arg (1)->Arg (3)->UseManualTime();
+BENCHMARK(BM_Drain_Pending_Ours)->Arg(1)->Arg(3)->UseManualTime();
+BENCHMARK_TEMPLATE(BM_Drain_Pending_Reference, BoostPair)->Arg(1)->Arg(3)->UseManualTime();
+BENCHMARK_TEMPLATE(BM_Drain_Pending_Reference, JackPair)->Arg(1)->Arg(3)->UseManualTime();
 
-BENCHMARK (BM_RoundTrip_Ours);
-BENCHMARK_TEMPLATE (BM_RoundTrip_Reference, BoostPair);
-BENCHMARK_TEMPLATE (BM_RoundTrip_Reference, JackPair);
+BENCHMARK(BM_RoundTrip_Ours);
+BENCHMARK_TEMPLATE(BM_RoundTrip_Reference, BoostPair);
+BENCHMARK_TEMPLATE(BM_RoundTrip_Reference, JackPair);

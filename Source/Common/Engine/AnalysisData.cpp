@@ -19,14 +19,14 @@ namespace
 using Severity = Orn::VexaLogger::Severity;
 using BufferPtr = AnalysisData::BufferPtr;
 
-const juce::Identifier kSerializedMeasure ("SerializedMeasure");
-const juce::Identifier kVersion ("Version");
-const juce::Identifier kSampleRate ("SampleRate");
-const juce::Identifier kSelectedMicType ("SelectedMicType");
-const juce::Identifier kCorrectionSpeaker ("CorrectionSpeaker");
-const juce::Identifier kSHA ("SHA");
+const juce::Identifier kSerializedMeasure("SerializedMeasure");
+const juce::Identifier kVersion("Version");
+const juce::Identifier kSampleRate("SampleRate");
+const juce::Identifier kSelectedMicType("SelectedMicType");
+const juce::Identifier kCorrectionSpeaker("CorrectionSpeaker");
+const juce::Identifier kSHA("SHA");
 
-const juce::String kCurrentVersion ("4.0.0");
+const juce::String kCurrentVersion("4.0.0");
 const char* const kInfoEntry = "info.xml";
 
 constexpr int kStreamBufferSize = 32768;
@@ -43,13 +43,13 @@ constexpr int kMaxFileNameBytes = 255;
 // Entries are WAV data. Before JUCE's reader sees one, its RIFF chunk list is walked and
 // every chunk must lie inside the entry: the reader allocates some chunks by their
 // declared length.
-bool IsContainedWav (juce::InputStream& stream)
+bool IsContainedWav(juce::InputStream& stream)
 {
     const auto total = stream.getTotalLength();
     char header[12] = {};
 
-    if (total < 12 || ! stream.setPosition (0) || stream.read (header, 12) != 12
-        || std::memcmp (header, "RIFF", 4) != 0 || std::memcmp (header + 8, "WAVE", 4) != 0)
+    if (total < 12 || !stream.setPosition(0) || stream.read(header, 12) != 12 || std::memcmp(header, "RIFF", 4) != 0
+        || std::memcmp(header + 8, "WAVE", 4) != 0)
         return false;
 
     juce::int64 position = 12;
@@ -58,10 +58,10 @@ bool IsContainedWav (juce::InputStream& stream)
     {
         char chunk[8] = {};
 
-        if (! stream.setPosition (position) || stream.read (chunk, 8) != 8)
+        if (!stream.setPosition(position) || stream.read(chunk, 8) != 8)
             return false;
 
-        const auto length = (juce::int64) juce::ByteOrder::littleEndianInt (chunk + 4);
+        const auto length = (juce::int64)juce::ByteOrder::littleEndianInt(chunk + 4);
         position += 8;
 
         if (length > total - position)
@@ -75,38 +75,38 @@ bool IsContainedWav (juce::InputStream& stream)
 
 // The decoded entry: null when the archive has no such entry, an empty buffer when it does
 // not decode.
-BufferPtr ReadEntry (const Orn::Zinc::Pak& pak, const juce::String& path)
+BufferPtr ReadEntry(const Orn::Zinc::Pak& pak, const juce::String& path)
 {
-    auto* entry = pak.GetFile (path);
+    auto* entry = pak.GetFile(path);
 
     if (entry == nullptr)
         return nullptr;
 
     // The chunk walk and the WAV reader ask for a few bytes or kilobytes at a time; read the
     // file in larger pieces (the buffer is never larger than the entry).
-    auto stream = std::make_unique<juce::BufferedInputStream> (entry, kReadBufferSize, true);
+    auto stream = std::make_unique<juce::BufferedInputStream>(entry, kReadBufferSize, true);
 
-    if (! IsContainedWav (*stream) || ! stream->setPosition (0))
+    if (!IsContainedWav(*stream) || !stream->setPosition(0))
         return new RefCountedAudioBuffer();
 
-    return RefCountedAudioBuffer::CreateFromStream (std::move (stream));
+    return RefCountedAudioBuffer::CreateFromStream(std::move(stream));
 }
 
-bool HasEntry (const Orn::Zinc::Pak& pak, const juce::String& path)
+bool HasEntry(const Orn::Zinc::Pak& pak, const juce::String& path)
 {
     const auto& table = pak.GetFileTable();
-    const auto found = table.find (path.toStdString());
+    const auto found = table.find(path.toStdString());
     return found != table.end() && found->second.offset >= 0;
 }
 
-bool IsUndecoded (const BufferPtr& buffer)
+bool IsUndecoded(const BufferPtr& buffer)
 {
     return buffer == nullptr || buffer->buffer.getNumChannels() == 0;
 }
 
 // The parsed info.xml tree; invalid when the entry is too large, not plain XML or
 // unparsable.
-juce::ValueTree ReadInfoTree (juce::InputStream& stream)
+juce::ValueTree ReadInfoTree(juce::InputStream& stream)
 {
     const auto size = stream.getTotalLength();
 
@@ -114,30 +114,29 @@ juce::ValueTree ReadInfoTree (juce::InputStream& stream)
         return {};
 
     juce::MemoryBlock bytes;
-    stream.readIntoMemoryBlock (bytes, (ssize_t) size);
+    stream.readIntoMemoryBlock(bytes, (ssize_t)size);
 
     if (bytes.isEmpty())
         return {};
 
     // The text ends at its NUL terminator.
-    const auto* text = static_cast<const char*> (bytes.getData());
-    const auto* end = static_cast<const char*> (std::memchr (text, 0, bytes.getSize()));
-    const auto length = end != nullptr ? (size_t) (end - text) : bytes.getSize();
+    const auto* text = static_cast<const char*>(bytes.getData());
+    const auto* end = static_cast<const char*>(std::memchr(text, 0, bytes.getSize()));
+    const auto length = end != nullptr ? (size_t)(end - text) : bytes.getSize();
 
-    if (length == 0 || ! State::IsPlainXmlWithinDepth (text, length, kMaxInfoDepth))
+    if (length == 0 || !State::IsPlainXmlWithinDepth(text, length, kMaxInfoDepth))
         return {};
 
-    return juce::ValueTree::fromXml (juce::String::fromUTF8 (text, (int) length));
+    return juce::ValueTree::fromXml(juce::String::fromUTF8(text, (int)length));
 }
 
 // A plain decimal number ("48000.0", "-1e3"); no "inf", "nan", hexadecimal or trailing text.
-bool IsDecimalNumber (const juce::String& text)
+bool IsDecimalNumber(const juce::String& text)
 {
     auto p = text.getCharPointer();
-    const auto digits = [&p]
-    {
+    const auto digits = [&p] {
         int count = 0;
-        for (; juce::CharacterFunctions::isDigit (*p); ++p)
+        for (; juce::CharacterFunctions::isDigit(*p); ++p)
             ++count;
         return count;
     };
@@ -169,75 +168,74 @@ bool IsDecimalNumber (const juce::String& text)
 }
 
 // "SampleRate" as stored: absent or empty reads as 0; text that is no plain number gives NaN.
-double ReadSampleRate (const juce::ValueTree& info)
+double ReadSampleRate(const juce::ValueTree& info)
 {
-    const auto text = info.getProperty (kSampleRate).toString().trim();
+    const auto text = info.getProperty(kSampleRate).toString().trim();
 
     if (text.isEmpty())
         return 0.0;
 
-    return IsDecimalNumber (text) ? text.getDoubleValue() : std::numeric_limits<double>::quiet_NaN();
+    return IsDecimalNumber(text) ? text.getDoubleValue() : std::numeric_limits<double>::quiet_NaN();
 }
 
-bool IsAcceptedSampleRate (double rate)
+bool IsAcceptedSampleRate(double rate)
 {
     return rate == 0.0
-           || (std::isfinite (rate) && rate >= AnalysisData::kMinSampleRate && rate <= AnalysisData::kMaxSampleRate);
+           || (std::isfinite(rate) && rate >= AnalysisData::kMinSampleRate && rate <= AnalysisData::kMaxSampleRate);
 }
 
-bool AllFinite (const std::vector<float>& values)
+bool AllFinite(const std::vector<float>& values)
 {
-    return std::all_of (values.begin(), values.end(), [] (float v) { return std::isfinite (v); });
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
 
 // Zeroes every imaginary part of a packed spectrum: odd indices from 3 (index 1 is the real
 // Nyquist value).
-void ClearImaginaryParts (std::vector<float>& values)
+void ClearImaginaryParts(std::vector<float>& values)
 {
     for (size_t i = 3; i < values.size(); i += 2)
         values[i] = 0.0f;
 }
 
 // Older files stored spectra at 1/100 of the current scale and carried phase we discard.
-void ConvertLegacySpectrum (std::vector<float>& values)
+void ConvertLegacySpectrum(std::vector<float>& values)
 {
     for (auto& v : values)
         v *= 100.0f;
 
-    ClearImaginaryParts (values);
+    ClearImaginaryParts(values);
 }
 
-bool SameSamples (const RefCountedAudioBuffer& a, const RefCountedAudioBuffer& b)
+bool SameSamples(const RefCountedAudioBuffer& a, const RefCountedAudioBuffer& b)
 {
     if (a.buffer.getNumChannels() != b.buffer.getNumChannels() || a.buffer.getNumSamples() != b.buffer.getNumSamples())
         return false;
 
     for (int c = 0; c < a.buffer.getNumChannels(); ++c)
-        if (std::memcmp (a.buffer.getReadPointer (c), b.buffer.getReadPointer (c),
-                         sizeof (float) * (size_t) a.buffer.getNumSamples())
+        if (std::memcmp(a.buffer.getReadPointer(c), b.buffer.getReadPointer(c),
+                        sizeof(float) * (size_t)a.buffer.getNumSamples())
             != 0)
             return false;
 
     return true;
 }
 
-bool SameValues (const std::vector<float>& a, const std::vector<float>& b)
+bool SameValues(const std::vector<float>& a, const std::vector<float>& b)
 {
-    return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), sizeof (float) * a.size()) == 0);
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), sizeof(float) * a.size()) == 0);
 }
 
-bool HasTwoTails (const AnalysisData::StepData& step)
+bool HasTwoTails(const AnalysisData::StepData& step)
 {
     return step.tails.size() == 2;
 }
 
 // What a read-back archive must hold of the data written: the same spectra and, step by
 // step, the same sweeps and tails (a step's tails only when it had exactly two).
-bool SameContent (const AnalysisData& written, const AnalysisData& read)
+bool SameContent(const AnalysisData& written, const AnalysisData& read)
 {
-    if (! SameValues (written.fftL, read.fftL) || ! SameValues (written.fftR, read.fftR)
-        || written.micType != read.micType || written.speakerUuid != read.speakerUuid
-        || written.steps.size() != read.steps.size())
+    if (!SameValues(written.fftL, read.fftL) || !SameValues(written.fftR, read.fftR) || written.micType != read.micType
+        || written.speakerUuid != read.speakerUuid || written.steps.size() != read.steps.size())
         return false;
 
     for (size_t i = 0; i < written.steps.size(); ++i)
@@ -245,16 +243,16 @@ bool SameContent (const AnalysisData& written, const AnalysisData& read)
         const auto& w = written.steps[i];
         const auto& r = read.steps[i];
 
-        if (w.sweeps.size() != r.sweeps.size() || (HasTwoTails (w) ? 2u : 0u) != r.tails.size())
+        if (w.sweeps.size() != r.sweeps.size() || (HasTwoTails(w) ? 2u : 0u) != r.tails.size())
             return false;
 
         for (size_t j = 0; j < w.sweeps.size(); ++j)
             for (size_t c = 0; c < 2; ++c)
-                if (! SameSamples (*w.sweeps[j][c], *r.sweeps[j][c]))
+                if (!SameSamples(*w.sweeps[j][c], *r.sweeps[j][c]))
                     return false;
 
         for (size_t c = 0; c < r.tails.size(); ++c)
-            if (! SameSamples (*w.tails[c], *r.tails[c]))
+            if (!SameSamples(*w.tails[c], *r.tails[c]))
                 return false;
     }
 
@@ -264,17 +262,17 @@ bool SameContent (const AnalysisData& written, const AnalysisData& read)
 //==============================================================================
 // A name may become a file name in the results folders: not empty after trimming, not "."
 // or "..", no separators or control characters, short enough for the file system.
-bool IsBlankName (const juce::String& name)
+bool IsBlankName(const juce::String& name)
 {
     return name.trim().isEmpty();
 }
 
-bool IsUsableName (const juce::String& name)
+bool IsUsableName(const juce::String& name)
 {
-    if (IsBlankName (name) || name == "." || name == ".." || name.containsAnyOf ("/\\"))
+    if (IsBlankName(name) || name == "." || name == ".." || name.containsAnyOf("/\\"))
         return false;
 
-    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+    for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
     {
         const auto c = *p;
         if (c < 0x20 || (c >= 0x7f && c < 0xa0))
@@ -282,19 +280,19 @@ bool IsUsableName (const juce::String& name)
     }
 
     const auto fileName = name + "." + FileExtensions::anaylsisResultExtension;
-    return (int) fileName.getNumBytesAsUTF8() <= kMaxFileNameBytes;
+    return (int)fileName.getNumBytesAsUTF8() <= kMaxFileNameBytes;
 }
 
 // "<name>.vor4a" directly inside `folder`, or an empty file when the name cannot be one.
 // Built from the path text: juce::File::getChildFile would read a leading "~" as the home
 // folder.
-juce::File ResultFileIn (const juce::File& folder, const juce::String& name)
+juce::File ResultFileIn(const juce::File& folder, const juce::String& name)
 {
-    if (! IsUsableName (name) || folder == juce::File())
+    if (!IsUsableName(name) || folder == juce::File())
         return {};
 
     const auto fileName = name + "." + FileExtensions::anaylsisResultExtension;
-    const juce::File file (folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
+    const juce::File file(folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
 
     if (file.getParentDirectory() != folder || file.getFileName() != fileName)
         return {};
@@ -306,7 +304,7 @@ juce::File ResultFileIn (const juce::File& folder, const juce::String& name)
 class ScopedFolder
 {
 public:
-    explicit ScopedFolder (juce::File folder) : mFolder (std::move (folder)) {}
+    explicit ScopedFolder(juce::File folder) : mFolder(std::move(folder)) {}
     ~ScopedFolder()
     {
         if (mFolder != juce::File())
@@ -315,8 +313,8 @@ public:
 
     const juce::File& Get() const noexcept { return mFolder; }
 
-    ScopedFolder (const ScopedFolder&) = delete;
-    ScopedFolder& operator= (const ScopedFolder&) = delete;
+    ScopedFolder(const ScopedFolder&) = delete;
+    ScopedFolder& operator=(const ScopedFolder&) = delete;
 
 private:
     juce::File mFolder;
@@ -325,10 +323,10 @@ private:
 // A fresh folder under the temporary folder, or an empty file when none can be made.
 juce::File MakeWorkingFolder()
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("vor4a-save-" + juce::Uuid().toString(), "", false);
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                            .getNonexistentChildFile("vor4a-save-" + juce::Uuid().toString(), "", false);
 
-    if (! folder.createDirectory().wasOk() || ! folder.isDirectory())
+    if (!folder.createDirectory().wasOk() || !folder.isDirectory())
         return {};
 
     return folder;
@@ -336,30 +334,29 @@ juce::File MakeWorkingFolder()
 
 // The working folder is scratch space: each file is written in one call and not forced to
 // disk (JUCE's FileOutputStream::flush syncs); only the packed archive has to reach it.
-bool WriteScratchFile (const juce::File& file, const void* data, size_t size)
+bool WriteScratchFile(const juce::File& file, const void* data, size_t size)
 {
-    juce::FileOutputStream out (file, 0); // unbuffered: every write reports its own failure
+    juce::FileOutputStream out(file, 0); // unbuffered: every write reports its own failure
 
-    return out.openedOk() && out.setPosition (0) && out.truncate().wasOk()
-           && (size == 0 || out.write (data, size));
+    return out.openedOk() && out.setPosition(0) && out.truncate().wasOk() && (size == 0 || out.write(data, size));
 }
 
 // The entry as a 32-bit float WAV file, the same bytes RefCountedAudioBuffer::WriteToFile
 // writes, straight into the scratch file.
-bool WriteWavEntry (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate)
+bool WriteWavEntry(const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate)
 {
-    auto stream = std::make_unique<juce::FileOutputStream> (file, kStreamBufferSize);
+    auto stream = std::make_unique<juce::FileOutputStream>(file, kStreamBufferSize);
 
-    if (! stream->openedOk() || ! stream->setPosition (0) || ! stream->truncate().wasOk())
+    if (!stream->openedOk() || !stream->setPosition(0) || !stream->truncate().wasOk())
         return false;
 
     const auto* out = stream.get();
-    const auto writer = AudioFileUtils::CreateFloatWavWriter (std::move (stream), sampleRate, samples.getNumChannels());
+    const auto writer = AudioFileUtils::CreateFloatWavWriter(std::move(stream), sampleRate, samples.getNumChannels());
 
     if (writer == nullptr)
         return false;
 
-    if (samples.getNumSamples() > 0 && ! writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples()))
+    if (samples.getNumSamples() > 0 && !writer->writeFromAudioSampleBuffer(samples, 0, samples.getNumSamples()))
         return false;
 
     // The writer's flush completes the header and, seeking back to the end, hands every
@@ -367,38 +364,38 @@ bool WriteWavEntry (const juce::File& file, const juce::AudioBuffer<float>& samp
     return writer->flush() && out->getStatus().wasOk();
 }
 
-bool WriteInfo (const juce::File& file, const AnalysisData& data, const juce::String& sha)
+bool WriteInfo(const juce::File& file, const AnalysisData& data, const juce::String& sha)
 {
-    juce::ValueTree tree (kSerializedMeasure);
-    tree.setProperty (kVersion, kCurrentVersion, nullptr);
-    tree.setProperty (kSampleRate, data.sampleRate, nullptr);
-    tree.setProperty (kSelectedMicType, data.micType, nullptr);
-    tree.setProperty (kCorrectionSpeaker, data.speakerUuid.ToString(), nullptr);
-    tree.setProperty (kSHA, sha, nullptr);
+    juce::ValueTree tree(kSerializedMeasure);
+    tree.setProperty(kVersion, kCurrentVersion, nullptr);
+    tree.setProperty(kSampleRate, data.sampleRate, nullptr);
+    tree.setProperty(kSelectedMicType, data.micType, nullptr);
+    tree.setProperty(kCorrectionSpeaker, data.speakerUuid.ToString(), nullptr);
+    tree.setProperty(kSHA, sha, nullptr);
 
     // The UTF-8 text and its NUL terminator.
     juce::MemoryOutputStream text;
-    text.writeString (tree.toXmlString());
-    return WriteScratchFile (file, text.getData(), text.getDataSize());
+    text.writeString(tree.toXmlString());
+    return WriteScratchFile(file, text.getData(), text.getDataSize());
 }
 
-bool WriteSpectrum (const juce::File& file, std::vector<float>& values, double sampleRate)
+bool WriteSpectrum(const juce::File& file, std::vector<float>& values, double sampleRate)
 {
-    float* channels[] = { values.data() };
-    const juce::AudioBuffer<float> view (channels, 1, (int) values.size());
+    float* channels[] = {values.data()};
+    const juce::AudioBuffer<float> view(channels, 1, (int)values.size());
 
     // A rate of 0 (older files without one) cannot stand in a WAV header that reads back;
     // the entry's own rate is never used, info.xml keeps the analysis's rate.
-    return WriteWavEntry (file, view, sampleRate > 0.0 ? sampleRate : kNeutralSampleRate);
+    return WriteWavEntry(file, view, sampleRate > 0.0 ? sampleRate : kNeutralSampleRate);
 }
 
-bool IsStorableSpectrum (const std::vector<float>& values)
+bool IsStorableSpectrum(const std::vector<float>& values)
 {
-    return ! values.empty() && values.size() % 2 == 0
-           && (juce::int64) values.size() <= RefCountedAudioBuffer::kMaxTotalSamples && AllFinite (values);
+    return !values.empty() && values.size() % 2 == 0
+           && (juce::int64)values.size() <= RefCountedAudioBuffer::kMaxTotalSamples && AllFinite(values);
 }
 
-bool HasStorableSteps (const AnalysisData& data)
+bool HasStorableSteps(const AnalysisData& data)
 {
     for (const auto& step : data.steps)
     {
@@ -409,36 +406,36 @@ bool HasStorableSteps (const AnalysisData& data)
             if (sweep.size() != 2 || sweep[0] == nullptr || sweep[1] == nullptr)
                 return false;
 
-        if (HasTwoTails (step) && (step.tails[0] == nullptr || step.tails[1] == nullptr))
+        if (HasTwoTails(step) && (step.tails[0] == nullptr || step.tails[1] == nullptr))
             return false;
     }
 
     return true;
 }
 
-bool WriteEntry (const juce::File& file, const RefCountedAudioBuffer& buffer)
+bool WriteEntry(const juce::File& file, const RefCountedAudioBuffer& buffer)
 {
-    return WriteWavEntry (file, buffer.buffer, buffer.sampleRate);
+    return WriteWavEntry(file, buffer.buffer, buffer.sampleRate);
 }
 
-bool WriteSteps (const juce::File& folder, const AnalysisData& data)
+bool WriteSteps(const juce::File& folder, const AnalysisData& data)
 {
     for (size_t i = 0; i < data.steps.size(); ++i)
     {
         const auto& step = data.steps[i];
-        const auto stepFolder = folder.getChildFile ("step" + juce::String ((int) i));
+        const auto stepFolder = folder.getChildFile("step" + juce::String((int)i));
 
-        if (! stepFolder.createDirectory().wasOk())
+        if (!stepFolder.createDirectory().wasOk())
             return false;
 
         for (size_t j = 0; j < step.sweeps.size(); ++j)
             for (int c = 0; c < 2; ++c)
-                if (! WriteEntry (stepFolder.getChildFile (GetSweepPath ((int) j, c)), *step.sweeps[j][(size_t) c]))
+                if (!WriteEntry(stepFolder.getChildFile(GetSweepPath((int)j, c)), *step.sweeps[j][(size_t)c]))
                     return false;
 
-        if (HasTwoTails (step))
+        if (HasTwoTails(step))
             for (int c = 0; c < 2; ++c)
-                if (! WriteEntry (stepFolder.getChildFile (GetTailPath (c)), *step.tails[(size_t) c]))
+                if (!WriteEntry(stepFolder.getChildFile(GetTailPath(c)), *step.tails[(size_t)c]))
                     return false;
     }
 
@@ -447,38 +444,35 @@ bool WriteSteps (const juce::File& folder, const AnalysisData& data)
 } // namespace
 
 //==============================================================================
-juce::String GetFFTPath (int channel)
+juce::String GetFFTPath(int channel)
 {
-    return "ch" + juce::String (channel) + ".wav";
+    return "ch" + juce::String(channel) + ".wav";
 }
 
-juce::String GetSweepPath (int sweep, int channel)
+juce::String GetSweepPath(int sweep, int channel)
 {
-    return "sweep" + juce::String (sweep) + "ch" + juce::String (channel) + ".wav";
+    return "sweep" + juce::String(sweep) + "ch" + juce::String(channel) + ".wav";
 }
 
-juce::String GetTailPath (int channel)
+juce::String GetTailPath(int channel)
 {
-    return "tailch" + juce::String (channel) + ".wav";
+    return "tailch" + juce::String(channel) + ".wav";
 }
 
-juce::String GetCompleteSweepPath (int step, int sweep, int channel)
+juce::String GetCompleteSweepPath(int step, int sweep, int channel)
 {
-    return "step" + juce::String (step) + "/" + GetSweepPath (sweep, channel);
+    return "step" + juce::String(step) + "/" + GetSweepPath(sweep, channel);
 }
 
 //==============================================================================
-std::unique_ptr<AnalysisData> AnalysisData::CreateFromFile (const juce::File& file,
-                                                            bool loadSteps,
-                                                            std::function<bool()> shouldCancel)
+std::unique_ptr<AnalysisData> AnalysisData::CreateFromFile(const juce::File& file, bool loadSteps,
+                                                           std::function<bool()> shouldCancel)
 {
-    return Read (file, loadSteps, shouldCancel, ReadMode::Load);
+    return Read(file, loadSteps, shouldCancel, ReadMode::Load);
 }
 
-std::unique_ptr<AnalysisData> AnalysisData::Read (const juce::File& file,
-                                                  bool loadSteps,
-                                                  const std::function<bool()>& shouldCancel,
-                                                  ReadMode mode)
+std::unique_ptr<AnalysisData> AnalysisData::Read(const juce::File& file, bool loadSteps,
+                                                 const std::function<bool()>& shouldCancel, ReadMode mode)
 {
     const bool verbose = mode == ReadMode::Load;
     auto data = std::make_unique<AnalysisData>();
@@ -486,49 +480,49 @@ std::unique_ptr<AnalysisData> AnalysisData::Read (const juce::File& file,
     bool hasUndecodedStep = false;
 
     {
-        const Orn::Zinc::Pak::Ptr pak (new Orn::Zinc::Pak (file));
+        const Orn::Zinc::Pak::Ptr pak(new Orn::Zinc::Pak(file));
 
-        if (! pak->Exists())
+        if (!pak->Exists())
         {
-            ORN_DEBUG_LOG (Severity::Error, "ENGINE: Failed to open correction file '" + file.getFullPathName() + "'.");
+            ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to open correction file '" + file.getFullPathName() + "'.");
             return nullptr;
         }
 
         juce::ValueTree info;
         {
-            std::unique_ptr<juce::InputStream> infoStream (pak->GetFile (kInfoEntry));
+            std::unique_ptr<juce::InputStream> infoStream(pak->GetFile(kInfoEntry));
 
             if (infoStream == nullptr)
             {
-                ORN_DEBUG_LOG (Severity::Error, "ENGINE: Failed to open info.xml in correction pak!");
+                ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to open info.xml in correction pak!");
                 return nullptr;
             }
 
-            info = ReadInfoTree (*infoStream);
+            info = ReadInfoTree(*infoStream);
         }
 
-        const auto rate = info.isValid() ? ReadSampleRate (info) : 0.0;
+        const auto rate = info.isValid() ? ReadSampleRate(info) : 0.0;
 
-        if (! info.isValid() || ! info.hasType (kSerializedMeasure) || ! IsAcceptedSampleRate (rate))
+        if (!info.isValid() || !info.hasType(kSerializedMeasure) || !IsAcceptedSampleRate(rate))
         {
-            ORN_DEBUG_LOG (Severity::Error, "ENGINE: Failed to parse info.xml in correction pak!");
+            ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to parse info.xml in correction pak!");
             return nullptr;
         }
 
         data->name = file.getFileNameWithoutExtension();
-        const auto version = info.getProperty (kVersion).toString();
+        const auto version = info.getProperty(kVersion).toString();
         data->sampleRate = rate;
-        data->micType = info.getProperty (kSelectedMicType).toString();
-        data->speakerUuid = Orn::Zinc::Uuid (info.getProperty (kCorrectionSpeaker).toString());
-        data->sha = info.getProperty (kSHA).toString();
-        isLegacy = data->sha.isEmpty() || version.compareNatural (kCurrentVersion) < 0;
+        data->micType = info.getProperty(kSelectedMicType).toString();
+        data->speakerUuid = Orn::Zinc::Uuid(info.getProperty(kCorrectionSpeaker).toString());
+        data->sha = info.getProperty(kSHA).toString();
+        isLegacy = data->sha.isEmpty() || version.compareNatural(kCurrentVersion) < 0;
 
-        const auto left = ReadEntry (*pak, GetFFTPath (0));
-        const auto right = left != nullptr ? ReadEntry (*pak, GetFFTPath (1)) : BufferPtr();
+        const auto left = ReadEntry(*pak, GetFFTPath(0));
+        const auto right = left != nullptr ? ReadEntry(*pak, GetFFTPath(1)) : BufferPtr();
 
         if (left == nullptr || right == nullptr)
         {
-            ORN_DEBUG_LOG (Severity::Error, "ENGINE: Correction " + data->name + " has no saved FFTs!");
+            ORN_DEBUG_LOG(Severity::Error, "ENGINE: Correction " + data->name + " has no saved FFTs!");
             return nullptr;
         }
 
@@ -537,38 +531,38 @@ std::unique_ptr<AnalysisData> AnalysisData::Read (const juce::File& file,
         if (left->buffer.getNumChannels() != 1 || right->buffer.getNumChannels() != 1
             || right->buffer.getNumSamples() != length || length == 0 || length % 2 != 0)
         {
-            ORN_DEBUG_LOG (Severity::Error, "ENGINE: Correction " + data->name + " has invalid FFTs!");
+            ORN_DEBUG_LOG(Severity::Error, "ENGINE: Correction " + data->name + " has invalid FFTs!");
             return nullptr;
         }
 
-        const auto* l = left->buffer.getReadPointer (0);
-        const auto* r = right->buffer.getReadPointer (0);
-        data->fftL.assign (l, l + length);
-        data->fftR.assign (r, r + length);
+        const auto* l = left->buffer.getReadPointer(0);
+        const auto* r = right->buffer.getReadPointer(0);
+        data->fftL.assign(l, l + length);
+        data->fftR.assign(r, r + length);
 
         if (isLegacy)
         {
-            ConvertLegacySpectrum (data->fftL);
-            ConvertLegacySpectrum (data->fftR);
+            ConvertLegacySpectrum(data->fftL);
+            ConvertLegacySpectrum(data->fftR);
             // The converted spectra are no longer what that identity named; the rewrite
             // gives them a new one.
             data->sha = {};
         }
 
-        if (! AllFinite (data->fftL) || ! AllFinite (data->fftR))
+        if (!AllFinite(data->fftL) || !AllFinite(data->fftR))
         {
-            ORN_DEBUG_LOG (Severity::Error, "ENGINE: Correction " + data->name + " has invalid FFTs!");
+            ORN_DEBUG_LOG(Severity::Error, "ENGINE: Correction " + data->name + " has invalid FFTs!");
             return nullptr;
         }
 
         if (verbose)
-            ORN_DEBUG_LOG (Severity::Info, "ENGINE: Loaded correction " + data->name + ".");
+            ORN_DEBUG_LOG(Severity::Info, "ENGINE: Loaded correction " + data->name + ".");
 
         // A freshly written archive is always in the current format.
         if (isLegacy && mode == ReadMode::Verify)
             return nullptr;
 
-        if (! isLegacy && ! loadSteps)
+        if (!isLegacy && !loadSteps)
             return data;
 
         int i = 0;
@@ -576,46 +570,47 @@ std::unique_ptr<AnalysisData> AnalysisData::Read (const juce::File& file,
 
         for (;;)
         {
-            const auto path0 = GetCompleteSweepPath (i, j, 0);
-            const auto path1 = GetCompleteSweepPath (i, j, 1);
-            const bool hasSweep = HasEntry (*pak, path0) && HasEntry (*pak, path1);
+            const auto path0 = GetCompleteSweepPath(i, j, 0);
+            const auto path1 = GetCompleteSweepPath(i, j, 1);
+            const bool hasSweep = HasEntry(*pak, path0) && HasEntry(*pak, path1);
 
             if (shouldCancel && shouldCancel())
             {
-                ORN_DEBUG_LOG (Severity::Warning, "ENGINE: Loading of measure " + data->name + " was cancelled.");
+                ORN_DEBUG_LOG(Severity::Warning, "ENGINE: Loading of measure " + data->name + " was cancelled.");
                 return nullptr;
             }
 
             if (hasSweep)
             {
-                auto sweep0 = ReadEntry (*pak, path0);
-                auto sweep1 = ReadEntry (*pak, path1);
-                hasUndecodedStep = hasUndecodedStep || IsUndecoded (sweep0) || IsUndecoded (sweep1);
+                auto sweep0 = ReadEntry(*pak, path0);
+                auto sweep1 = ReadEntry(*pak, path1);
+                hasUndecodedStep = hasUndecodedStep || IsUndecoded(sweep0) || IsUndecoded(sweep1);
 
                 if (j == 0)
                     data->steps.emplace_back();
 
                 if (verbose)
-                    ORN_DEBUG_LOG (Severity::Info, "ENGINE: Loading step " + juce::String (i) + ", sweep " + juce::String (j));
+                    ORN_DEBUG_LOG(Severity::Info,
+                                  "ENGINE: Loading step " + juce::String(i) + ", sweep " + juce::String(j));
 
-                data->steps.back().sweeps.push_back ({ std::move (sweep0), std::move (sweep1) });
+                data->steps.back().sweeps.push_back({std::move(sweep0), std::move(sweep1)});
                 ++j;
             }
             else if (j > 0)
             {
-                const auto stepFolder = "step" + juce::String (i) + "/";
-                const auto tail0 = stepFolder + GetTailPath (0);
-                const auto tail1 = stepFolder + GetTailPath (1);
+                const auto stepFolder = "step" + juce::String(i) + "/";
+                const auto tail0 = stepFolder + GetTailPath(0);
+                const auto tail1 = stepFolder + GetTailPath(1);
 
-                if (HasEntry (*pak, tail0) && HasEntry (*pak, tail1))
+                if (HasEntry(*pak, tail0) && HasEntry(*pak, tail1))
                 {
                     if (verbose)
-                        ORN_DEBUG_LOG (Severity::Info, "ENGINE: Loading step " + juce::String (i) + " tails");
+                        ORN_DEBUG_LOG(Severity::Info, "ENGINE: Loading step " + juce::String(i) + " tails");
 
-                    auto t0 = ReadEntry (*pak, tail0);
-                    auto t1 = ReadEntry (*pak, tail1);
-                    hasUndecodedStep = hasUndecodedStep || IsUndecoded (t0) || IsUndecoded (t1);
-                    data->steps.back().tails = { std::move (t0), std::move (t1) };
+                    auto t0 = ReadEntry(*pak, tail0);
+                    auto t1 = ReadEntry(*pak, tail1);
+                    hasUndecodedStep = hasUndecodedStep || IsUndecoded(t0) || IsUndecoded(t1);
+                    data->steps.back().tails = {std::move(t0), std::move(t1)};
                 }
 
                 ++i;
@@ -632,17 +627,17 @@ std::unique_ptr<AnalysisData> AnalysisData::Read (const juce::File& file,
     {
         // A rewrite never replaces a different analysis, and never one whose steps it
         // could not read completely.
-        const auto target = ResultFileIn (Locations::GetAnalysisResultsFolder(), data->name);
-        const auto legacyCopy = ResultFileIn (Locations::GetOldAnalysisResultsFolder(), data->name);
+        const auto target = ResultFileIn(Locations::GetAnalysisResultsFolder(), data->name);
+        const auto legacyCopy = ResultFileIn(Locations::GetOldAnalysisResultsFolder(), data->name);
 
         if (hasUndecodedStep)
-            ORN_DEBUG_LOG (Severity::Warning, "ENGINE: Correction " + data->name
-                                                  + " has undecodable step entries and stays in its older format.");
+            ORN_DEBUG_LOG(Severity::Warning, "ENGINE: Correction " + data->name
+                                                 + " has undecodable step entries and stays in its older format.");
         else if (target != juce::File() && target.exists() && target != file)
-            ORN_DEBUG_LOG (Severity::Warning, "ENGINE: Correction " + data->name
-                                                  + " stays in its older format: a current file of that name exists.");
+            ORN_DEBUG_LOG(Severity::Warning, "ENGINE: Correction " + data->name
+                                                 + " stays in its older format: a current file of that name exists.");
         else
-            data->Save (legacyCopy != juce::File() && file == legacyCopy);
+            data->Save(legacyCopy != juce::File() && file == legacyCopy);
     }
 
     return data;
@@ -651,105 +646,107 @@ std::unique_ptr<AnalysisData> AnalysisData::Read (const juce::File& file,
 //==============================================================================
 juce::File AnalysisData::SaveToFile()
 {
-    return Save (true);
+    return Save(true);
 }
 
-juce::File AnalysisData::Save (bool deleteLegacyCopy)
+juce::File AnalysisData::Save(bool deleteLegacyCopy)
 {
-    if (IsBlankName (name))
+    if (IsBlankName(name))
     {
-        ORN_DEBUG_LOG (Severity::Error, "ENGINE: Attempting to save correction with no name!");
+        ORN_DEBUG_LOG(Severity::Error, "ENGINE: Attempting to save correction with no name!");
         return {};
     }
 
     const auto resultsFolder = Locations::GetAnalysisResultsFolder();
-    const auto target = ResultFileIn (resultsFolder, name);
+    const auto target = ResultFileIn(resultsFolder, name);
 
     if (target == juce::File())
     {
-        ORN_DEBUG_LOG (Severity::Error, "ENGINE: Attempting to save correction with an invalid name '" + name + "'!");
+        ORN_DEBUG_LOG(Severity::Error, "ENGINE: Attempting to save correction with an invalid name '" + name + "'!");
         return {};
     }
 
     if (target.isDirectory())
     {
-        ORN_DEBUG_LOG (Severity::Error, "ENGINE: Failed to save correction: '" + target.getFullPathName() + "' is a folder!");
+        ORN_DEBUG_LOG(Severity::Error,
+                      "ENGINE: Failed to save correction: '" + target.getFullPathName() + "' is a folder!");
         return {};
     }
 
-    if (fftL.size() != fftR.size() || ! IsStorableSpectrum (fftL) || ! IsStorableSpectrum (fftR)
-        || ! IsAcceptedSampleRate (sampleRate))
+    if (fftL.size() != fftR.size() || !IsStorableSpectrum(fftL) || !IsStorableSpectrum(fftR)
+        || !IsAcceptedSampleRate(sampleRate))
     {
-        ORN_DEBUG_LOG (Severity::Error, "ENGINE: Failed to save measurement fft file!");
+        ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to save measurement fft file!");
         return {};
     }
 
-    if (! HasStorableSteps (*this))
+    if (!HasStorableSteps(*this))
     {
-        ORN_DEBUG_LOG (Severity::Error, "ENGINE: Correction " + name + " has incomplete steps and cannot be saved!");
+        ORN_DEBUG_LOG(Severity::Error, "ENGINE: Correction " + name + " has incomplete steps and cannot be saved!");
         return {};
     }
 
-    if (! resultsFolder.createDirectory().wasOk())
+    if (!resultsFolder.createDirectory().wasOk())
     {
-        ORN_DEBUG_LOG (Severity::Error, "ENGINE: Failed to create folder '" + resultsFolder.getFullPathName() + "'!");
+        ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to create folder '" + resultsFolder.getFullPathName() + "'!");
         return {};
     }
 
-    const ScopedFolder working (MakeWorkingFolder());
+    const ScopedFolder working(MakeWorkingFolder());
 
     if (working.Get() == juce::File())
     {
-        ORN_DEBUG_LOG (Severity::Error, "ENGINE: Failed to create a working folder for correction " + name + "!");
+        ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to create a working folder for correction " + name + "!");
         return {};
     }
 
-    const auto newSha = sha.isEmpty() ? CalculateEncodedSHA (this) : sha;
+    const auto newSha = sha.isEmpty() ? CalculateEncodedSHA(this) : sha;
 
-    if (! WriteInfo (working.Get().getChildFile (kInfoEntry), *this, newSha))
+    if (!WriteInfo(working.Get().getChildFile(kInfoEntry), *this, newSha))
     {
-        ORN_DEBUG_LOG (Severity::Error, "ENGINE: Failed to save measurement info file!");
+        ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to save measurement info file!");
         return {};
     }
 
-    if (! WriteSpectrum (working.Get().getChildFile (GetFFTPath (0)), fftL, sampleRate)
-        || ! WriteSpectrum (working.Get().getChildFile (GetFFTPath (1)), fftR, sampleRate))
+    if (!WriteSpectrum(working.Get().getChildFile(GetFFTPath(0)), fftL, sampleRate)
+        || !WriteSpectrum(working.Get().getChildFile(GetFFTPath(1)), fftR, sampleRate))
     {
-        ORN_DEBUG_LOG (Severity::Error, "ENGINE: Failed to save measurement fft file!");
+        ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to save measurement fft file!");
         return {};
     }
 
-    if (! WriteSteps (working.Get(), *this))
+    if (!WriteSteps(working.Get(), *this))
     {
-        ORN_DEBUG_LOG (Severity::Error, "ENGINE: Failed to save measurement step files!");
+        ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to save measurement step files!");
         return {};
     }
 
     // Packed into a hidden sibling that no measurement list shows, then read back, then
     // renamed over the target. The temporary is deleted on every early return.
-    const juce::File packed (resultsFolder.getFullPathName() + juce::File::getSeparatorString() + ".vor4a-save-"
-                             + juce::Uuid().toString() + ".part");
-    const juce::TemporaryFile temporary (target, packed);
+    const juce::File packed(resultsFolder.getFullPathName() + juce::File::getSeparatorString() + ".vor4a-save-"
+                            + juce::Uuid().toString() + ".part");
+    const juce::TemporaryFile temporary(target, packed);
 
-    if (! Orn::Zinc::Pak::Build (working.Get(), packed))
+    if (!Orn::Zinc::Pak::Build(working.Get(), packed))
     {
-        ORN_DEBUG_LOG (Severity::Error, "ENGINE: Failed to build correction file '" + target.getFullPathName() + "'!");
+        ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to build correction file '" + target.getFullPathName() + "'!");
         return {};
     }
 
     {
-        const auto readBack = Read (packed, true, {}, ReadMode::Verify);
+        const auto readBack = Read(packed, true, {}, ReadMode::Verify);
 
-        if (readBack == nullptr || readBack->sha != newSha || ! SameContent (*this, *readBack))
+        if (readBack == nullptr || readBack->sha != newSha || !SameContent(*this, *readBack))
         {
-            ORN_DEBUG_LOG (Severity::Error, "ENGINE: Failed to verify correction file '" + target.getFullPathName() + "'!");
+            ORN_DEBUG_LOG(Severity::Error,
+                          "ENGINE: Failed to verify correction file '" + target.getFullPathName() + "'!");
             return {};
         }
     }
 
-    if (target.isDirectory() || ! temporary.overwriteTargetFileWithTemporary())
+    if (target.isDirectory() || !temporary.overwriteTargetFileWithTemporary())
     {
-        ORN_DEBUG_LOG (Severity::Error, "ENGINE: Failed to replace correction file '" + target.getFullPathName() + "'!");
+        ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to replace correction file '" + target.getFullPathName() + "'!");
         return {};
     }
 
@@ -757,13 +754,14 @@ juce::File AnalysisData::Save (bool deleteLegacyCopy)
 
     if (deleteLegacyCopy)
     {
-        const auto legacyCopy = ResultFileIn (Locations::GetOldAnalysisResultsFolder(), name);
+        const auto legacyCopy = ResultFileIn(Locations::GetOldAnalysisResultsFolder(), name);
 
-        if (legacyCopy != juce::File() && legacyCopy != target && legacyCopy.existsAsFile() && ! legacyCopy.deleteFile())
-            ORN_DEBUG_LOG (Severity::Warning, "ENGINE: Failed to delete the older copy '" + legacyCopy.getFullPathName() + "'.");
+        if (legacyCopy != juce::File() && legacyCopy != target && legacyCopy.existsAsFile() && !legacyCopy.deleteFile())
+            ORN_DEBUG_LOG(Severity::Warning,
+                          "ENGINE: Failed to delete the older copy '" + legacyCopy.getFullPathName() + "'.");
     }
 
-    ORN_DEBUG_LOG (Severity::Info, "ENGINE: Saved correction to " + target.getFullPathName());
+    ORN_DEBUG_LOG(Severity::Info, "ENGINE: Saved correction to " + target.getFullPathName());
     return target;
 }
 
@@ -775,44 +773,43 @@ std::unique_ptr<AnalysisData> AnalysisData::CreateFlatData()
     data->sampleRate = kNeutralSampleRate;
     data->speakerUuid.Null();
 
-    data->fftL.assign ((size_t) kNeutralLength, 1.0f);
-    ClearImaginaryParts (data->fftL);
+    data->fftL.assign((size_t)kNeutralLength, 1.0f);
+    ClearImaginaryParts(data->fftL);
     data->fftR = data->fftL;
     return data;
 }
 
-juce::String AnalysisData::CalculateEncodedSHA (const AnalysisData* data)
+juce::String AnalysisData::CalculateEncodedSHA(const AnalysisData* data)
 {
-    juce::ignoreUnused (data);
+    juce::ignoreUnused(data);
 
     const juce::Uuid uuid;
-    juce::MemoryBlock block (32, true);
-    block.copyFrom (uuid.getRawData(), 0, 16);
+    juce::MemoryBlock block(32, true);
+    block.copyFrom(uuid.getRawData(), 0, 16);
     return block.toBase64Encoding();
 }
 
-void AnalysisData::SaveIRToProperty (State::Node& node, const juce::Identifier& property, int channel) const
+void AnalysisData::SaveIRToProperty(State::Node& node, const juce::Identifier& property, int channel) const
 {
-    const auto length = (int) fftL.size();
-    const auto copyInto = [length] (float* destination, const std::vector<float>& source)
-    {
-        const auto count = std::min ((size_t) length, source.size());
-        std::copy_n (source.data(), count, destination);
-        std::fill (destination + count, destination + length, 0.0f);
+    const auto length = (int)fftL.size();
+    const auto copyInto = [length](float* destination, const std::vector<float>& source) {
+        const auto count = std::min((size_t)length, source.size());
+        std::copy_n(source.data(), count, destination);
+        std::fill(destination + count, destination + length, 0.0f);
     };
 
-    juce::AudioBuffer<float> samples (channel < 0 ? 2 : 1, length);
+    juce::AudioBuffer<float> samples(channel < 0 ? 2 : 1, length);
 
     if (channel < 0)
     {
-        copyInto (samples.getWritePointer (0), fftL);
-        copyInto (samples.getWritePointer (1), fftR);
+        copyInto(samples.getWritePointer(0), fftL);
+        copyInto(samples.getWritePointer(1), fftR);
     }
     else
     {
-        copyInto (samples.getWritePointer (0), channel == 0 ? fftL : fftR);
+        copyInto(samples.getWritePointer(0), channel == 0 ? fftL : fftR);
     }
 
-    node.Set (property, juce::var (new RefCountedAudioBuffer (std::move (samples), sampleRate)));
+    node.Set(property, juce::var(new RefCountedAudioBuffer(std::move(samples), sampleRate)));
 }
 } // namespace Orn::Products::VOR4::Common::Engine

@@ -22,13 +22,13 @@ namespace Orn::Products::VOR4::Common::Engine
 {
 // Entry names inside the archive; counters are decimal without padding.
 // "ch" + channel + ".wav"
-juce::String GetFFTPath (int channel);
+juce::String GetFFTPath(int channel);
 // "sweep" + sweep + "ch" + channel + ".wav"
-juce::String GetSweepPath (int sweep, int channel);
+juce::String GetSweepPath(int sweep, int channel);
 // "tailch" + channel + ".wav"
-juce::String GetTailPath (int channel);
+juce::String GetTailPath(int channel);
 // "step" + step + "/" + GetSweepPath (sweep, channel)
-juce::String GetCompleteSweepPath (int step, int sweep, int channel);
+juce::String GetCompleteSweepPath(int step, int sweep, int channel);
 
 class AnalysisData
 {
@@ -67,9 +67,8 @@ public:
     // entry could not be decoded or a different file of that name is there already; the
     // copy in the legacy folder is deleted only when it was the file read and the rewrite
     // succeeded. A failed rewrite leaves every file as it was and still returns the data.
-    static std::unique_ptr<AnalysisData> CreateFromFile (const juce::File& file,
-                                                         bool loadSteps,
-                                                         std::function<bool()> shouldCancel);
+    static std::unique_ptr<AnalysisData> CreateFromFile(const juce::File& file, bool loadSteps,
+                                                        std::function<bool()> shouldCancel);
 
     // Writes this analysis as "<name>.vor4a" into the analysis-results folder, replacing a
     // file of that name, then deletes a file of that name in the legacy folder. The archive
@@ -90,12 +89,12 @@ public:
 
     // A new identity text: 16 random bytes (a fresh juce::Uuid) and 16 zero bytes in
     // juce::MemoryBlock's base-64 form ("32." and 43 characters). `data` is not used.
-    static juce::String CalculateEncodedSHA (const AnalysisData* data);
+    static juce::String CalculateEncodedSHA(const AnalysisData* data);
 
     // Stores the spectra in `property` of `node` as a RefCountedAudioBuffer at sampleRate,
     // fftL's length: channel < 0 both (left, right), 0 the left one, > 0 the right one. A
     // shorter right spectrum is padded with zeros. Message thread (Node::Set).
-    void SaveIRToProperty (State::Node& node, const juce::Identifier& property, int channel) const;
+    void SaveIRToProperty(State::Node& node, const juce::Identifier& property, int channel) const;
 
     juce::String name;
     double sampleRate = 0.0;
@@ -113,12 +112,12 @@ private:
         Verify // reading back a freshly packed archive: quiet, never rewrites
     };
 
-    static std::unique_ptr<AnalysisData> Read (const juce::File& file, bool loadSteps,
-                                               const std::function<bool()>& shouldCancel, ReadMode mode);
+    static std::unique_ptr<AnalysisData> Read(const juce::File& file, bool loadSteps,
+                                              const std::function<bool()>& shouldCancel, ReadMode mode);
 
     // SaveToFile; `deleteLegacyCopy` false keeps the legacy folder's file of the same name.
-    juce::File Save (bool deleteLegacyCopy);
+    juce::File Save(bool deleteLegacyCopy);
 
-    JUCE_LEAK_DETECTOR (AnalysisData)
+    JUCE_LEAK_DETECTOR(AnalysisData)
 };
 } // namespace Orn::Products::VOR4::Common::Engine

@@ -36,7 +36,7 @@ class DSPController
 {
 public:
     // Applies values to the module; runs on the audio thread and must not allocate or free.
-    using ModuleFunction = std::function<void (Module&)>;
+    using ModuleFunction = std::function<void(Module&)>;
     // Builds a module function from the current state; runs on the message thread.
     using Maker = std::function<ModuleFunction()>;
 
@@ -50,7 +50,7 @@ public:
     struct DSPUpdateData
     {
         // The newest function the audio thread has not taken yet; null when nothing waits.
-        std::atomic<Holder*> mPending { nullptr };
+        std::atomic<Holder*> mPending{nullptr};
         // Made by RunFunction for one function; the controller recycles it after use.
         bool mOneShot = false;
     };
@@ -64,7 +64,7 @@ public:
 
     // Listens to `node`; with a null queue every maker runs inside the Set that changed one
     // of its triggers, otherwise when the queue runs.
-    DSPController (const Node& node, UpdateQueue* queue) : mController (queue, node) {}
+    DSPController(const Node& node, UpdateQueue* queue) : mController(queue, node) {}
 
     // Must run after the audio thread has stopped draining. Runs no pending function; frees
     // every node, holder, captured function and one-shot slot, then the bindings.
@@ -73,7 +73,7 @@ public:
         while (SlotNode* node = mPendingSlots.PullNode())
         {
             DSPUpdateData* slot = node->value;
-            delete slot->mPending.exchange (nullptr);
+            delete slot->mPending.exchange(nullptr);
             if (slot->mOneShot)
                 delete slot;
             delete node;
@@ -82,58 +82,58 @@ public:
         ReleaseReturned();
 
         for (auto& function : mFunctions)
-            delete function->mSlot.mPending.exchange (nullptr);
+            delete function->mSlot.mPending.exchange(nullptr);
 
-        DeleteList (mFreeHolders);
-        DeleteList (mFreeSlotNodes);
+        DeleteList(mFreeHolders);
+        DeleteList(mFreeSlotNodes);
 
         for (SlotNode* node = mFreeOneShots; node != nullptr;)
         {
-            SlotNode* next = node->next.load (std::memory_order_relaxed);
+            SlotNode* next = node->next.load(std::memory_order_relaxed);
             delete node->value;
             delete node;
             node = next;
         }
     }
 
-    DSPController (const DSPController&) = delete;
-    DSPController& operator= (const DSPController&) = delete;
+    DSPController(const DSPController&) = delete;
+    DSPController& operator=(const DSPController&) = delete;
 
     // Makes a binding on `triggers`: its maker runs once during this call (so the module
     // receives the current state at the next drain) and again whenever a trigger changes.
     // An empty maker makes no binding.
-    void BindProperties (const std::vector<juce::Identifier>& triggers, const Maker& maker)
+    void BindProperties(const std::vector<juce::Identifier>& triggers, const Maker& maker)
     {
-        if (! maker)
+        if (!maker)
         {
             jassertfalse;
             return;
         }
 
-        mFunctions.push_back (std::make_unique<Function>());
+        mFunctions.push_back(std::make_unique<Function>());
         Function* binding = mFunctions.back().get();
 
-        binding->mUpdater.SetUpdate ([this, binding, maker] { PushFunction (binding->mSlot, maker()); });
-        binding->mUpdater.SetTriggerProperties (triggers);
-        binding->mUpdater.AttachTo (&mController, true);
+        binding->mUpdater.SetUpdate([this, binding, maker] { PushFunction(binding->mSlot, maker()); });
+        binding->mUpdater.SetTriggerProperties(triggers);
+        binding->mUpdater.AttachTo(&mController, true);
     }
 
     // Queues a copy of `fn` in a one-shot slot: it runs once, at the next drain, after the
     // functions queued before it. An empty function is dropped.
-    void RunFunction (const ModuleFunction& fn)
+    void RunFunction(const ModuleFunction& fn)
     {
-        if (! fn)
+        if (!fn)
         {
             jassertfalse;
             return;
         }
 
         DSPUpdateData* slot = nullptr;
-        if (SlotNode* node = PopList (mFreeOneShots))
+        if (SlotNode* node = PopList(mFreeOneShots))
         {
             slot = node->value;
             node->value = nullptr;
-            PushList (mFreeSlotNodes, node);
+            PushList(mFreeSlotNodes, node);
         }
         else
         {
@@ -141,16 +141,16 @@ public:
             slot->mOneShot = true;
         }
 
-        PushFunction (*slot, fn);
+        PushFunction(*slot, fn);
     }
 
     // Hands `fn` to the audio thread through `slot`, replacing (and destroying here) a function
     // of that slot that the audio thread has not taken yet. A slot not made by this controller
     // must live until its function has been drained, or until the controller is destroyed.
     // An empty function is dropped.
-    void PushFunction (DSPUpdateData& slot, ModuleFunction fn)
+    void PushFunction(DSPUpdateData& slot, ModuleFunction fn)
     {
-        if (! fn)
+        if (!fn)
         {
             jassertfalse;
             return;
@@ -158,37 +158,37 @@ public:
 
         ReleaseReturned();
 
-        Holder* holder = PopList (mFreeHolders);
+        Holder* holder = PopList(mFreeHolders);
         if (holder == nullptr)
             holder = new Holder;
-        holder->value = std::move (fn);
+        holder->value = std::move(fn);
 
         // Sequentially consistent on both sides: publishes the holder's function to the audio
         // thread and, when the audio thread has taken the previous one, tells us so.
-        Holder* previous = slot.mPending.exchange (holder, std::memory_order_seq_cst);
+        Holder* previous = slot.mPending.exchange(holder, std::memory_order_seq_cst);
 
         if (previous != nullptr)
         {
             // Still queued, not yet taken: the newest function wins. Its captured state dies
             // after the holder is back on the free list, so that its destructor may push again.
-            ModuleFunction replaced = std::move (previous->value);
+            ModuleFunction replaced = std::move(previous->value);
             previous->value = nullptr;
-            PushList (mFreeHolders, previous);
+            PushList(mFreeHolders, previous);
             return;
         }
 
-        SlotNode* node = PopList (mFreeSlotNodes);
+        SlotNode* node = PopList(mFreeSlotNodes);
         if (node == nullptr)
             node = new SlotNode;
         node->value = &slot;
-        mPendingSlots.PushNode (node);
+        mPendingSlots.PushNode(node);
     }
 
     // The drain: runs the newest function of every pending slot, in the order in which the
     // slots became pending, then hands slot nodes and holders back (their functions are
     // destroyed on the message thread). With nothing pending it costs one acquire load.
     // Audio thread only (one drainer at a time).
-    void RunPendingFunctions (Module& module) noexcept
+    void RunPendingFunctions(Module& module) noexcept
     {
         while (SlotNode* node = mPendingSlots.PullNode())
         {
@@ -196,15 +196,15 @@ public:
 
             // A slot is queued only when its mPending goes from null to a holder, and only this
             // loop sets it back to null, so the holder is never null here.
-            Holder* holder = slot->mPending.exchange (nullptr, std::memory_order_seq_cst);
-            holder->value (module);
+            Holder* holder = slot->mPending.exchange(nullptr, std::memory_order_seq_cst);
+            holder->value(module);
 
             // Only a one-shot slot goes back with its node (to be reused); the message thread
             // then never looks at a binding's or caller's slot again.
-            if (! slot->mOneShot)
+            if (!slot->mOneShot)
                 node->value = nullptr;
-            mReturnedSlotNodes.PushNode (node);
-            mReturnedHolders.PushNode (holder);
+            mReturnedSlotNodes.PushNode(node);
+            mReturnedHolders.PushNode(holder);
         }
     }
 
@@ -215,13 +215,13 @@ public:
     void ReleaseReturned()
     {
         while (SlotNode* node = mReturnedSlotNodes.PullNode())
-            PushList (node->value != nullptr ? mFreeOneShots : mFreeSlotNodes, node);
+            PushList(node->value != nullptr ? mFreeOneShots : mFreeSlotNodes, node);
 
         while (Holder* holder = mReturnedHolders.PullNode())
         {
-            ModuleFunction finished = std::move (holder->value);
+            ModuleFunction finished = std::move(holder->value);
             holder->value = nullptr;
-            PushList (mFreeHolders, holder);
+            PushList(mFreeHolders, holder);
         }
     }
 
@@ -232,28 +232,28 @@ private:
 
     // Message-thread free lists, linked through the nodes' own links.
     template <typename NodeType>
-    static void PushList (NodeType*& list, NodeType* node) noexcept
+    static void PushList(NodeType*& list, NodeType* node) noexcept
     {
-        node->next.store (list, std::memory_order_relaxed);
+        node->next.store(list, std::memory_order_relaxed);
         list = node;
     }
 
     template <typename NodeType>
-    static NodeType* PopList (NodeType*& list) noexcept
+    static NodeType* PopList(NodeType*& list) noexcept
     {
         NodeType* node = list;
         if (node != nullptr)
         {
-            list = node->next.load (std::memory_order_relaxed);
-            node->next.store (nullptr, std::memory_order_relaxed);
+            list = node->next.load(std::memory_order_relaxed);
+            node->next.store(nullptr, std::memory_order_relaxed);
         }
         return node;
     }
 
     template <typename NodeType>
-    static void DeleteList (NodeType*& list) noexcept
+    static void DeleteList(NodeType*& list) noexcept
     {
-        while (NodeType* node = PopList (list))
+        while (NodeType* node = PopList(list))
             delete node;
     }
 

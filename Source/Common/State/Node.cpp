@@ -14,56 +14,57 @@ namespace Orn::Products::VOR4::Common::State
 {
 namespace
 {
-juce::String TypeText (const juce::ValueTree& tree)
+juce::String TypeText(const juce::ValueTree& tree)
 {
-    return tree.isValid() ? "\"" + tree.getType().toString() + "\"" : juce::String ("(no tree)");
+    return tree.isValid() ? "\"" + tree.getType().toString() + "\"" : juce::String("(no tree)");
 }
 
 using DeclaredProperty = std::pair<juce::Identifier, const PropertyDescriptor*>;
 
 // The declared properties whose attribute `flag` is true, in the order of their names.
-std::vector<DeclaredProperty> FlaggedProperties (const NodeDescriptor& descriptor, const juce::Identifier& flag)
+std::vector<DeclaredProperty> FlaggedProperties(const NodeDescriptor& descriptor, const juce::Identifier& flag)
 {
     std::vector<DeclaredProperty> properties;
 
     for (const auto& [name, property] : descriptor.mProperties)
-        if (static_cast<bool> (property.mAttributes[flag]))
-            properties.emplace_back (name, &property);
+        if (static_cast<bool>(property.mAttributes[flag]))
+            properties.emplace_back(name, &property);
 
-    std::sort (properties.begin(), properties.end(),
-               [] (const DeclaredProperty& a, const DeclaredProperty& b) { return a.first.toString() < b.first.toString(); });
+    std::sort(properties.begin(), properties.end(), [](const DeclaredProperty& a, const DeclaredProperty& b) {
+        return a.first.toString() < b.first.toString();
+    });
     return properties;
 }
 
 // A stored value as it is written: the to-string hook's text when the property has one.
-juce::var StoredForm (const PropertyDescriptor& property, const juce::var& value)
+juce::var StoredForm(const PropertyDescriptor& property, const juce::var& value)
 {
-    return property.mToStringFunc ? juce::var (property.mToStringFunc (value)) : value;
+    return property.mToStringFunc ? juce::var(property.mToStringFunc(value)) : value;
 }
 
 // A stored value read back through the from-string (on its text) and constrain hooks.
-juce::var ReadBack (const PropertyDescriptor& property, juce::var value)
+juce::var ReadBack(const PropertyDescriptor& property, juce::var value)
 {
     if (property.mFromStringFunc)
-        value = property.mFromStringFunc (value.toString());
+        value = property.mFromStringFunc(value.toString());
 
     if (property.mConstrainFunc)
-        property.mConstrainFunc (value);
+        property.mConstrainFunc(value);
 
     return value;
 }
 
-juce::String DeserializedText (const juce::Identifier& flag)
+juce::String DeserializedText(const juce::Identifier& flag)
 {
     return "STATE: Deserialized(" + flag.toString() + ") ";
 }
 
 // The preset file's bytes, or nothing (with the reason) when it cannot or must not be read.
-std::optional<juce::MemoryBlock> ReadPresetBytes (const juce::File& file, juce::String& reason)
+std::optional<juce::MemoryBlock> ReadPresetBytes(const juce::File& file, juce::String& reason)
 {
     std::error_code error;
 
-    if (file == juce::File() || ! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error))
+    if (file == juce::File() || !std::filesystem::is_regular_file(file.getFullPathName().toStdString(), error))
     {
         reason = "not a file";
         return {};
@@ -73,89 +74,83 @@ std::optional<juce::MemoryBlock> ReadPresetBytes (const juce::File& file, juce::
 
     if (size > Node::kMaxPresetFileBytes)
     {
-        reason = "larger than " + juce::String (Node::kMaxPresetFileBytes) + " bytes";
+        reason = "larger than " + juce::String(Node::kMaxPresetFileBytes) + " bytes";
         return {};
     }
 
-    juce::FileInputStream in (file);
+    juce::FileInputStream in(file);
 
-    if (! in.openedOk())
+    if (!in.openedOk())
     {
         reason = "cannot be opened";
         return {};
     }
 
     // At most the size seen above: a file that grows meanwhile is refused.
-    juce::MemoryBlock bytes (static_cast<size_t> (size));
-    const int numRead = size > 0 ? in.read (bytes.getData(), static_cast<int> (size)) : 0;
+    juce::MemoryBlock bytes(static_cast<size_t>(size));
+    const int numRead = size > 0 ? in.read(bytes.getData(), static_cast<int>(size)) : 0;
     char extra = 0;
 
-    if (numRead < 0 || in.read (&extra, 1) != 0)
+    if (numRead < 0 || in.read(&extra, 1) != 0)
     {
         reason = "changed while being read";
         return {};
     }
 
-    bytes.setSize (static_cast<size_t> (numRead));
+    bytes.setSize(static_cast<size_t>(numRead));
     return bytes;
 }
 } // namespace
 
 Node::Node()
 {
-    mTree.addListener (this);
+    mTree.addListener(this);
 }
 
-Node::Node (const juce::Identifier& type)
-    : mTree (type)
+Node::Node(const juce::Identifier& type) : mTree(type)
 {
-    mTree.addListener (this);
+    mTree.addListener(this);
 
-    const auto* descriptor = NodeTypeDB::GetDescriptor (type);
+    const auto* descriptor = NodeTypeDB::GetDescriptor(type);
 
     if (descriptor == nullptr)
     {
         jassertfalse;
-        ORN_DEBUG_LOG (VexaLogger::Severity::Error, "STATE: node type \"" + type.toString() + "\" is not registered");
+        ORN_DEBUG_LOG(VexaLogger::Severity::Error, "STATE: node type \"" + type.toString() + "\" is not registered");
         return;
     }
 
-    InitializeProperties (*descriptor);
+    InitializeProperties(*descriptor);
 
     if (descriptor->mInitFunc)
     {
         const auto init = descriptor->mInitFunc;
-        init (*this);
+        init(*this);
     }
 }
 
-Node::Node (const juce::ValueTree& tree)
-    : mTree (tree)
+Node::Node(const juce::ValueTree& tree) : mTree(tree)
 {
-    mTree.addListener (this);
+    mTree.addListener(this);
 }
 
-Node::Node (const Node& other)
-    : juce::ValueTree::Listener(),
-      mTree (other.mTree),
-      mAfterUserChangeFunc (other.mAfterUserChangeFunc)
+Node::Node(const Node& other)
+    : juce::ValueTree::Listener(), mTree(other.mTree), mAfterUserChangeFunc(other.mAfterUserChangeFunc)
 {
-    mTree.addListener (this);
+    mTree.addListener(this);
 }
 
-Node::Node (Node&& other) noexcept
-    : juce::ValueTree::Listener(),
-      mTree (other.mTree),
-      mListeners (std::move (other.mListeners)),
-      mIgnoreForSettings (std::move (other.mIgnoreForSettings)),
-      mAfterUserChangeFunc (std::move (other.mAfterUserChangeFunc))
+Node::Node(Node&& other) noexcept
+    : juce::ValueTree::Listener(), mTree(other.mTree), mListeners(std::move(other.mListeners)),
+      mIgnoreForSettings(std::move(other.mIgnoreForSettings)),
+      mAfterUserChangeFunc(std::move(other.mAfterUserChangeFunc))
 {
     other.mListeners.clear();
     other.mIgnoreForSettings.clear();
-    mTree.addListener (this);
+    mTree.addListener(this);
 }
 
-Node& Node::operator= (const Node& other)
+Node& Node::operator=(const Node& other)
 {
     if (this != &other)
     {
@@ -166,12 +161,12 @@ Node& Node::operator= (const Node& other)
     return *this;
 }
 
-Node& Node::operator= (Node&& other) noexcept
+Node& Node::operator=(Node&& other) noexcept
 {
     if (this != &other)
     {
         mTree = other.mTree;
-        mAfterUserChangeFunc = std::move (other.mAfterUserChangeFunc);
+        mAfterUserChangeFunc = std::move(other.mAfterUserChangeFunc);
     }
 
     return *this;
@@ -179,58 +174,58 @@ Node& Node::operator= (Node&& other) noexcept
 
 Node::~Node()
 {
-    mTree.removeListener (this);
+    mTree.removeListener(this);
 }
 
 //==============================================================================
-juce::var Node::Get (const juce::Identifier& property) const
+juce::var Node::Get(const juce::Identifier& property) const
 {
-    return mTree.getProperty (property);
+    return mTree.getProperty(property);
 }
 
-void Node::Set (const juce::Identifier& property, const juce::var& value)
+void Node::Set(const juce::Identifier& property, const juce::var& value)
 {
     const auto* descriptor = GetDesc();
     const PropertyDescriptor* declared = nullptr;
 
     if (descriptor != nullptr)
-        if (const auto found = descriptor->mProperties.find (property); found != descriptor->mProperties.end())
+        if (const auto found = descriptor->mProperties.find(property); found != descriptor->mProperties.end())
             declared = &found->second;
 
     if (declared == nullptr)
     {
         jassertfalse;
-        ORN_DEBUG_LOG (VexaLogger::Severity::Error,
-                       "STATE: Set of undeclared property \"" + property.toString() + "\" on node type " + TypeText (mTree) + " ignored");
+        ORN_DEBUG_LOG(VexaLogger::Severity::Error, "STATE: Set of undeclared property \"" + property.toString()
+                                                       + "\" on node type " + TypeText(mTree) + " ignored");
         return;
     }
 
-    juce::var constrained (value);
+    juce::var constrained(value);
 
     if (declared->mConstrainFunc)
-        declared->mConstrainFunc (constrained);
+        declared->mConstrainFunc(constrained);
 
-    mTree.setProperty (property, constrained, nullptr);
+    mTree.setProperty(property, constrained, nullptr);
 }
 
 NodeDescriptor* Node::GetDesc() const
 {
-    return mTree.isValid() ? NodeTypeDB::GetDescriptor (mTree.getType()) : nullptr;
+    return mTree.isValid() ? NodeTypeDB::GetDescriptor(mTree.getType()) : nullptr;
 }
 
-PropertyDescriptor& Node::GetDesc (const juce::Identifier& property) const
+PropertyDescriptor& Node::GetDesc(const juce::Identifier& property) const
 {
     if (auto* descriptor = GetDesc())
     {
-        const auto found = descriptor->mProperties.find (property);
+        const auto found = descriptor->mProperties.find(property);
 
         if (found != descriptor->mProperties.end())
             return found->second;
     }
 
     jassertfalse;
-    ORN_DEBUG_LOG (VexaLogger::Severity::Error,
-                   "STATE: property \"" + property.toString() + "\" is not declared by node type " + TypeText (mTree));
+    ORN_DEBUG_LOG(VexaLogger::Severity::Error,
+                  "STATE: property \"" + property.toString() + "\" is not declared by node type " + TypeText(mTree));
 
     // Callers get a descriptor that describes nothing; whatever they did to the last one is
     // undone first.
@@ -239,41 +234,42 @@ PropertyDescriptor& Node::GetDesc (const juce::Identifier& property) const
     return undeclared;
 }
 
-void Node::SetPropertiesToDefault (bool recursive, const juce::Identifier& filter)
+void Node::SetPropertiesToDefault(bool recursive, const juce::Identifier& filter)
 {
     const auto* descriptor = GetDesc();
 
     if (descriptor == nullptr)
     {
         jassertfalse;
-        ORN_DEBUG_LOG (VexaLogger::Severity::Error, "STATE: cannot reset node type " + TypeText (mTree) + ": not registered");
+        ORN_DEBUG_LOG(VexaLogger::Severity::Error,
+                      "STATE: cannot reset node type " + TypeText(mTree) + ": not registered");
         return;
     }
 
     // Listeners run inside Set, so the work list is taken before the first change.
     std::vector<std::pair<juce::Identifier, juce::var>> defaults;
-    defaults.reserve (descriptor->mProperties.size());
+    defaults.reserve(descriptor->mProperties.size());
 
     for (const auto& [name, property] : descriptor->mProperties)
-        if (! filter.isValid() || static_cast<bool> (property.mAttributes[filter]))
-            defaults.emplace_back (name, property.GetDefault());
+        if (!filter.isValid() || static_cast<bool>(property.mAttributes[filter]))
+            defaults.emplace_back(name, property.GetDefault());
 
     const auto resetChildren = descriptor->mResetChildrenFunc;
 
     for (const auto& [name, value] : defaults)
-        Set (name, value);
+        Set(name, value);
 
-    if (! recursive)
+    if (!recursive)
         return;
 
     if (resetChildren)
     {
-        resetChildren (*this);
+        resetChildren(*this);
         return;
     }
 
     for (int i = 0; i < mTree.getNumChildren(); ++i)
-        GetChild (i).SetPropertiesToDefault (true, filter);
+        GetChild(i).SetPropertiesToDefault(true, filter);
 }
 
 //==============================================================================
@@ -282,30 +278,30 @@ int Node::GetNumChildren() const
     return mTree.getNumChildren();
 }
 
-Node Node::GetChild (int index) const
+Node Node::GetChild(int index) const
 {
-    return Node (mTree.getChild (index));
+    return Node(mTree.getChild(index));
 }
 
 std::vector<Node> Node::GetAllChildren() const
 {
     std::vector<Node> children;
-    children.reserve (static_cast<size_t> (mTree.getNumChildren()));
+    children.reserve(static_cast<size_t>(mTree.getNumChildren()));
 
     for (int i = 0; i < mTree.getNumChildren(); ++i)
-        children.emplace_back (mTree.getChild (i));
+        children.emplace_back(mTree.getChild(i));
 
     return children;
 }
 
-void Node::AppendChild (const Node& child)
+void Node::AppendChild(const Node& child)
 {
-    mTree.appendChild (child.mTree, nullptr);
+    mTree.appendChild(child.mTree, nullptr);
 }
 
 int Node::GetIndexInParent() const
 {
-    return mTree.getParent().indexOf (mTree);
+    return mTree.getParent().indexOf(mTree);
 }
 
 juce::ValueTree Node::GetNode() const
@@ -319,40 +315,39 @@ juce::ValueTree& Node::GetNodeRef()
 }
 
 //==============================================================================
-juce::ValueTree Node::Serialize (const juce::Identifier& flag) const
+juce::ValueTree Node::Serialize(const juce::Identifier& flag) const
 {
-    if (! mTree.isValid())
+    if (!mTree.isValid())
         return {};
 
-    juce::ValueTree tree (mTree.getType());
+    juce::ValueTree tree(mTree.getType());
 
     if (const auto* descriptor = GetDesc())
-        for (const auto& [name, property] : FlaggedProperties (*descriptor, flag))
-            tree.setProperty (name, StoredForm (*property, mTree.getProperty (name)), nullptr);
+        for (const auto& [name, property] : FlaggedProperties(*descriptor, flag))
+            tree.setProperty(name, StoredForm(*property, mTree.getProperty(name)), nullptr);
 
     for (int i = 0; i < mTree.getNumChildren(); ++i)
-        tree.appendChild (GetChild (i).Serialize (flag), nullptr);
+        tree.appendChild(GetChild(i).Serialize(flag), nullptr);
 
     return tree;
 }
 
-bool Node::Deserialize (const juce::ValueTree& tree, const juce::Identifier& flag)
+bool Node::Deserialize(const juce::ValueTree& tree, const juce::Identifier& flag)
 {
     const auto* descriptor = GetDesc();
 
     if (descriptor == nullptr)
     {
         jassertfalse;
-        ORN_DEBUG_LOG (VexaLogger::Severity::Error,
-                       DeserializedText (flag) + "into node type " + TypeText (mTree) + ", which is not registered");
+        ORN_DEBUG_LOG(VexaLogger::Severity::Error,
+                      DeserializedText(flag) + "into node type " + TypeText(mTree) + ", which is not registered");
         return false;
     }
 
     if (tree.getType() != mTree.getType())
     {
-        ORN_DEBUG_LOG (VexaLogger::Severity::Error,
-                       DeserializedText (flag) + "node of type '" + tree.getType().toString() + "' instead of expected '"
-                           + mTree.getType().toString() + "'!");
+        ORN_DEBUG_LOG(VexaLogger::Severity::Error, DeserializedText(flag) + "node of type '" + tree.getType().toString()
+                                                       + "' instead of expected '" + mTree.getType().toString() + "'!");
         return false;
     }
 
@@ -361,140 +356,140 @@ bool Node::Deserialize (const juce::ValueTree& tree, const juce::Identifier& fla
     std::vector<std::pair<juce::Identifier, juce::var>> present;
     std::vector<std::pair<juce::Identifier, juce::var>> missing;
 
-    for (const auto& [name, property] : FlaggedProperties (*descriptor, flag))
+    for (const auto& [name, property] : FlaggedProperties(*descriptor, flag))
     {
-        if (const auto* value = tree.getPropertyPointer (name))
-            present.emplace_back (name, ReadBack (*property, *value));
+        if (const auto* value = tree.getPropertyPointer(name))
+            present.emplace_back(name, ReadBack(*property, *value));
         else
-            missing.emplace_back (name, property->GetDefault());
+            missing.emplace_back(name, property->GetDefault());
     }
 
     std::vector<juce::ValueTree> childTrees;
-    childTrees.reserve (static_cast<size_t> (tree.getNumChildren()));
+    childTrees.reserve(static_cast<size_t>(tree.getNumChildren()));
 
     for (int i = 0; i < tree.getNumChildren(); ++i)
-        childTrees.push_back (tree.getChild (i));
+        childTrees.push_back(tree.getChild(i));
 
     for (const auto& [name, value] : present)
-        Set (name, value);
+        Set(name, value);
 
     for (const auto& [name, value] : missing)
     {
-        ORN_DEBUG_LOG (VexaLogger::Severity::Warning, DeserializedText (flag) + "node has missing property '" + name.toString() + "'!");
-        mTree.setProperty (name, value, nullptr);
+        ORN_DEBUG_LOG(VexaLogger::Severity::Warning,
+                      DeserializedText(flag) + "node has missing property '" + name.toString() + "'!");
+        mTree.setProperty(name, value, nullptr);
     }
 
-    mTree.removeAllChildren (nullptr);
+    mTree.removeAllChildren(nullptr);
 
     for (const auto& childTree : childTrees)
     {
         const auto type = childTree.getType();
 
-        if (NodeTypeDB::GetDescriptor (type) == nullptr)
+        if (NodeTypeDB::GetDescriptor(type) == nullptr)
         {
-            ORN_DEBUG_LOG (VexaLogger::Severity::Warning,
-                           DeserializedText (flag) + "skipped child of unregistered type '" + type.toString() + "'!");
+            ORN_DEBUG_LOG(VexaLogger::Severity::Warning,
+                          DeserializedText(flag) + "skipped child of unregistered type '" + type.toString() + "'!");
             continue;
         }
 
-        Node child (type);
-        child.Deserialize (childTree, flag);
-        AppendChild (child);
+        Node child(type);
+        child.Deserialize(childTree, flag);
+        AppendChild(child);
     }
 
     return true;
 }
 
-bool Node::Serialize (const juce::File& file, const juce::Identifier& flag, bool overwrite) const
+bool Node::Serialize(const juce::File& file, const juce::Identifier& flag, bool overwrite) const
 {
-    if (file == juce::File() || file.isDirectory() || (file.exists() && ! overwrite))
+    if (file == juce::File() || file.isDirectory() || (file.exists() && !overwrite))
         return false;
 
-    const auto xml = Serialize (flag).createXml();
-    return xml != nullptr && xml->writeTo (file);
+    const auto xml = Serialize(flag).createXml();
+    return xml != nullptr && xml->writeTo(file);
 }
 
-bool Node::Deserialize (const juce::File& file, const juce::Identifier& flag)
+bool Node::Deserialize(const juce::File& file, const juce::Identifier& flag)
 {
-    const auto refuse = [&file, &flag] (const juce::String& reason)
-    {
-        ORN_DEBUG_LOG (VexaLogger::Severity::Error,
-                       DeserializedText (flag) + "file '" + file.getFullPathName() + "' refused: " + reason);
+    const auto refuse = [&file, &flag](const juce::String& reason) {
+        ORN_DEBUG_LOG(VexaLogger::Severity::Error,
+                      DeserializedText(flag) + "file '" + file.getFullPathName() + "' refused: " + reason);
         return false;
     };
 
     juce::String reason;
-    const auto bytes = ReadPresetBytes (file, reason);
+    const auto bytes = ReadPresetBytes(file, reason);
 
-    if (! bytes)
-        return refuse (reason);
+    if (!bytes)
+        return refuse(reason);
 
-    const auto* text = static_cast<const char*> (bytes->getData());
+    const auto* text = static_cast<const char*>(bytes->getData());
     auto numBytes = bytes->getSize();
 
-    if (! IsPlainXmlWithinDepth (text, numBytes, kMaxStoredTreeDepth))
-        return refuse ("not plain XML or nested deeper than " + juce::String (kMaxStoredTreeDepth) + " elements");
+    if (!IsPlainXmlWithinDepth(text, numBytes, kMaxStoredTreeDepth))
+        return refuse("not plain XML or nested deeper than " + juce::String(kMaxStoredTreeDepth) + " elements");
 
-    if (numBytes >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
+    if (numBytes >= 3 && std::memcmp(text, "\xef\xbb\xbf", 3) == 0)
     {
         text += 3;
         numBytes -= 3;
     }
 
-    const auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (text, static_cast<int> (numBytes)));
+    const auto xml = juce::XmlDocument::parse(juce::String::fromUTF8(text, static_cast<int>(numBytes)));
 
     if (xml == nullptr)
-        return refuse ("not XML");
+        return refuse("not XML");
 
-    const auto tree = juce::ValueTree::fromXml (*xml);
+    const auto tree = juce::ValueTree::fromXml(*xml);
 
-    if (! tree.isValid())
-        return refuse ("no tree");
+    if (!tree.isValid())
+        return refuse("no tree");
 
-    return Deserialize (tree, flag);
+    return Deserialize(tree, flag);
 }
 
-void Node::SavePropertiesToSettings (juce::PropertiesFile* file) const
+void Node::SavePropertiesToSettings(juce::PropertiesFile* file) const
 {
     const auto* descriptor = GetDesc();
 
     if (file == nullptr || descriptor == nullptr)
         return;
 
-    for (const auto& [name, property] : FlaggedProperties (*descriptor, Attributes::SavedToSettings))
+    for (const auto& [name, property] : FlaggedProperties(*descriptor, Attributes::SavedToSettings))
     {
-        if (std::find (mIgnoreForSettings.begin(), mIgnoreForSettings.end(), name) != mIgnoreForSettings.end())
+        if (std::find(mIgnoreForSettings.begin(), mIgnoreForSettings.end(), name) != mIgnoreForSettings.end())
         {
-            ORN_DEBUG_LOG (VexaLogger::Severity::Info, "SESSION: Skipping saving property: " + name.toString());
+            ORN_DEBUG_LOG(VexaLogger::Severity::Info, "SESSION: Skipping saving property: " + name.toString());
             continue;
         }
 
-        file->setValue (name.toString(), StoredForm (*property, mTree.getProperty (name)));
+        file->setValue(name.toString(), StoredForm(*property, mTree.getProperty(name)));
     }
 }
 
-void Node::LoadPropertiesFromSettings (juce::PropertiesFile* file)
+void Node::LoadPropertiesFromSettings(juce::PropertiesFile* file)
 {
     const auto* descriptor = GetDesc();
 
     if (file == nullptr || descriptor == nullptr)
         return;
 
-    for (const auto& [name, property] : FlaggedProperties (*descriptor, Attributes::SavedToSettings))
-        if (file->containsKey (name.toString()))
-            Set (name, ReadBack (*property, juce::var (file->getValue (name.toString()))));
+    for (const auto& [name, property] : FlaggedProperties(*descriptor, Attributes::SavedToSettings))
+        if (file->containsKey(name.toString()))
+            Set(name, ReadBack(*property, juce::var(file->getValue(name.toString()))));
 }
 
 //==============================================================================
-void Node::AddListener (Listener* listener)
+void Node::AddListener(Listener* listener)
 {
     if (listener != nullptr)
-        mListeners.addIfNotAlreadyThere (listener);
+        mListeners.addIfNotAlreadyThere(listener);
 }
 
-void Node::SetAfterUserChangeFunc (AfterUserChangeFunc func)
+void Node::SetAfterUserChangeFunc(AfterUserChangeFunc func)
 {
-    mAfterUserChangeFunc = std::move (func);
+    mAfterUserChangeFunc = std::move(func);
 }
 
 Node::AfterUserChangeFunc& Node::GetAfterUserChangeFunc()
@@ -502,18 +497,18 @@ Node::AfterUserChangeFunc& Node::GetAfterUserChangeFunc()
     return mAfterUserChangeFunc;
 }
 
-void Node::SetIgnorePropertyForSettings (const juce::Identifier& property, bool ignore)
+void Node::SetIgnorePropertyForSettings(const juce::Identifier& property, bool ignore)
 {
-    const auto found = std::find (mIgnoreForSettings.begin(), mIgnoreForSettings.end(), property);
+    const auto found = std::find(mIgnoreForSettings.begin(), mIgnoreForSettings.end(), property);
 
     if (ignore)
     {
         if (found == mIgnoreForSettings.end())
-            mIgnoreForSettings.push_back (property);
+            mIgnoreForSettings.push_back(property);
     }
     else if (found != mIgnoreForSettings.end())
     {
-        mIgnoreForSettings.erase (found);
+        mIgnoreForSettings.erase(found);
     }
 }
 
@@ -529,50 +524,50 @@ const std::vector<juce::Identifier>& Node::GetIgnorePropertiesForSettings() cons
 
 //==============================================================================
 template <typename Callback>
-void Node::CallListeners (Callback&& call)
+void Node::CallListeners(Callback&& call)
 {
     for (int i = mListeners.size();;)
     {
-        i = std::min (i, mListeners.size()) - 1;
+        i = std::min(i, mListeners.size()) - 1;
 
         if (i < 0)
             break;
 
-        call (*mListeners.getUnchecked (i));
+        call(*mListeners.getUnchecked(i));
     }
 }
 
-void Node::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+void Node::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
 {
     if (tree != mTree)
         return;
 
-    CallListeners ([this, &property] (Listener& l) { l.PropertyChanged (*this, property); });
+    CallListeners([this, &property](Listener& l) { l.PropertyChanged(*this, property); });
 }
 
-void Node::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
+void Node::valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree& child)
 {
     if (parent != mTree)
         return;
 
-    const int index = mTree.indexOf (child);
-    CallListeners ([this, index] (Listener& l) { l.ChildAdded (*this, index); });
+    const int index = mTree.indexOf(child);
+    CallListeners([this, index](Listener& l) { l.ChildAdded(*this, index); });
 }
 
-void Node::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index)
+void Node::valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree& child, int index)
 {
     if (parent != mTree)
         return;
 
-    Node removed (child);
-    CallListeners ([this, &removed, index] (Listener& l) { l.ChildRemoved (*this, removed, index); });
+    Node removed(child);
+    CallListeners([this, &removed, index](Listener& l) { l.ChildRemoved(*this, removed, index); });
 }
 
-void Node::InitializeProperties (const NodeDescriptor& descriptor)
+void Node::InitializeProperties(const NodeDescriptor& descriptor)
 {
-    mTree.removeAllProperties (nullptr);
+    mTree.removeAllProperties(nullptr);
 
     for (const auto& [name, property] : descriptor.mProperties)
-        mTree.setProperty (name, property.GetDefault(), nullptr);
+        mTree.setProperty(name, property.GetDefault(), nullptr);
 }
 } // namespace Orn::Products::VOR4::Common::State

@@ -27,68 +27,68 @@ public:
     {
     public:
         virtual ~Listener() = default;
-        virtual void PropertyChanged (Node& node, juce::Identifier property) { juce::ignoreUnused (node, property); }
-        virtual void ChildAdded (Node& parent, int index) { juce::ignoreUnused (parent, index); }
-        virtual void ChildRemoved (Node& parent, Node& child, int index) { juce::ignoreUnused (parent, child, index); }
+        virtual void PropertyChanged(Node& node, juce::Identifier property) { juce::ignoreUnused(node, property); }
+        virtual void ChildAdded(Node& parent, int index) { juce::ignoreUnused(parent, index); }
+        virtual void ChildRemoved(Node& parent, Node& child, int index) { juce::ignoreUnused(parent, child, index); }
     };
 
-    using AfterUserChangeFunc = std::function<void (juce::Identifier)>;
+    using AfterUserChangeFunc = std::function<void(juce::Identifier)>;
 
     // A handle on no tree.
     Node();
     // A new tree of the registered `type`: every declared property gets its default (the
     // constraint is not applied), then the type's init function runs with this node. An
     // unregistered type gives a tree without properties (and an error line in the log).
-    explicit Node (const juce::Identifier& type);
+    explicit Node(const juce::Identifier& type);
     // A handle on an existing tree; changes nothing.
-    explicit Node (const juce::ValueTree& tree);
+    explicit Node(const juce::ValueTree& tree);
 
     // A handle on the same tree with the same after-user-change function and empty
     // listener and ignore lists.
-    Node (const Node& other);
+    Node(const Node& other);
     // Takes over the other handle's tree, listeners, ignore list and after-user-change
     // function; `other` keeps its tree but no listeners.
-    Node (Node&& other) noexcept;
+    Node(Node&& other) noexcept;
     // Both assignments re-point this handle to the other's tree and take its
     // after-user-change function; this handle's listeners and ignore list stay (as with
     // juce::ValueTree assignment).
-    Node& operator= (const Node& other);
-    Node& operator= (Node&& other) noexcept;
+    Node& operator=(const Node& other);
+    Node& operator=(Node&& other) noexcept;
 
     ~Node() override;
 
     //==============================================================================
     // The stored value, void when absent.
-    juce::var Get (const juce::Identifier& property) const;
+    juce::var Get(const juce::Identifier& property) const;
 
     // Stores a copy of `value` after the property's constraint (when it has one), without
     // undo. Listeners are told synchronously, and only when the stored value changes (same
     // type and equal content counts as unchanged). A property the type does not declare is
     // a caller's error: nothing is stored (an assertion in debug builds, an error line in
     // the log).
-    void Set (const juce::Identifier& property, const juce::var& value);
+    void Set(const juce::Identifier& property, const juce::var& value);
 
     // The registered descriptor of the tree's type, null when there is none.
     NodeDescriptor* GetDesc() const;
     // The descriptor of a declared property. A name the type does not declare is a caller's
     // error: it gives a fresh default descriptor (an assertion in debug builds, an error
     // line in the log).
-    PropertyDescriptor& GetDesc (const juce::Identifier& property) const;
+    PropertyDescriptor& GetDesc(const juce::Identifier& property) const;
 
     // Sets every declared property (or, with a valid `filter`, those whose attribute
     // `filter` is true) to its default through Set. With `recursive`, then runs the type's
     // reset-children function when it has one, otherwise does the same on every child in
     // child order.
-    void SetPropertiesToDefault (bool recursive, const juce::Identifier& filter = {});
+    void SetPropertiesToDefault(bool recursive, const juce::Identifier& filter = {});
 
     //==============================================================================
     int GetNumChildren() const;
     // A handle on the child; an invalid tree (which must not be written) outside
     // 0 .. GetNumChildren() - 1.
-    Node GetChild (int index) const;
+    Node GetChild(int index) const;
     std::vector<Node> GetAllChildren() const;
     // Appends the child's tree (removing it from a previous parent), without undo.
-    void AppendChild (const Node& child);
+    void AppendChild(const Node& child);
     // -1 without a parent.
     int GetIndexInParent() const;
 
@@ -103,7 +103,7 @@ public:
     // A new tree of the node's type with every declared property whose `flag` is true (the
     // to-string hook's text when the property has one, otherwise the value) and, in child
     // order, every child serialised the same way. Undeclared properties are not written.
-    juce::ValueTree Serialize (const juce::Identifier& flag) const;
+    juce::ValueTree Serialize(const juce::Identifier& flag) const;
 
     // Loads a tree form. A tree of another type is refused (false, node unchanged, an error
     // line in the log). Otherwise every flagged property takes the tree's value through its
@@ -111,56 +111,56 @@ public:
     // line each); unflagged properties keep their values. Then all children are replaced
     // (removed last first, then added in order) by nodes built from the child trees; a
     // child of an unregistered type is skipped with a warning line. Returns true.
-    bool Deserialize (const juce::ValueTree& tree, const juce::Identifier& flag);
+    bool Deserialize(const juce::ValueTree& tree, const juce::Identifier& flag);
 
     // Writes the XML form (juce::ValueTree::createXml, written by juce::XmlElement::writeTo
     // through a temporary file renamed over the target). False, and the file untouched,
     // when it exists and `overwrite` is false, when the target is a directory, or when the
     // write fails.
-    bool Serialize (const juce::File& file, const juce::Identifier& flag, bool overwrite) const;
+    bool Serialize(const juce::File& file, const juce::Identifier& flag, bool overwrite) const;
 
     // Reads the XML form. False, with the node unchanged and an error line in the log,
     // when the file is missing or not a regular file, larger than kMaxPresetFileBytes,
     // not plain XML (see IsPlainXmlWithinDepth), nested deeper than kMaxStoredTreeDepth
     // elements, or of another node type.
-    bool Deserialize (const juce::File& file, const juce::Identifier& flag);
+    bool Deserialize(const juce::File& file, const juce::Identifier& flag);
 
     // Writes every declared property with SavedToSettings true under its name (the
     // to-string hook's text when it has one), except those on this handle's ignore list
     // (each skip is logged). Null is ignored.
-    void SavePropertiesToSettings (juce::PropertiesFile* file) const;
+    void SavePropertiesToSettings(juce::PropertiesFile* file) const;
     // Reads back every declared property with SavedToSettings true whose name is a key of
     // the file, through its from-string and constrain hooks, and Sets it; the ignore list
     // is not consulted. Null is ignored.
-    void LoadPropertiesFromSettings (juce::PropertiesFile* file);
+    void LoadPropertiesFromSettings(juce::PropertiesFile* file);
 
     // The largest preset file Deserialize reads.
     static constexpr juce::int64 kMaxPresetFileBytes = 1 << 20;
 
     //==============================================================================
     // Adds a listener; null and one already present are ignored. There is no removal.
-    void AddListener (Listener* listener);
+    void AddListener(Listener* listener);
 
-    void SetAfterUserChangeFunc (AfterUserChangeFunc func);
+    void SetAfterUserChangeFunc(AfterUserChangeFunc func);
     AfterUserChangeFunc& GetAfterUserChangeFunc();
 
     // Keeps `property` out of (ignore = true) or lets it back into the settings file.
-    void SetIgnorePropertyForSettings (const juce::Identifier& property, bool ignore);
+    void SetIgnorePropertyForSettings(const juce::Identifier& property, bool ignore);
     void ClearIgnorePropertiesForSettingsList();
     const std::vector<juce::Identifier>& GetIgnorePropertiesForSettings() const noexcept;
 
     //==============================================================================
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
-    void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
+    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree& child) override;
+    void valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree& child, int index) override;
 
 private:
-    void InitializeProperties (const NodeDescriptor& descriptor);
+    void InitializeProperties(const NodeDescriptor& descriptor);
 
     // Calls `call` on every listener, last registered first, tolerating a list that gets
     // shorter during a call.
     template <typename Callback>
-    void CallListeners (Callback&& call);
+    void CallListeners(Callback&& call);
 
     juce::ValueTree mTree;
     juce::Array<Listener*> mListeners;

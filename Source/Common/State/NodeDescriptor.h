@@ -15,9 +15,9 @@ class Node;
 // Hash of a juce::Identifier: identifiers are pooled, so the text's address names it.
 struct IdentifierHash
 {
-    std::size_t operator() (const juce::Identifier& id) const noexcept
+    std::size_t operator()(const juce::Identifier& id) const noexcept
     {
-        return std::hash<const void*>() (id.getCharPointer().getAddress());
+        return std::hash<const void*>()(id.getCharPointer().getAddress());
     }
 };
 
@@ -27,7 +27,7 @@ struct IdentifierHash
 struct NodeDescriptor
 {
     using PropertyMap = std::unordered_map<juce::Identifier, PropertyDescriptor, IdentifierHash>;
-    using NodeFunc = std::function<void (Node&)>;
+    using NodeFunc = std::function<void(Node&)>;
 
     // The node type's name, also the type of its trees. Set by registration.
     juce::Identifier mType;

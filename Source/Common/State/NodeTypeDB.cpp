@@ -2,13 +2,13 @@
 
 namespace Orn::Products::VOR4::Common::State
 {
-NodeDescriptor* NodeTypeDB::GetDescriptor (const juce::Identifier& type)
+NodeDescriptor* NodeTypeDB::GetDescriptor(const juce::Identifier& type)
 {
-    if (! type.isValid())
+    if (!type.isValid())
         return nullptr;
 
     auto& map = DescriptorMap();
-    const auto found = map.find (type);
+    const auto found = map.find(type);
     return found != map.end() ? found->second.get() : nullptr;
 }
 

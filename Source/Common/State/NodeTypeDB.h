@@ -26,30 +26,30 @@ public:
     {
         const juce::Identifier type = T::GetTypeName();
 
-        if (! type.isValid())
+        if (!type.isValid())
         {
             jassertfalse;
-            ORN_DEBUG_LOG (VexaLogger::Severity::Error, "STATE: a node type without a name cannot be registered");
+            ORN_DEBUG_LOG(VexaLogger::Severity::Error, "STATE: a node type without a name cannot be registered");
             return;
         }
 
         auto& map = DescriptorMap();
 
-        if (map.find (type) != map.end())
+        if (map.find(type) != map.end())
             return;
 
         auto descriptor = std::make_unique<NodeDescriptor>();
         descriptor->mType = type;
-        T::FillDescriptor (*descriptor);
+        T::FillDescriptor(*descriptor);
 
         // FillDescriptor may register other types; should it have registered this one, that
         // registration stays.
-        if (map.emplace (type, std::move (descriptor)).second)
-            Types().push_back (type);
+        if (map.emplace(type, std::move(descriptor)).second)
+            Types().push_back(type);
     }
 
     // The descriptor registered under `type`, null when there is none.
-    static NodeDescriptor* GetDescriptor (const juce::Identifier& type);
+    static NodeDescriptor* GetDescriptor(const juce::Identifier& type);
 
     // The registered type names in registration order.
     static const std::vector<juce::Identifier>& GetTypes();

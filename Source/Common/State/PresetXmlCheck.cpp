@@ -14,18 +14,18 @@ namespace Orn::Products::VOR4::Common::State
 namespace
 {
 // The characters juce::XmlDocument takes as part of a name.
-bool IsNameChar (char c) noexcept
+bool IsNameChar(char c) noexcept
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-           || c == '_' || c == '-' || c == ':' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+           || c == ':' || c == '.';
 }
 
-bool IsSpace (char c) noexcept
+bool IsSpace(char c) noexcept
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-bool IsCharacterCode (std::uint32_t code) noexcept
+bool IsCharacterCode(std::uint32_t code) noexcept
 {
     return code != 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
 }
@@ -33,24 +33,27 @@ bool IsCharacterCode (std::uint32_t code) noexcept
 class Scanner
 {
 public:
-    Scanner (const char* text, size_t numBytes) noexcept : mText (text, numBytes) {}
+    Scanner(const char* text, size_t numBytes) noexcept : mText(text, numBytes) {}
 
     bool AtEnd() const noexcept { return mPos >= mText.size(); }
-    char Peek (size_t offset = 0) const noexcept { return mPos + offset < mText.size() ? mText[mPos + offset] : '\0'; }
-    bool StartsWith (std::string_view prefix) const noexcept { return mText.substr (mPos).substr (0, prefix.size()) == prefix; }
-    void Advance (size_t numChars) noexcept { mPos += numChars; }
+    char Peek(size_t offset = 0) const noexcept { return mPos + offset < mText.size() ? mText[mPos + offset] : '\0'; }
+    bool StartsWith(std::string_view prefix) const noexcept
+    {
+        return mText.substr(mPos).substr(0, prefix.size()) == prefix;
+    }
+    void Advance(size_t numChars) noexcept { mPos += numChars; }
 
     void SkipSpaces() noexcept
     {
-        while (! AtEnd() && IsSpace (Peek()))
+        while (!AtEnd() && IsSpace(Peek()))
             ++mPos;
     }
 
     // Moves past `opener` and then past the next `terminator`; false without one.
-    bool SkipSection (std::string_view opener, std::string_view terminator) noexcept
+    bool SkipSection(std::string_view opener, std::string_view terminator) noexcept
     {
         mPos += opener.size();
-        const auto found = mText.find (terminator, mPos);
+        const auto found = mText.find(terminator, mPos);
 
         if (found == std::string_view::npos)
             return false;
@@ -66,14 +69,14 @@ public:
         {
             SkipSpaces();
 
-            if (StartsWith ("<!--"))
+            if (StartsWith("<!--"))
             {
-                if (! SkipSection ("<!--", "-->"))
+                if (!SkipSection("<!--", "-->"))
                     return false;
             }
-            else if (StartsWith ("<?"))
+            else if (StartsWith("<?"))
             {
-                if (! SkipSection ("<?", "?>"))
+                if (!SkipSection("<?", "?>"))
                     return false;
             }
             else
@@ -87,10 +90,10 @@ public:
     {
         const auto start = mPos;
 
-        while (! AtEnd() && IsNameChar (Peek()))
+        while (!AtEnd() && IsNameChar(Peek()))
             ++mPos;
 
-        return mText.substr (start, mPos - start);
+        return mText.substr(start, mPos - start);
     }
 
     // After "&": one of the predefined entities or a numeric character reference.
@@ -98,9 +101,9 @@ public:
     {
         ++mPos;
 
-        for (const std::string_view entity : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+        for (const std::string_view entity : {"amp;", "lt;", "gt;", "quot;", "apos;"})
         {
-            if (StartsWith (entity))
+            if (StartsWith(entity))
             {
                 mPos += entity.size();
                 return true;
@@ -124,17 +127,17 @@ public:
             if (c == ';')
                 break;
 
-            const int digit = hex ? juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (c))
+            const int digit = hex ? juce::CharacterFunctions::getHexDigitValue(static_cast<juce::juce_wchar>(c))
                                   : (c >= '0' && c <= '9' ? c - '0' : -1);
 
             if (digit < 0 || numDigits >= (hex ? 6 : 7))
                 return false;
 
-            code = code * (hex ? 16u : 10u) + static_cast<std::uint32_t> (digit);
+            code = code * (hex ? 16u : 10u) + static_cast<std::uint32_t>(digit);
         }
 
         ++mPos;
-        return numDigits > 0 && IsCharacterCode (code);
+        return numDigits > 0 && IsCharacterCode(code);
     }
 
     // After the tag name: attributes up to ">" (opens an element) or "/>" (empty).
@@ -151,7 +154,7 @@ public:
         {
             SkipSpaces();
 
-            if (StartsWith ("/>"))
+            if (StartsWith("/>"))
             {
                 mPos += 2;
                 return TagEnd::Empty;
@@ -196,7 +199,7 @@ public:
 
                 if (c == '&')
                 {
-                    if (! Reference())
+                    if (!Reference())
                         return TagEnd::Invalid;
                 }
                 else
@@ -213,39 +216,38 @@ private:
 };
 } // namespace
 
-bool IsPlainXmlWithinDepth (const char* text, size_t numBytes, int maxDepth) noexcept
+bool IsPlainXmlWithinDepth(const char* text, size_t numBytes, int maxDepth) noexcept
 {
-    if (text == nullptr || maxDepth < 1 || numBytes > static_cast<size_t> (std::numeric_limits<int>::max()))
+    if (text == nullptr || maxDepth < 1 || numBytes > static_cast<size_t>(std::numeric_limits<int>::max()))
         return false;
 
-    if (numBytes >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
+    if (numBytes >= 3 && std::memcmp(text, "\xef\xbb\xbf", 3) == 0)
     {
         text += 3;
         numBytes -= 3;
     }
 
     // Checked first: the UTF-8 check and juce::String stop at a zero byte.
-    if (std::memchr (text, 0, numBytes) != nullptr)
+    if (std::memchr(text, 0, numBytes) != nullptr)
         return false;
 
-    if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (numBytes)))
+    if (!juce::CharPointer_UTF8::isValidString(text, static_cast<int>(numBytes)))
         return false;
 
-    Scanner in (text, numBytes);
+    Scanner in(text, numBytes);
 
-    if (! in.SkipMisc() || in.Peek() != '<')
+    if (!in.SkipMisc() || in.Peek() != '<')
         return false;
 
     // The names of the open elements; the depth limit bounds the stack.
     constexpr int kMaxNames = 256;
-    std::array<std::string_view, kMaxNames> open {};
-    const int depthLimit = std::min (maxDepth, kMaxNames);
+    std::array<std::string_view, kMaxNames> open{};
+    const int depthLimit = std::min(maxDepth, kMaxNames);
     int depth = 0;
 
     // One start tag at the cursor ("<" and a name); false when it is invalid or too deep.
-    const auto startTag = [&]
-    {
-        in.Advance (1);
+    const auto startTag = [&] {
+        in.Advance(1);
         const auto name = in.Name();
 
         if (name.empty())
@@ -257,19 +259,16 @@ bool IsPlainXmlWithinDepth (const char* text, size_t numBytes, int maxDepth) noe
 
         switch (in.Attributes())
         {
-            case Scanner::TagEnd::Invalid:
-                return false;
-            case Scanner::TagEnd::Empty:
-                return true;
-            case Scanner::TagEnd::Open:
-                break;
+            case Scanner::TagEnd::Invalid: return false;
+            case Scanner::TagEnd::Empty: return true;
+            case Scanner::TagEnd::Open: break;
         }
 
-        open[static_cast<size_t> (depth++)] = name;
+        open[static_cast<size_t>(depth++)] = name;
         return true;
     };
 
-    if (in.StartsWith ("<!") || ! startTag())
+    if (in.StartsWith("<!") || !startTag())
         return false;
 
     while (depth > 0)
@@ -281,26 +280,26 @@ bool IsPlainXmlWithinDepth (const char* text, size_t numBytes, int maxDepth) noe
 
         if (c == '<')
         {
-            if (in.StartsWith ("<!--"))
+            if (in.StartsWith("<!--"))
             {
-                if (! in.SkipSection ("<!--", "-->"))
+                if (!in.SkipSection("<!--", "-->"))
                     return false;
             }
-            else if (in.StartsWith ("<![CDATA["))
+            else if (in.StartsWith("<![CDATA["))
             {
-                if (! in.SkipSection ("<![CDATA[", "]]>"))
+                if (!in.SkipSection("<![CDATA[", "]]>"))
                     return false;
             }
-            else if (in.StartsWith ("<?"))
+            else if (in.StartsWith("<?"))
             {
-                if (! in.SkipSection ("<?", "?>"))
+                if (!in.SkipSection("<?", "?>"))
                     return false;
             }
-            else if (in.StartsWith ("</"))
+            else if (in.StartsWith("</"))
             {
-                in.Advance (2);
+                in.Advance(2);
 
-                if (in.Name() != open[static_cast<size_t> (depth - 1)])
+                if (in.Name() != open[static_cast<size_t>(depth - 1)])
                     return false;
 
                 in.SkipSpaces();
@@ -308,17 +307,17 @@ bool IsPlainXmlWithinDepth (const char* text, size_t numBytes, int maxDepth) noe
                 if (in.Peek() != '>')
                     return false;
 
-                in.Advance (1);
+                in.Advance(1);
                 --depth;
             }
-            else if (in.StartsWith ("<!") || ! startTag())
+            else if (in.StartsWith("<!") || !startTag())
             {
                 return false;
             }
         }
         else if (c == '&')
         {
-            if (! in.Reference())
+            if (!in.Reference())
                 return false;
         }
         else if (c == '\0')
@@ -327,7 +326,7 @@ bool IsPlainXmlWithinDepth (const char* text, size_t numBytes, int maxDepth) noe
         }
         else
         {
-            in.Advance (1);
+            in.Advance(1);
         }
     }
 

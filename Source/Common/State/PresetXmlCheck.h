@@ -12,5 +12,5 @@ namespace Orn::Products::VOR4::Common::State
 // is level 1), matching end tags, quoted attributes, character data and CDATA sections,
 // and only the five predefined and numeric character references. A document type
 // declaration, or anything else, is refused. Any thread; allocates nothing.
-bool IsPlainXmlWithinDepth (const char* text, size_t numBytes, int maxDepth) noexcept;
+bool IsPlainXmlWithinDepth(const char* text, size_t numBytes, int maxDepth) noexcept;
 } // namespace Orn::Products::VOR4::Common::State

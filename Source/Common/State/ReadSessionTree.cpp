@@ -29,9 +29,9 @@ constexpr size_t kMinPropertyBytes = 3;
 class Reader
 {
 public:
-    Reader (const std::uint8_t* data, size_t size) noexcept : mPos (data), mEnd (data + size) {}
+    Reader(const std::uint8_t* data, size_t size) noexcept : mPos(data), mEnd(data + size) {}
 
-    size_t Left() const noexcept { return static_cast<size_t> (mEnd - mPos); }
+    size_t Left() const noexcept { return static_cast<size_t>(mEnd - mPos); }
 
     std::optional<std::uint8_t> Byte() noexcept
     {
@@ -41,7 +41,7 @@ public:
         return *mPos++;
     }
 
-    const std::uint8_t* Take (size_t numBytes) noexcept
+    const std::uint8_t* Take(size_t numBytes) noexcept
     {
         if (numBytes > Left())
             return nullptr;
@@ -57,7 +57,7 @@ public:
     {
         const auto head = Byte();
 
-        if (! head)
+        if (!head)
             return {};
 
         const size_t numBytes = *head & 0x7fu;
@@ -65,7 +65,7 @@ public:
         if (numBytes > 4)
             return {};
 
-        const auto* bytes = Take (numBytes);
+        const auto* bytes = Take(numBytes);
 
         if (bytes == nullptr)
             return {};
@@ -81,43 +81,43 @@ public:
         if (value < INT32_MIN || value > INT32_MAX)
             return {};
 
-        return static_cast<int> (value);
+        return static_cast<int>(value);
     }
 
     // A count of items that each take at least `minBytes` of what is left.
-    std::optional<size_t> Count (size_t minBytes) noexcept
+    std::optional<size_t> Count(size_t minBytes) noexcept
     {
         const auto count = CompressedInt();
 
-        if (! count || *count < 0 || static_cast<size_t> (*count) > Left() / minBytes)
+        if (!count || *count < 0 || static_cast<size_t>(*count) > Left() / minBytes)
             return {};
 
-        return static_cast<size_t> (*count);
+        return static_cast<size_t>(*count);
     }
 
     // OutputStream::writeString: UTF-8 up to a zero byte.
     std::optional<juce::String> ReadString()
     {
-        const auto* terminator = static_cast<const std::uint8_t*> (std::memchr (mPos, 0, Left()));
+        const auto* terminator = static_cast<const std::uint8_t*>(std::memchr(mPos, 0, Left()));
 
         if (terminator == nullptr)
             return {};
 
-        const auto* start = reinterpret_cast<const char*> (mPos);
-        const auto length = static_cast<int> (terminator - mPos);
+        const auto* start = reinterpret_cast<const char*>(mPos);
+        const auto length = static_cast<int>(terminator - mPos);
         mPos = terminator + 1;
-        return Utf8 (start, length);
+        return Utf8(start, length);
     }
 
-    static std::optional<juce::String> Utf8 (const char* text, int numBytes)
+    static std::optional<juce::String> Utf8(const char* text, int numBytes)
     {
         if (numBytes == 0)
             return juce::String();
 
-        if (! juce::CharPointer_UTF8::isValidString (text, numBytes))
+        if (!juce::CharPointer_UTF8::isValidString(text, numBytes))
             return {};
 
-        return juce::String::fromUTF8 (text, numBytes);
+        return juce::String::fromUTF8(text, numBytes);
     }
 
 private:
@@ -125,13 +125,12 @@ private:
     const std::uint8_t* mEnd;
 };
 
-std::optional<juce::var> ReadVar (Reader& in, int arrayDepth);
+std::optional<juce::var> ReadVar(Reader& in, int arrayDepth);
 
 // The payload of one var (after its size and marker), exactly `size` bytes.
-std::optional<juce::var> ReadPayload (std::uint8_t marker, const std::uint8_t* payload, size_t size, int arrayDepth)
+std::optional<juce::var> ReadPayload(std::uint8_t marker, const std::uint8_t* payload, size_t size, int arrayDepth)
 {
-    const auto readLittleEndian = [payload] (size_t numBytes)
-    {
+    const auto readLittleEndian = [payload](size_t numBytes) {
         std::uint64_t value = 0;
 
         for (size_t i = numBytes; i > 0; --i)
@@ -145,73 +144,72 @@ std::optional<juce::var> ReadPayload (std::uint8_t marker, const std::uint8_t* p
         case kInt:
             if (size != 4)
                 return {};
-            return juce::var (static_cast<int> (static_cast<std::uint32_t> (readLittleEndian (4))));
+            return juce::var(static_cast<int>(static_cast<std::uint32_t>(readLittleEndian(4))));
 
         case kInt64:
             if (size != 8)
                 return {};
-            return juce::var (static_cast<juce::int64> (readLittleEndian (8)));
+            return juce::var(static_cast<juce::int64>(readLittleEndian(8)));
 
         case kDouble:
         {
             if (size != 8)
                 return {};
-            const auto bits = readLittleEndian (8);
+            const auto bits = readLittleEndian(8);
             double value;
-            std::memcpy (&value, &bits, sizeof (value));
-            return juce::var (value);
+            std::memcpy(&value, &bits, sizeof(value));
+            return juce::var(value);
         }
 
         case kBoolTrue:
         case kBoolFalse:
             if (size != 0)
                 return {};
-            return juce::var (marker == kBoolTrue);
+            return juce::var(marker == kBoolTrue);
 
         case kString:
         {
             // The text and its terminator; JUCE keeps what comes before the first zero.
-            const auto* text = reinterpret_cast<const char*> (payload);
-            const auto* zero = static_cast<const char*> (std::memchr (text, 0, size));
-            const auto length = static_cast<int> (zero != nullptr ? zero - text : static_cast<std::ptrdiff_t> (size));
-            const auto string = Reader::Utf8 (text, length);
+            const auto* text = reinterpret_cast<const char*>(payload);
+            const auto* zero = static_cast<const char*>(std::memchr(text, 0, size));
+            const auto length = static_cast<int>(zero != nullptr ? zero - text : static_cast<std::ptrdiff_t>(size));
+            const auto string = Reader::Utf8(text, length);
 
-            if (! string)
+            if (!string)
                 return {};
 
-            return juce::var (*string);
+            return juce::var(*string);
         }
 
-        case kBinary:
-            return juce::var (juce::MemoryBlock (payload, size));
+        case kBinary: return juce::var(juce::MemoryBlock(payload, size));
 
         case kArray:
         {
             if (arrayDepth >= kMaxStoredTreeDepth)
                 return {};
 
-            Reader items (payload, size);
-            const auto count = items.Count (1);
+            Reader items(payload, size);
+            const auto count = items.Count(1);
 
-            if (! count)
+            if (!count)
                 return {};
 
             juce::Array<juce::var> elements;
 
             for (size_t i = 0; i < *count; ++i)
             {
-                auto element = ReadVar (items, arrayDepth + 1);
+                auto element = ReadVar(items, arrayDepth + 1);
 
-                if (! element)
+                if (!element)
                     return {};
 
-                elements.add (std::move (*element));
+                elements.add(std::move(*element));
             }
 
             if (items.Left() != 0)
                 return {};
 
-            return juce::var (std::move (elements));
+            return juce::var(std::move(elements));
         }
 
         default:
@@ -221,84 +219,84 @@ std::optional<juce::var> ReadPayload (std::uint8_t marker, const std::uint8_t* p
 }
 
 // juce::var::writeToStream: the size of marker and payload, then both.
-std::optional<juce::var> ReadVar (Reader& in, int arrayDepth)
+std::optional<juce::var> ReadVar(Reader& in, int arrayDepth)
 {
     const auto size = in.CompressedInt();
 
-    if (! size || *size < 0)
+    if (!size || *size < 0)
         return {};
 
     if (*size == 0)
         return juce::var();
 
-    const auto payloadSize = static_cast<size_t> (*size) - 1;
+    const auto payloadSize = static_cast<size_t>(*size) - 1;
     const auto marker = in.Byte();
-    const auto* payload = marker ? in.Take (payloadSize) : nullptr;
+    const auto* payload = marker ? in.Take(payloadSize) : nullptr;
 
     if (payload == nullptr)
         return {};
 
-    return ReadPayload (*marker, payload, payloadSize, arrayDepth);
+    return ReadPayload(*marker, payload, payloadSize, arrayDepth);
 }
 
 // juce::ValueTree::writeToStream: type, properties (name and var), children.
-juce::ValueTree ReadTree (Reader& in, int depth)
+juce::ValueTree ReadTree(Reader& in, int depth)
 {
     if (depth > kMaxStoredTreeDepth)
         return {};
 
     const auto type = in.ReadString();
 
-    if (! type || type->isEmpty())
+    if (!type || type->isEmpty())
         return {};
 
-    juce::ValueTree tree { juce::Identifier (*type) };
+    juce::ValueTree tree{juce::Identifier(*type)};
 
-    const auto numProperties = in.Count (kMinPropertyBytes);
+    const auto numProperties = in.Count(kMinPropertyBytes);
 
-    if (! numProperties)
+    if (!numProperties)
         return {};
 
     for (size_t i = 0; i < *numProperties; ++i)
     {
         const auto name = in.ReadString();
 
-        if (! name || name->isEmpty())
+        if (!name || name->isEmpty())
             return {};
 
-        auto value = ReadVar (in, 0);
+        auto value = ReadVar(in, 0);
 
-        if (! value)
+        if (!value)
             return {};
 
-        tree.setProperty (juce::Identifier (*name), std::move (*value), nullptr);
+        tree.setProperty(juce::Identifier(*name), std::move(*value), nullptr);
     }
 
-    const auto numChildren = in.Count (kMinTreeBytes);
+    const auto numChildren = in.Count(kMinTreeBytes);
 
-    if (! numChildren)
+    if (!numChildren)
         return {};
 
     for (size_t i = 0; i < *numChildren; ++i)
     {
-        auto child = ReadTree (in, depth + 1);
+        auto child = ReadTree(in, depth + 1);
 
-        if (! child.isValid())
+        if (!child.isValid())
             return {};
 
-        tree.appendChild (child, nullptr);
+        tree.appendChild(child, nullptr);
     }
 
     return tree;
 }
 } // namespace
 
-juce::ValueTree ReadSessionTree (const void* data, size_t size)
+juce::ValueTree ReadSessionTree(const void* data, size_t size)
 {
     if (data == nullptr || size == 0)
         return {};
 
-    Reader in (static_cast<const std::uint8_t*> (data), size);
-    return ReadTree (in, 1);
+    Reader in(static_cast<const std::uint8_t*>(data), size);
+    return ReadTree(in, 1);
 }
 } // namespace Orn::Products::VOR4::Common::State

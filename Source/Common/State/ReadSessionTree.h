@@ -16,5 +16,5 @@ constexpr int kMaxStoredTreeDepth = 32;
 // oversized counts, sizes that disagree with their content, invalid UTF-8, empty names)
 // gives an invalid tree rather than a partial one. Bytes after the tree are ignored.
 // Message thread (the tree is a juce::ValueTree); allocates.
-juce::ValueTree ReadSessionTree (const void* data, size_t size);
+juce::ValueTree ReadSessionTree(const void* data, size_t size);
 } // namespace Orn::Products::VOR4::Common::State

@@ -12,23 +12,23 @@ UpdateFunction::~UpdateFunction()
     Detach();
 }
 
-void UpdateFunction::SetUpdate (Function update)
+void UpdateFunction::SetUpdate(Function update)
 {
-    mUpdate = std::move (update);
+    mUpdate = std::move(update);
 }
 
-void UpdateFunction::SetTriggerProperties (std::vector<juce::Identifier> triggers)
+void UpdateFunction::SetTriggerProperties(std::vector<juce::Identifier> triggers)
 {
-    mTriggerProperties = std::move (triggers);
+    mTriggerProperties = std::move(triggers);
 
     if (auto* controller = mController)
     {
         Detach();
-        AttachTo (controller, true);
+        AttachTo(controller, true);
     }
 }
 
-void UpdateFunction::AttachTo (ValueTreeController* controller, bool updateNow)
+void UpdateFunction::AttachTo(ValueTreeController* controller, bool updateNow)
 {
     Detach();
 
@@ -36,7 +36,7 @@ void UpdateFunction::AttachTo (ValueTreeController* controller, bool updateNow)
         return;
 
     mController = controller;
-    controller->Attach (this);
+    controller->Attach(this);
 
     if (updateNow)
         ForceUpdate();
@@ -46,28 +46,28 @@ void UpdateFunction::Detach()
 {
     if (auto* controller = mController)
     {
-        controller->Detach (this);
+        controller->Detach(this);
         mController = nullptr;
     }
 }
 
 void UpdateFunction::ForceUpdate()
 {
-    if (! mUpdate)
+    if (!mUpdate)
         return;
 
-    if (! Run())
+    if (!Run())
         return;
 
     mMarked = false;
 
     if (mController != nullptr)
-        mController->RemoveFromQueue (this);
+        mController->RemoveFromQueue(this);
 }
 
 void UpdateFunction::Tick()
 {
-    if (! mMarked || ! mUpdate)
+    if (!mMarked || !mUpdate)
         return;
 
     // Marked again during the run (after forcing itself, say): it stays queued and marked.

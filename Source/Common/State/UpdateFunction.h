@@ -26,24 +26,24 @@ public:
     // Detaches from its controller when attached.
     ~UpdateFunction() override;
 
-    UpdateFunction (const UpdateFunction&) = delete;
-    UpdateFunction& operator= (const UpdateFunction&) = delete;
+    UpdateFunction(const UpdateFunction&) = delete;
+    UpdateFunction& operator=(const UpdateFunction&) = delete;
 
-    void SetUpdate (Function update);
+    void SetUpdate(Function update);
 
     // Replaces the triggers. When attached, registers again under the new names and then
     // runs the function at once (as ForceUpdate does).
-    void SetTriggerProperties (std::vector<juce::Identifier> triggers);
+    void SetTriggerProperties(std::vector<juce::Identifier> triggers);
     const std::vector<juce::Identifier>& GetTriggerProperties() const noexcept { return mTriggerProperties; }
 
     // An always-synchronous function runs inside the change of its trigger even when its
     // controller has a queue.
-    void SetAlwaysSynchronous (bool alwaysSynchronous) noexcept { mAlwaysSynchronous = alwaysSynchronous; }
+    void SetAlwaysSynchronous(bool alwaysSynchronous) noexcept { mAlwaysSynchronous = alwaysSynchronous; }
     bool IsAlwaysSynchronous() const noexcept { return mAlwaysSynchronous; }
 
     // Detaches from the current controller, then attaches to `controller` (stays detached
     // with null). With `updateNow` the function then runs at once (as ForceUpdate does).
-    void AttachTo (ValueTreeController* controller, bool updateNow);
+    void AttachTo(ValueTreeController* controller, bool updateNow);
     // Leaves the controller (and its queue) when attached.
     void Detach();
     ValueTreeController* GetController() const noexcept { return mController; }

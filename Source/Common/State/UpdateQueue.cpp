@@ -9,20 +9,20 @@ namespace Orn::Products::VOR4::Common::State
 UpdateQueue::~UpdateQueue()
 {
     // Destroying the queue from inside one of its own ticks is not allowed.
-    jassert (mRunDepth == 0);
+    jassert(mRunDepth == 0);
 }
 
-void UpdateQueue::Mark (Element* element)
+void UpdateQueue::Mark(Element* element)
 {
     if (element != nullptr && element->Mark())
-        mElements.push_back (element);
+        mElements.push_back(element);
 }
 
 void UpdateQueue::RunQueue()
 {
     ++mRunDepth;
 
-    while (! mElements.empty())
+    while (!mElements.empty())
     {
         auto* element = mElements.front();
         mElements.pop_front();
@@ -32,14 +32,14 @@ void UpdateQueue::RunQueue()
     --mRunDepth;
 }
 
-void UpdateQueue::RemoveAllReferences (Element* element)
+void UpdateQueue::RemoveAllReferences(Element* element)
 {
     if (element == nullptr)
         return;
 
-    const auto firstRemoved = std::remove (mElements.begin(), mElements.end(), element);
-    const auto numRemoved = std::distance (firstRemoved, mElements.end());
-    mElements.erase (firstRemoved, mElements.end());
+    const auto firstRemoved = std::remove(mElements.begin(), mElements.end(), element);
+    const auto numRemoved = std::distance(firstRemoved, mElements.end());
+    mElements.erase(firstRemoved, mElements.end());
 
     for (auto i = numRemoved; i > 0; --i)
         element->Unmark();

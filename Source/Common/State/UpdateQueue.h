@@ -25,11 +25,11 @@ public:
     // Frees the entries without unmarking their elements. Must not run inside RunQueue.
     ~UpdateQueue();
 
-    UpdateQueue (const UpdateQueue&) = delete;
-    UpdateQueue& operator= (const UpdateQueue&) = delete;
+    UpdateQueue(const UpdateQueue&) = delete;
+    UpdateQueue& operator=(const UpdateQueue&) = delete;
 
     // Marks the element and appends it when it was not marked before. Null is ignored.
-    void Mark (Element* element);
+    void Mark(Element* element);
 
     // Ticks the elements in order until the list is empty; elements appended during a tick
     // run in the same call, after those before them. Each entry leaves the list before its
@@ -38,7 +38,7 @@ public:
     void RunQueue();
 
     // Removes every entry of the element, unmarking it once per entry.
-    void RemoveAllReferences (Element* element);
+    void RemoveAllReferences(Element* element);
 
     bool IsEmpty() const noexcept { return mElements.empty(); }
 

@@ -6,26 +6,22 @@ namespace Orn::Products::VOR4::Common::State
 {
 namespace
 {
-void EraseAll (std::vector<UpdateFunction*>& list, const UpdateFunction* function)
+void EraseAll(std::vector<UpdateFunction*>& list, const UpdateFunction* function)
 {
-    list.erase (std::remove (list.begin(), list.end(), function), list.end());
+    list.erase(std::remove(list.begin(), list.end(), function), list.end());
 }
 
-bool Contains (const std::vector<UpdateFunction*>& list, const UpdateFunction* function)
+bool Contains(const std::vector<UpdateFunction*>& list, const UpdateFunction* function)
 {
-    return std::find (list.begin(), list.end(), function) != list.end();
+    return std::find(list.begin(), list.end(), function) != list.end();
 }
 } // namespace
 
-ValueTreeController::ValueTreeController (UpdateQueue* queue)
-    : mQueue (queue)
-{
-}
+ValueTreeController::ValueTreeController(UpdateQueue* queue) : mQueue(queue) {}
 
-ValueTreeController::ValueTreeController (UpdateQueue* queue, const Node& node)
-    : ValueTreeController (queue)
+ValueTreeController::ValueTreeController(UpdateQueue* queue, const Node& node) : ValueTreeController(queue)
 {
-    AddNode (node);
+    AddNode(node);
 }
 
 ValueTreeController::~ValueTreeController()
@@ -33,7 +29,7 @@ ValueTreeController::~ValueTreeController()
     const auto attached = mAttached;
 
     for (auto* function : attached)
-        if (IsAttached (function))
+        if (IsAttached(function))
             function->Detach();
 
     mChildAddedFunc = nullptr;
@@ -43,98 +39,97 @@ ValueTreeController::~ValueTreeController()
     mUpdaters.clear();
 }
 
-void ValueTreeController::AddNode (const Node& node)
+void ValueTreeController::AddNode(const Node& node)
 {
-    mNodes.push_back (std::make_unique<Node> (node));
-    mNodes.back()->AddListener (this);
+    mNodes.push_back(std::make_unique<Node>(node));
+    mNodes.back()->AddListener(this);
 }
 
-void ValueTreeController::RemoveNode (const Node& node)
+void ValueTreeController::RemoveNode(const Node& node)
 {
-    const auto found = std::find_if (mNodes.begin(), mNodes.end(),
-                                     [&node] (const auto& stored) { return stored->GetNode() == node.GetNode(); });
+    const auto found = std::find_if(mNodes.begin(), mNodes.end(),
+                                    [&node](const auto& stored) { return stored->GetNode() == node.GetNode(); });
 
     if (found != mNodes.end())
-        mNodes.erase (found);
+        mNodes.erase(found);
 }
 
-UpdateFunction* ValueTreeController::CreateUpdater (const std::vector<juce::Identifier>& triggers,
-                                                    const UpdateFunction::Function& update,
-                                                    bool alwaysSynchronous,
-                                                    bool updateNow)
+UpdateFunction* ValueTreeController::CreateUpdater(const std::vector<juce::Identifier>& triggers,
+                                                   const UpdateFunction::Function& update, bool alwaysSynchronous,
+                                                   bool updateNow)
 {
-    mUpdaters.push_back (std::make_unique<UpdateFunction>());
+    mUpdaters.push_back(std::make_unique<UpdateFunction>());
     auto* function = mUpdaters.back().get();
 
-    function->SetUpdate (update);
-    function->SetTriggerProperties (triggers);
-    function->SetAlwaysSynchronous (alwaysSynchronous);
-    function->AttachTo (this, updateNow);
+    function->SetUpdate(update);
+    function->SetTriggerProperties(triggers);
+    function->SetAlwaysSynchronous(alwaysSynchronous);
+    function->AttachTo(this, updateNow);
     return function;
 }
 
-void ValueTreeController::Attach (UpdateFunction* function)
+void ValueTreeController::Attach(UpdateFunction* function)
 {
-    if (function == nullptr || IsAttached (function))
+    if (function == nullptr || IsAttached(function))
         return;
 
     // Keeps both sides in step: a function listed here always names this controller.
     if (function->mController != this)
     {
-        function->AttachTo (this, false);
+        function->AttachTo(this, false);
         return;
     }
 
-    mAttached.push_back (function);
+    mAttached.push_back(function);
 
     for (const auto& trigger : function->GetTriggerProperties())
     {
         auto& list = mTriggerMap[trigger];
 
-        if (! Contains (list, function))
-            list.push_back (function);
+        if (!Contains(list, function))
+            list.push_back(function);
     }
 }
 
-void ValueTreeController::Detach (UpdateFunction* function)
+void ValueTreeController::Detach(UpdateFunction* function)
 {
-    if (function == nullptr || ! IsAttached (function))
+    if (function == nullptr || !IsAttached(function))
         return;
 
-    EraseAll (mAttached, function);
+    EraseAll(mAttached, function);
 
     if (mQueue != nullptr)
-        mQueue->RemoveAllReferences (function);
+        mQueue->RemoveAllReferences(function);
 
     for (auto entry = mTriggerMap.begin(); entry != mTriggerMap.end();)
     {
-        EraseAll (entry->second, function);
-        entry = entry->second.empty() ? mTriggerMap.erase (entry) : std::next (entry);
+        EraseAll(entry->second, function);
+        entry = entry->second.empty() ? mTriggerMap.erase(entry) : std::next(entry);
     }
 
     if (function->mController == this)
         function->mController = nullptr;
 }
 
-void ValueTreeController::RemoveFromQueue (UpdateFunction* function)
+void ValueTreeController::RemoveFromQueue(UpdateFunction* function)
 {
     if (mQueue != nullptr)
-        mQueue->RemoveAllReferences (function);
+        mQueue->RemoveAllReferences(function);
 }
 
-void ValueTreeController::SetChildAdded (ChildAddedFunc func)
+void ValueTreeController::SetChildAdded(ChildAddedFunc func)
 {
-    mChildAddedFunc = std::move (func);
+    mChildAddedFunc = std::move(func);
 }
 
-void ValueTreeController::SetChildRemoved (ChildRemovedFunc func)
+void ValueTreeController::SetChildRemoved(ChildRemovedFunc func)
 {
-    mChildRemovedFunc = std::move (func);
+    mChildRemovedFunc = std::move(func);
 }
 
 void ValueTreeController::InitChildren()
 {
-    if (! mChildAddedFunc)
+    if (!mChildAddedFunc)
         return;
 
     // A copy: the callback may replace itself or add nodes.
@@ -142,11 +137,11 @@ void ValueTreeController::InitChildren()
 
     for (size_t n = 0; n < mNodes.size(); ++n)
     {
-        Node node (*mNodes[n]);
+        Node node(*mNodes[n]);
         const int count = node.GetNumChildren();
 
         for (int i = 0; i < count; ++i)
-            callback (node, i);
+            callback(node, i);
     }
 }
 
@@ -155,13 +150,13 @@ void ValueTreeController::ForceUpdates()
     const auto attached = mAttached;
 
     for (auto* function : attached)
-        if (IsAttached (function))
+        if (IsAttached(function))
             function->ForceUpdate();
 }
 
-void ValueTreeController::PropertyChanged (Node&, juce::Identifier property)
+void ValueTreeController::PropertyChanged(Node&, juce::Identifier property)
 {
-    const auto found = mTriggerMap.find (property);
+    const auto found = mTriggerMap.find(property);
 
     if (found == mTriggerMap.end())
         return;
@@ -172,38 +167,38 @@ void ValueTreeController::PropertyChanged (Node&, juce::Identifier property)
 
     for (auto* function : functions)
     {
-        const auto current = mTriggerMap.find (property);
+        const auto current = mTriggerMap.find(property);
 
-        if (current == mTriggerMap.end() || ! Contains (current->second, function))
+        if (current == mTriggerMap.end() || !Contains(current->second, function))
             continue;
 
-        if (mQueue != nullptr && ! function->IsAlwaysSynchronous())
-            mQueue->Mark (function);
+        if (mQueue != nullptr && !function->IsAlwaysSynchronous())
+            mQueue->Mark(function);
         else
             function->ForceUpdate();
     }
 }
 
-void ValueTreeController::ChildAdded (Node& parent, int index)
+void ValueTreeController::ChildAdded(Node& parent, int index)
 {
     if (mChildAddedFunc)
     {
         const auto callback = mChildAddedFunc;
-        callback (parent, index);
+        callback(parent, index);
     }
 }
 
-void ValueTreeController::ChildRemoved (Node& parent, Node& child, int index)
+void ValueTreeController::ChildRemoved(Node& parent, Node& child, int index)
 {
     if (mChildRemovedFunc)
     {
         const auto callback = mChildRemovedFunc;
-        callback (parent, child, index);
+        callback(parent, child, index);
     }
 }
 
-bool ValueTreeController::IsAttached (const UpdateFunction* function) const
+bool ValueTreeController::IsAttached(const UpdateFunction* function) const
 {
-    return Contains (mAttached, function);
+    return Contains(mAttached, function);
 }
 } // namespace Orn::Products::VOR4::Common::State

@@ -30,9 +30,9 @@ public:
         int value;
     };
 
-    explicit MockModule (std::size_t capacity) { mEvents.reserve (capacity); }
+    explicit MockModule(std::size_t capacity) { mEvents.reserve(capacity); }
 
-    void SetParameter (int index, int value) noexcept
+    void SetParameter(int index, int value) noexcept
     {
         // Bindings push values in increasing order: an older value after a newer one means a
         // stale function ran.
@@ -40,10 +40,10 @@ public:
             ++mOutOfOrder;
         mParameters[index] = value;
         ++mApplied[index];
-        Record ({ Kind::Parameter, index, value });
+        Record({Kind::Parameter, index, value});
     }
 
-    void OneShot (int id) noexcept { Record ({ Kind::OneShot, id, 0 }); }
+    void OneShot(int id) noexcept { Record({Kind::OneShot, id, 0}); }
 
     // Something prepared elsewhere that the module takes over by a pointer swap (a filter, say);
     // the caller's pointer receives the replaced object.
@@ -52,35 +52,35 @@ public:
         virtual ~Installed() = default;
     };
 
-    void SwapInstalled (std::unique_ptr<Installed>& other) noexcept { mInstalled.swap (other); }
+    void SwapInstalled(std::unique_ptr<Installed>& other) noexcept { mInstalled.swap(other); }
     const Installed* GetInstalled() const noexcept { return mInstalled.get(); }
 
-    int GetParameter (int index) const noexcept { return mParameters[index]; }
-    int GetAppliedCount (int index) const noexcept { return mApplied[index]; }
+    int GetParameter(int index) const noexcept { return mParameters[index]; }
+    int GetAppliedCount(int index) const noexcept { return mApplied[index]; }
     int GetOutOfOrderCount() const noexcept { return mOutOfOrder; }
     std::size_t GetOverflowCount() const noexcept { return mOverflow; }
     const std::vector<Event>& GetEvents() const noexcept { return mEvents; }
 
     // "A=3" for parameter 0 set to 3, "once 7" for the one-off call 7.
-    static std::string Describe (const Event& e)
+    static std::string Describe(const Event& e)
     {
         if (e.kind == Kind::OneShot)
-            return "once " + std::to_string (e.index);
-        return std::string (1, static_cast<char> ('A' + e.index)) + "=" + std::to_string (e.value);
+            return "once " + std::to_string(e.index);
+        return std::string(1, static_cast<char>('A' + e.index)) + "=" + std::to_string(e.value);
     }
 
 private:
-    void Record (const Event& e) noexcept
+    void Record(const Event& e) noexcept
     {
         if (mEvents.size() < mEvents.capacity())
-            mEvents.push_back (e);
+            mEvents.push_back(e);
         else
             ++mOverflow;
     }
 
     std::unique_ptr<Installed> mInstalled;
-    std::array<int, kNumParameters> mParameters {};
-    std::array<int, kNumParameters> mApplied {};
+    std::array<int, kNumParameters> mParameters{};
+    std::array<int, kNumParameters> mApplied{};
     int mOutOfOrder = 0;
     std::size_t mOverflow = 0;
     std::vector<Event> mEvents;

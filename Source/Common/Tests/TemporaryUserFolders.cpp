@@ -17,20 +17,20 @@ class UserFoldersEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        const auto name = "common-tests-" + juce::String (static_cast<int> (::getpid())) + "-"
-                          + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
-        gRoot = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (name, "", false);
-        ASSERT_TRUE (gRoot.createDirectory().wasOk());
+        const auto name = "common-tests-" + juce::String(static_cast<int>(::getpid())) + "-"
+                          + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64());
+        gRoot = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile(name, "", false);
+        ASSERT_TRUE(gRoot.createDirectory().wasOk());
 
-        const auto home = gRoot.getChildFile ("home");
-        const auto userConfig = home.getChildFile (".config");
-        const auto systemConfig = gRoot.getChildFile ("etc-xdg");
-        ASSERT_TRUE (userConfig.createDirectory().wasOk());
-        ASSERT_TRUE (systemConfig.createDirectory().wasOk());
+        const auto home = gRoot.getChildFile("home");
+        const auto userConfig = home.getChildFile(".config");
+        const auto systemConfig = gRoot.getChildFile("etc-xdg");
+        ASSERT_TRUE(userConfig.createDirectory().wasOk());
+        ASSERT_TRUE(systemConfig.createDirectory().wasOk());
 
-        mHome.emplace ("HOME", home.getFullPathName().toStdString());
-        mUserConfig.emplace ("XDG_CONFIG_HOME", userConfig.getFullPathName().toStdString());
-        mSystemConfig.emplace ("XDG_CONFIG_DIRS", systemConfig.getFullPathName().toStdString());
+        mHome.emplace("HOME", home.getFullPathName().toStdString());
+        mUserConfig.emplace("XDG_CONFIG_HOME", userConfig.getFullPathName().toStdString());
+        mSystemConfig.emplace("XDG_CONFIG_DIRS", systemConfig.getFullPathName().toStdString());
     }
 
     void TearDown() override
@@ -45,53 +45,53 @@ private:
     std::optional<ScopedEnvironment> mHome, mUserConfig, mSystemConfig;
 };
 
-[[maybe_unused]] ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment (new UserFoldersEnvironment());
+[[maybe_unused]] ::testing::Environment* const gEnvironment =
+    ::testing::AddGlobalTestEnvironment(new UserFoldersEnvironment());
 } // namespace
 
 juce::File TemporaryUserFolders::GetHome()
 {
-    return gRoot.getChildFile ("home");
+    return gRoot.getChildFile("home");
 }
 
 juce::File TemporaryUserFolders::GetUserConfig()
 {
-    return GetHome().getChildFile (".config");
+    return GetHome().getChildFile(".config");
 }
 
 juce::File TemporaryUserFolders::GetSystemConfig()
 {
-    return gRoot.getChildFile ("etc-xdg");
+    return gRoot.getChildFile("etc-xdg");
 }
 
-ScopedEnvironment::ScopedEnvironment (std::string name, const std::optional<std::string>& value)
-    : mName (std::move (name))
+ScopedEnvironment::ScopedEnvironment(std::string name, const std::optional<std::string>& value) : mName(std::move(name))
 {
-    if (const char* old = std::getenv (mName.c_str()))
+    if (const char* old = std::getenv(mName.c_str()))
         mOld = old;
 
     if (value)
-        ::setenv (mName.c_str(), value->c_str(), 1);
+        ::setenv(mName.c_str(), value->c_str(), 1);
     else
-        ::unsetenv (mName.c_str());
+        ::unsetenv(mName.c_str());
 }
 
 ScopedEnvironment::~ScopedEnvironment()
 {
     if (mOld)
-        ::setenv (mName.c_str(), mOld->c_str(), 1);
+        ::setenv(mName.c_str(), mOld->c_str(), 1);
     else
-        ::unsetenv (mName.c_str());
+        ::unsetenv(mName.c_str());
 }
 
-void WriteBytes (const juce::File& file, const std::string& content)
+void WriteBytes(const juce::File& file, const std::string& content)
 {
     file.getParentDirectory().createDirectory();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-    out.setPosition (0);
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(out.openedOk()) << file.getFullPathName();
+    out.setPosition(0);
     out.truncate();
-    out.write (content.data(), content.size());
+    out.write(content.data(), content.size());
     out.flush();
-    ASSERT_TRUE (out.getStatus().wasOk());
+    ASSERT_TRUE(out.getStatus().wasOk());
 }
 } // namespace Orn::Test

@@ -26,11 +26,11 @@ struct TemporaryUserFolders
 class ScopedEnvironment
 {
 public:
-    ScopedEnvironment (std::string name, const std::optional<std::string>& value);
+    ScopedEnvironment(std::string name, const std::optional<std::string>& value);
     ~ScopedEnvironment();
 
-    ScopedEnvironment (const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator= (const ScopedEnvironment&) = delete;
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
     std::string mName;
@@ -38,5 +38,5 @@ private:
 };
 
 // Writes `content` byte for byte, creating the parent folders.
-void WriteBytes (const juce::File& file, const std::string& content);
+void WriteBytes(const juce::File& file, const std::string& content);
 } // namespace Orn::Test

@@ -14,67 +14,67 @@ namespace Orn::Tessel::Utils
 {
 namespace
 {
-bool IsBlank (char c) noexcept
+bool IsBlank(char c) noexcept
 {
-    return std::isspace (static_cast<unsigned char> (c)) != 0;
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
-std::string Trimmed (const std::string& text)
+std::string Trimmed(const std::string& text)
 {
-    const auto first = std::find_if_not (text.begin(), text.end(), IsBlank);
-    const auto last = std::find_if_not (text.rbegin(), text.rend(), IsBlank).base();
-    return first < last ? std::string (first, last) : std::string();
+    const auto first = std::find_if_not(text.begin(), text.end(), IsBlank);
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), IsBlank).base();
+    return first < last ? std::string(first, last) : std::string();
 }
 
-bool IsPlainAscii (const std::string& text) noexcept
+bool IsPlainAscii(const std::string& text) noexcept
 {
-    return std::all_of (text.begin(), text.end(), [] (char c)
-                        {
-                            const auto byte = static_cast<unsigned char> (c);
-                            return byte != 0 && byte < 0x80;
-                        });
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte != 0 && byte < 0x80;
+    });
 }
 
 // A usable folder from the environment: set, not empty and absolute (relative ones are
 // ignored, as the XDG rules ask).
-std::string AbsoluteOrEmpty (const std::string& folder)
+std::string AbsoluteOrEmpty(const std::string& folder)
 {
-    return ! folder.empty() && folder.front() == '/' ? folder : std::string();
+    return !folder.empty() && folder.front() == '/' ? folder : std::string();
 }
 
-std::string Environment (const char* name)
+std::string Environment(const char* name)
 {
-    const char* value = std::getenv (name);
-    return value != nullptr ? std::string (value) : std::string();
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
 }
 
 std::string HomeFolder()
 {
-    if (auto home = AbsoluteOrEmpty (Environment ("HOME")); ! home.empty())
+    if (auto home = AbsoluteOrEmpty(Environment("HOME")); !home.empty())
         return home;
 
-    std::vector<char> buffer (16384);
-    passwd entry {};
+    std::vector<char> buffer(16384);
+    passwd entry{};
     passwd* found = nullptr;
 
-    if (::getpwuid_r (::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr && found->pw_dir != nullptr)
-        return AbsoluteOrEmpty (found->pw_dir);
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
+        && found->pw_dir != nullptr)
+        return AbsoluteOrEmpty(found->pw_dir);
 
     return {};
 }
 
-std::string PreferencesFolder (int scope)
+std::string PreferencesFolder(int scope)
 {
     if (scope == 0)
     {
-        const auto dirs = Environment ("XDG_CONFIG_DIRS");
-        const auto first = AbsoluteOrEmpty (dirs.substr (0, dirs.find (':')));
-        return first.empty() ? std::string ("/etc/xdg") : first;
+        const auto dirs = Environment("XDG_CONFIG_DIRS");
+        const auto first = AbsoluteOrEmpty(dirs.substr(0, dirs.find(':')));
+        return first.empty() ? std::string("/etc/xdg") : first;
     }
 
     if (scope == 1)
     {
-        if (auto configHome = AbsoluteOrEmpty (Environment ("XDG_CONFIG_HOME")); ! configHome.empty())
+        if (auto configHome = AbsoluteOrEmpty(Environment("XDG_CONFIG_HOME")); !configHome.empty())
             return configHome;
 
         const auto home = HomeFolder();
@@ -85,26 +85,28 @@ std::string PreferencesFolder (int scope)
 }
 
 // The whole file, or false when it is no regular file, cannot be read or is too large.
-bool ReadSmallFile (const std::string& path, std::string& content)
+bool ReadSmallFile(const std::string& path, std::string& content)
 {
     // Non-blocking, so that a named pipe put in place of the file cannot stall the caller.
-    const int fd = ::open (path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 
     if (fd < 0)
         return false;
 
-    struct stat info {};
-    bool ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size <= Config::scMaxFileBytes;
+    struct stat info
+    {
+    };
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= Config::scMaxFileBytes;
 
     if (ok)
     {
         // One byte more than allowed shows a file that grew since fstat.
-        std::string data (static_cast<std::size_t> (Config::scMaxFileBytes) + 1, '\0');
+        std::string data(static_cast<std::size_t>(Config::scMaxFileBytes) + 1, '\0');
         std::size_t got = 0;
 
         while (got < data.size())
         {
-            const auto n = ::read (fd, data.data() + got, data.size() - got);
+            const auto n = ::read(fd, data.data() + got, data.size() - got);
 
             if (n == 0)
                 break;
@@ -115,58 +117,58 @@ bool ReadSmallFile (const std::string& path, std::string& content)
                 break;
             }
 
-            got += static_cast<std::size_t> (n);
+            got += static_cast<std::size_t>(n);
         }
 
-        ok = ok && got <= static_cast<std::size_t> (Config::scMaxFileBytes);
+        ok = ok && got <= static_cast<std::size_t>(Config::scMaxFileBytes);
 
         if (ok)
         {
-            data.resize (got);
-            content = std::move (data);
+            data.resize(got);
+            content = std::move(data);
         }
     }
 
-    ::close (fd);
+    ::close(fd);
     return ok;
 }
 } // namespace
 
-Config::Config (int scope, const std::string& productId, const std::string& vendorName)
-    : mScope (static_cast<std::int32_t> (scope)), mProductId (productId), mVendorName (vendorName)
+Config::Config(int scope, const std::string& productId, const std::string& vendorName)
+    : mScope(static_cast<std::int32_t>(scope)), mProductId(productId), mVendorName(vendorName)
 {
 }
 
-std::string Config::GetTesselIDStr (const std::string& vendorName)
+std::string Config::GetTesselIDStr(const std::string& vendorName)
 {
     std::string id = "com." + vendorName + ".";
-    id.erase (std::remove_if (id.begin(), id.end(), IsBlank), id.end());
-    std::transform (id.begin(), id.end(), id.begin(), [] (char c)
-                    { return static_cast<char> (std::tolower (static_cast<unsigned char> (c))); });
+    id.erase(std::remove_if(id.begin(), id.end(), IsBlank), id.end());
+    std::transform(id.begin(), id.end(), id.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
     return id;
 }
 
 std::string Config::GetFilePath() const
 {
-    const auto domain = GetTesselIDStr (mVendorName) + mProductId;
+    const auto domain = GetTesselIDStr(mVendorName) + mProductId;
 
     // The domain names a file inside the folder and nothing else.
-    if (domain.find ('/') != std::string::npos || domain.find ('\0') != std::string::npos)
+    if (domain.find('/') != std::string::npos || domain.find('\0') != std::string::npos)
         return {};
 
-    const auto folder = PreferencesFolder (mScope);
+    const auto folder = PreferencesFolder(mScope);
     return folder.empty() ? std::string() : folder + "/" + domain + ".conf";
 }
 
-bool Config::GetString (const std::string& key, std::string& value) const
+bool Config::GetString(const std::string& key, std::string& value) const
 {
-    if (key.empty() || ! IsPlainAscii (key))
+    if (key.empty() || !IsPlainAscii(key))
         return false;
 
     const auto path = GetFilePath();
     std::string content;
 
-    if (path.empty() || ! ReadSmallFile (path, content))
+    if (path.empty() || !ReadSmallFile(path, content))
         return false;
 
     bool found = false;
@@ -175,35 +177,35 @@ bool Config::GetString (const std::string& key, std::string& value) const
 
     while (start < content.size())
     {
-        auto end = content.find ('\n', start);
+        auto end = content.find('\n', start);
 
         if (end == std::string::npos)
             end = content.size();
 
-        std::string line = content.substr (start, end - start);
+        std::string line = content.substr(start, end - start);
         start = end + 1;
 
-        if (! line.empty() && line.back() == '\r')
+        if (!line.empty() && line.back() == '\r')
             line.pop_back();
 
-        const auto firstNonBlank = std::find_if_not (line.begin(), line.end(), IsBlank);
+        const auto firstNonBlank = std::find_if_not(line.begin(), line.end(), IsBlank);
 
         if (firstNonBlank == line.end() || *firstNonBlank == '#')
             continue;
 
-        const auto split = line.find ('=');
+        const auto split = line.find('=');
 
-        if (split == std::string::npos || Trimmed (line.substr (0, split)) != key)
+        if (split == std::string::npos || Trimmed(line.substr(0, split)) != key)
             continue;
 
-        result = line.substr (split + 1);
+        result = line.substr(split + 1);
         found = true;
     }
 
-    if (! found || result.size() > scMaxValueBytes || ! IsPlainAscii (result))
+    if (!found || result.size() > scMaxValueBytes || !IsPlainAscii(result))
         return false;
 
-    value = std::move (result);
+    value = std::move(result);
     return true;
 }
 } // namespace Orn::Tessel::Utils

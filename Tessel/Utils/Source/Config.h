@@ -18,15 +18,15 @@ namespace Orn::Tessel::Utils
 class Config
 {
 public:
-    Config (int scope, const std::string& productId, const std::string& vendorName);
+    Config(int scope, const std::string& productId, const std::string& vendorName);
 
     // "com." + vendorName + ".", in lower case, with every blank removed.
-    static std::string GetTesselIDStr (const std::string& vendorName);
+    static std::string GetTesselIDStr(const std::string& vendorName);
 
     // Reads the value stored under `key` into `value` and returns true. Returns false and
     // leaves `value` as it was when there is no such value, when it has 512 bytes or more or
     // anything but plain ASCII, or when the scope is neither 0 nor 1.
-    bool GetString (const std::string& key, std::string& value) const;
+    bool GetString(const std::string& key, std::string& value) const;
 
     // The preferences file this reader reads; empty for an unknown scope or a domain that is
     // no plain file name.

@@ -32,13 +32,11 @@ public:
     {
         const auto frames = static_cast<std::size_t>(mFifo.getTotalSize());
         bool allocated = true;
-        ForEachChannel(
-            [&](auto*& buffer)
-            {
-                using Element = std::remove_pointer_t<std::remove_reference_t<decltype(buffer)>>;
-                buffer = static_cast<Element*>(std::malloc(frames * sizeof(Element)));
-                allocated = allocated && buffer != nullptr;
-            });
+        ForEachChannel([&](auto*& buffer) {
+            using Element = std::remove_pointer_t<std::remove_reference_t<decltype(buffer)>>;
+            buffer = static_cast<Element*>(std::malloc(frames * sizeof(Element)));
+            allocated = allocated && buffer != nullptr;
+        });
         // Without memory the FIFO stays empty and accepts nothing.
         mUsable = allocated;
     }
@@ -57,7 +55,7 @@ public:
     // (a null source is written as zero elements).
     std::size_t Push(std::size_t numFrames, const Ts*... channels) noexcept
     {
-        if (! mUsable)
+        if (!mUsable)
             return 0;
 
         int start1, size1, start2, size2;
@@ -66,7 +64,7 @@ public:
         if (written <= 0)
             return 0;
 
-        CopyIn(std::index_sequence_for<Ts...> {}, start1, size1, start2, size2, channels...);
+        CopyIn(std::index_sequence_for<Ts...>{}, start1, size1, start2, size2, channels...);
         mFifo.finishedWrite(written);
         return static_cast<std::size_t>(written);
     }
@@ -75,7 +73,7 @@ public:
     // Returns the number of frames consumed.
     std::size_t Pull(std::size_t numFrames, Ts*... channels) noexcept
     {
-        if (! mUsable)
+        if (!mUsable)
             return 0;
 
         int start1, size1, start2, size2;
@@ -84,7 +82,7 @@ public:
         if (read <= 0)
             return 0;
 
-        CopyOut(std::index_sequence_for<Ts...> {}, start1, size1, start2, size2, channels...);
+        CopyOut(std::index_sequence_for<Ts...>{}, start1, size1, start2, size2, channels...);
         mFifo.finishedRead(read);
         return static_cast<std::size_t>(read);
     }
@@ -133,7 +131,8 @@ private:
     }
 
     template <std::size_t... Is>
-    void CopyIn(std::index_sequence<Is...>, int start1, int size1, int start2, int size2, const Ts*... channels) noexcept
+    void CopyIn(std::index_sequence<Is...>, int start1, int size1, int start2, int size2,
+                const Ts*... channels) noexcept
     {
         (CopyRangeIn(std::get<Is>(mBuffers), channels, start1, size1, start2, size2), ...);
     }
@@ -145,7 +144,7 @@ private:
     }
 
     juce::AbstractFifo mFifo;
-    std::tuple<Ts*...> mBuffers {};
+    std::tuple<Ts*...> mBuffers{};
     bool mUsable = false;
 };
 } // namespace Orn::Zinc

@@ -18,7 +18,7 @@ NonlinearRange::NonlinearRange(double start, double end) : mMin(start), mMax(end
 double NonlinearRange::GetPosition(double value) const noexcept
 {
     const double width = mMax - mMin;
-    if (! (width != 0.0) || ! std::isfinite(width))
+    if (!(width != 0.0) || !std::isfinite(width))
         return 0.0; // an empty or unbounded range places everything at its start
 
     const double clamped = std::clamp(value, std::min(mMin, mMax), std::max(mMin, mMax));
@@ -49,7 +49,7 @@ double NonlinearRange::getValue(double x) const noexcept
 
     const RangePoint* points = mPoints.begin();
     const double t = (x - mMin) / (mMax - mMin);
-    if (! std::isfinite(x) || ! std::isfinite(t) || t <= 0.0 || numPoints < 2)
+    if (!std::isfinite(x) || !std::isfinite(t) || t <= 0.0 || numPoints < 2)
         return points[0].mMapped;
 
     int i = numPoints - 1;

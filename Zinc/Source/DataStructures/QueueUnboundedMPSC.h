@@ -34,8 +34,8 @@ public:
         Node(const Node&) = delete;
         Node& operator=(const Node&) = delete;
 
-        std::atomic<Node*> next { nullptr };
-        T value {};
+        std::atomic<Node*> next{nullptr};
+        T value{};
     };
 
     QueueUnboundedMPSC() : mHead(new Node), mTail(mHead.load(std::memory_order_relaxed)) {}

@@ -92,7 +92,7 @@ public:
 private:
     struct Node
     {
-        std::atomic<Node*> next { nullptr };
+        std::atomic<Node*> next{nullptr};
         alignas(T) unsigned char storage[sizeof(T)];
 
         T* Value() noexcept { return std::launder(reinterpret_cast<T*>(storage)); }

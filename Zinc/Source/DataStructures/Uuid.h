@@ -40,6 +40,6 @@ public:
     bool operator!=(const Uuid& other) const noexcept { return mBytes != other.mBytes; }
 
 private:
-    std::array<std::uint8_t, scNumBytes> mBytes {};
+    std::array<std::uint8_t, scNumBytes> mBytes{};
 };
 } // namespace Orn::Zinc

@@ -85,7 +85,7 @@ public:
 
     void prepareToPlay(double sampleRate, int hostBlockSize) override
     {
-        if (! (sampleRate > 0.0 && sampleRate <= std::numeric_limits<double>::max()) || hostBlockSize <= 0)
+        if (!(sampleRate > 0.0 && sampleRate <= std::numeric_limits<double>::max()) || hostBlockSize <= 0)
             return;
 
         mSampleRate = sampleRate;
@@ -111,7 +111,7 @@ public:
         if (n <= 0 || hostChannels <= 0)
             return;
 
-        if (! mBuffersAllocated)
+        if (!mBuffersAllocated)
         {
             // Not prepared (or released): nothing to process with, deliver silence.
             ClearHostBuffer(buffer);
@@ -161,7 +161,7 @@ public:
             ProcessPost(output, mWorkOut, length, m, outs);
         }
 
-        if (mGuard == OutputGuard::On && ! IsOutputSafe(buffer, std::min(totalOuts, hostChannels), n))
+        if (mGuard == OutputGuard::On && !IsOutputSafe(buffer, std::min(totalOuts, hostChannels), n))
             ClearHostBuffer(buffer);
     }
 
@@ -254,13 +254,13 @@ protected:
         mBuffersAllocated = true;
 
         // Without memory processBlock delivers silence instead of touching missing buffers.
-        if (! allocated)
+        if (!allocated)
             DeallocateBuffers();
     }
 
     void DeallocateBuffers() noexcept
     {
-        if (! mBuffersAllocated)
+        if (!mBuffersAllocated)
             return;
 
         for (int ch = 0; ch < scMaxChannels; ++ch)
@@ -377,8 +377,8 @@ private:
 
     // Adds the events of source in [from, to) at their position + shift, as long as they fit
     // the bytes reserved for dest.
-    static void AddEvents(juce::MidiBuffer& dest, int reservedBytes, const juce::MidiBuffer& source,
-                          int from, int to, int shift) noexcept
+    static void AddEvents(juce::MidiBuffer& dest, int reservedBytes, const juce::MidiBuffer& source, int from, int to,
+                          int shift) noexcept
     {
         if (from >= to || source.isEmpty())
             return;

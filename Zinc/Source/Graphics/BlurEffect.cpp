@@ -23,7 +23,8 @@ inline uint8_t AverageWithGain(int32_t sum, float reciprocal, float gain) noexce
 }
 } // namespace
 
-BlurEffect::BlurEffect(int r, Quality p, float gain) : passes(static_cast<int>(p)), radius(juce::jmax(0, r)), alphaGain(gain)
+BlurEffect::BlurEffect(int r, Quality p, float gain)
+    : passes(static_cast<int>(p)), radius(juce::jmax(0, r)), alphaGain(gain)
 {
 }
 
@@ -61,8 +62,8 @@ void BlurEffect::Blur(juce::Image::BitmapData& data)
     {
         sums.resize(rowBytes);
         const int r = std::min(radius, width);
-        const int firstInner = r + 1;          // first x with x - r - 1 >= 0
-        const int endInner = width - r;        // one past the last x with x + r <= width - 1
+        const int firstInner = r + 1;   // first x with x - r - 1 >= 0
+        const int endInner = width - r; // one past the last x with x + r <= width - 1
         const float innerReciprocal = 1.0f / static_cast<float>(2 * r + 1);
         const auto edge = [this](uint8_t* line, const int32_t* s, int x) {
             const int32_t* high = s + static_cast<size_t>(rows.end[static_cast<size_t>(x)]) * Channels;
@@ -138,8 +139,10 @@ void BlurEffect::Blur(juce::Image::BitmapData& data)
 
                 for (int y = 0; y < height; ++y)
                 {
-                    const int32_t* high = sums.data() + static_cast<size_t>(columns.end[static_cast<size_t>(y)]) * stripBytes;
-                    const int32_t* low = sums.data() + static_cast<size_t>(columns.start[static_cast<size_t>(y)]) * stripBytes;
+                    const int32_t* high =
+                        sums.data() + static_cast<size_t>(columns.end[static_cast<size_t>(y)]) * stripBytes;
+                    const int32_t* low =
+                        sums.data() + static_cast<size_t>(columns.start[static_cast<size_t>(y)]) * stripBytes;
                     const float reciprocal = columns.reciprocal[static_cast<size_t>(y)];
                     uint8_t* out = data.getLinePointer(y) + k0;
                     for (size_t j = 0; j < n; ++j)
@@ -152,7 +155,7 @@ void BlurEffect::Blur(juce::Image::BitmapData& data)
 
 void BlurEffect::BlurImage(juce::Image& image)
 {
-    if (radius <= 0 || ! image.isValid())
+    if (radius <= 0 || !image.isValid())
         return;
 
     juce::Image::BitmapData data(image, juce::Image::BitmapData::readWrite);
@@ -179,11 +182,11 @@ void BlurEffect::BlurImage(juce::Image& image)
 
 void BlurEffect::applyEffect(juce::Image& source, juce::Graphics& g, float, float alpha)
 {
-    if (! source.isValid())
+    if (!source.isValid())
         return;
 
     const auto format = source.getFormat();
-    if (! copy.isValid() || copy.getFormat() != format || copy.getWidth() != source.getWidth()
+    if (!copy.isValid() || copy.getFormat() != format || copy.getWidth() != source.getWidth()
         || copy.getHeight() != source.getHeight() || copy.getReferenceCount() > 1)
         copy = juce::Image(format, source.getWidth(), source.getHeight(), false, juce::SoftwareImageType());
 
@@ -199,7 +202,7 @@ void BlurEffect::applyEffect(juce::Image& source, juce::Graphics& g, float, floa
             copied = true;
         }
     }
-    if (! copied)
+    if (!copied)
     {
         copy.clear(copy.getBounds());
         juce::Graphics(copy).drawImageAt(source, 0, 0);

@@ -10,7 +10,7 @@ juce::Rectangle<float> GetBoundsInGLContext(const juce::OpenGLContext& context, 
                                             juce::Rectangle<float> bounds, bool flipVertically)
 {
     const juce::Component* target = context.getTargetComponent();
-    if (target == nullptr || ! target->isParentOf(&component))
+    if (target == nullptr || !target->isParentOf(&component))
         return bounds;
 
     // The nearest translucent ancestor up to the target, else the target.
@@ -32,7 +32,7 @@ juce::Rectangle<float> GetBoundsInGLContext(const juce::OpenGLContext& context, 
     }
 
     const auto scale = static_cast<float>(context.getRenderingScale());
-    return { std::min(topLeft.x, bottomRight.x) * scale, std::min(topLeft.y, bottomRight.y) * scale,
-             std::abs(bottomRight.x - topLeft.x) * scale, std::abs(bottomRight.y - topLeft.y) * scale };
+    return {std::min(topLeft.x, bottomRight.x) * scale, std::min(topLeft.y, bottomRight.y) * scale,
+            std::abs(bottomRight.x - topLeft.x) * scale, std::abs(bottomRight.y - topLeft.y) * scale};
 }
 } // namespace Orn::Zinc

@@ -28,7 +28,7 @@ void GlowEffect::SetGlowSmoothness(BlurEffect::Quality smoothness)
 
 void GlowEffect::applyEffect(juce::Image& source, juce::Graphics& g, float, float)
 {
-    if (! source.isValid())
+    if (!source.isValid())
         return;
 
     juce::Image glow = source.createCopy();
@@ -47,13 +47,17 @@ void GlowEffect::DrawForPath(juce::Graphics& g, juce::Path& path)
 
     // Computed in double so that far-away or non-finite bounds fail the size test below instead
     // of overflowing an int.
-    const double left = std::max(std::floor(static_cast<double>(bounds.getX())), static_cast<double>(clip.getX())) - reach;
-    const double top = std::max(std::floor(static_cast<double>(bounds.getY())), static_cast<double>(clip.getY())) - reach;
-    const double right = std::min(std::ceil(static_cast<double>(bounds.getRight())), static_cast<double>(clip.getRight())) + reach;
-    const double bottom = std::min(std::ceil(static_cast<double>(bounds.getBottom())), static_cast<double>(clip.getBottom())) + reach;
+    const double left =
+        std::max(std::floor(static_cast<double>(bounds.getX())), static_cast<double>(clip.getX())) - reach;
+    const double top =
+        std::max(std::floor(static_cast<double>(bounds.getY())), static_cast<double>(clip.getY())) - reach;
+    const double right =
+        std::min(std::ceil(static_cast<double>(bounds.getRight())), static_cast<double>(clip.getRight())) + reach;
+    const double bottom =
+        std::min(std::ceil(static_cast<double>(bounds.getBottom())), static_cast<double>(clip.getBottom())) + reach;
     const double width = right - left;
     const double height = bottom - top;
-    if (! (width > 0.0) || ! (height > 0.0))
+    if (!(width > 0.0) || !(height > 0.0))
         return;
 
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
@@ -66,7 +70,9 @@ void GlowEffect::DrawForPath(juce::Graphics& g, juce::Path& path)
     {
         juce::Graphics ig(image);
         ig.setColour(juce::Colours::white);
-        ig.fillPath(path, juce::AffineTransform::translation(static_cast<float>(-left), static_cast<float>(-top)).scaled(scale));
+        ig.fillPath(
+            path,
+            juce::AffineTransform::translation(static_cast<float>(-left), static_cast<float>(-top)).scaled(scale));
     }
 
     blur.SetRadius(juce::roundToInt(scale * static_cast<float>(glowSize)));
@@ -74,7 +80,7 @@ void GlowEffect::DrawForPath(juce::Graphics& g, juce::Path& path)
     blur.SetRadius(glowSize);
 
     g.setColour(glowColour);
-    g.drawImage(image, static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height), 0, 0,
-                imageWidth, imageHeight, true);
+    g.drawImage(image, static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height),
+                0, 0, imageWidth, imageHeight, true);
 }
 } // namespace Orn::Zinc

@@ -37,7 +37,7 @@ public:
     void DrawForPath(juce::Graphics& g, juce::Path& path);
 
 private:
-    BlurEffect blur { 1, BlurEffect::Low, 1.0f };
+    BlurEffect blur{1, BlurEffect::Low, 1.0f};
     int glowSize = 8;
     juce::Colour glowColour = juce::Colours::orange;
     float glowIntensity = 1.0f;

@@ -14,9 +14,8 @@ bool GraphicsUtils::IsOpenGLImage(const juce::Image& image)
     return dynamic_cast<const juce::OpenGLImageType*>(type.get()) != nullptr;
 }
 
-void GraphicsUtils::DrawImageWithDisabledTint(juce::Graphics& g, const juce::Image& image,
-                                              juce::Rectangle<int> target, juce::Rectangle<int> source,
-                                              bool enabled, juce::Colour tint)
+void GraphicsUtils::DrawImageWithDisabledTint(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> target,
+                                              juce::Rectangle<int> source, bool enabled, juce::Colour tint)
 {
     const auto draw = [&](bool fillAlphaChannel) {
         g.drawImage(image, target.getX(), target.getY(), target.getWidth(), target.getHeight(), source.getX(),
@@ -29,13 +28,13 @@ void GraphicsUtils::DrawImageWithDisabledTint(juce::Graphics& g, const juce::Ima
         return;
     }
 
-    if (! tint.isOpaque())
+    if (!tint.isOpaque())
     {
         g.setOpacity(1.0f);
         draw(false);
     }
 
-    if (! tint.isTransparent())
+    if (!tint.isTransparent())
     {
         g.setColour(tint);
         draw(true); // the tint in the image's shape

@@ -14,9 +14,8 @@ public:
 
     // Draws the source area of the image into the target. When not enabled, the tint is laid over
     // in the image's own shape (a translucent tint keeps the image below it; an opaque one replaces it).
-    static void DrawImageWithDisabledTint(juce::Graphics& g, const juce::Image& image,
-                                          juce::Rectangle<int> target, juce::Rectangle<int> source,
-                                          bool enabled, juce::Colour tint);
+    static void DrawImageWithDisabledTint(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> target,
+                                          juce::Rectangle<int> source, bool enabled, juce::Colour tint);
 
     GraphicsUtils() = delete;
 };

@@ -8,7 +8,7 @@ namespace
 {
 constexpr unsigned int kFramebufferTarget = 0x8D40;           // GL_FRAMEBUFFER
 constexpr unsigned int kIncompleteMissingAttachment = 0x8CD7; // GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT
-constexpr int kMaxErrorsDrained = 64;                          // a lost context may report errors forever
+constexpr int kMaxErrorsDrained = 64;                         // a lost context may report errors forever
 } // namespace
 
 OpenGLFramebufferWatchdog::~OpenGLFramebufferWatchdog()
@@ -24,7 +24,7 @@ unsigned int OpenGLFramebufferWatchdog::QueryFramebufferStatus()
 void OpenGLFramebufferWatchdog::checkAndResetIncompleteOpenGLFramebuffer()
 {
     auto* context = juce::OpenGLContext::getCurrentContext();
-    if (context == nullptr || ! context->isAttached() || ! context->isActive())
+    if (context == nullptr || !context->isAttached() || !context->isActive())
         return;
 
     if (QueryFramebufferStatus() != kIncompleteMissingAttachment)

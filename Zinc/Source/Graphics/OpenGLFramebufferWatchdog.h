@@ -35,7 +35,7 @@ protected:
     virtual unsigned int QueryFramebufferStatus();
 
 private:
-    std::atomic<juce::OpenGLContext*> pendingContext { nullptr };
+    std::atomic<juce::OpenGLContext*> pendingContext{nullptr};
 
     JUCE_DECLARE_NON_COPYABLE(OpenGLFramebufferWatchdog)
 };

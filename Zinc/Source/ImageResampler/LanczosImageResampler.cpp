@@ -80,8 +80,7 @@ AxisFilter MakeAxisFilter(int sourceSize, int destSize)
     for (int d = 0; d < destSize; ++d)
     {
         const auto& run = runs[static_cast<size_t>(d)];
-        std::transform(run.begin(), run.end(),
-                       filter.weights.begin() + static_cast<std::ptrdiff_t>(d) * filter.taps,
+        std::transform(run.begin(), run.end(), filter.weights.begin() + static_cast<std::ptrdiff_t>(d) * filter.taps,
                        [](double w) { return static_cast<float>(w); });
     }
     return filter;
@@ -96,9 +95,7 @@ class RowResampler
 {
 public:
     RowResampler(int sourceWidth, int sourceHeight, int destWidth, int destHeight)
-        : mSourceHeight(sourceHeight),
-          mDestWidth(destWidth),
-          mDestHeight(destHeight),
+        : mSourceHeight(sourceHeight), mDestWidth(destWidth), mDestHeight(destHeight),
           mVertical(MakeAxisFilter(sourceHeight, destHeight))
     {
         // Horizontally every destination sample reads a window of mTaps source samples that
@@ -183,7 +180,7 @@ private:
         for (int x = 0; x < mDestWidth; ++x, weights += mTaps)
         {
             const float* source = line + static_cast<size_t>(mWindowStart[static_cast<size_t>(x)]) * Channels;
-            std::array<float, Channels> sum {};
+            std::array<float, Channels> sum{};
             for (int k = 0; k < mTaps; ++k)
             {
                 const float w = weights[k];
@@ -214,7 +211,7 @@ private:
 const std::array<float, 256>& InputTable()
 {
     static const auto table = [] {
-        std::array<float, 256> t {};
+        std::array<float, 256> t{};
         for (int v = 0; v < 256; ++v)
             t[static_cast<size_t>(v)] = static_cast<float>(v) / 255.0f;
         return t;
@@ -226,7 +223,7 @@ const std::array<float, 256>& InputTable()
 const std::array<std::uint8_t, kOutputSteps>& OutputTable()
 {
     static const auto table = [] {
-        std::array<std::uint8_t, kOutputSteps> t {};
+        std::array<std::uint8_t, kOutputSteps> t{};
         for (int j = 0; j < kOutputSteps; ++j)
             t[static_cast<size_t>(j)] = static_cast<std::uint8_t>(static_cast<int>(j * 255.0 / kOutputSteps + 0.5));
         return t;
@@ -298,8 +295,8 @@ juce::Image Run(const juce::Image& source, int width, int height)
             {
                 const std::uint8_t* row = unpremultiply.data() + pixel[alphaIndex] * 256;
                 for (int c = 0; c < Channels; ++c)
-                    value[c] = c == alphaIndex ? static_cast<float>(pixel[c]) * kAlphaToFloat
-                                               : inputTable[row[pixel[c]]];
+                    value[c] =
+                        c == alphaIndex ? static_cast<float>(pixel[c]) * kAlphaToFloat : inputTable[row[pixel[c]]];
             }
             else
             {
@@ -308,7 +305,7 @@ juce::Image Run(const juce::Image& source, int width, int height)
             }
         }
 
-        if (! resampler.PutLine(line.data()))
+        if (!resampler.PutLine(line.data()))
             return {};
 
         while (const float* filtered = resampler.GetLine())
@@ -350,22 +347,18 @@ juce::Image Run(const juce::Image& source, int width, int height)
 
 juce::Image LanczosImageResampler::Resample(const juce::Image& source, int width, int height)
 {
-    if (! source.isValid() || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+    if (!source.isValid() || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
         return {};
     if (std::max(source.getWidth(), source.getHeight()) > kMaxSide)
         return {};
 
     switch (source.getFormat())
     {
-        case juce::Image::ARGB:
-            return Run<4>(source, width, height);
-        case juce::Image::RGB:
-            return Run<3>(source, width, height);
-        case juce::Image::SingleChannel:
-            return Run<1>(source, width, height);
+        case juce::Image::ARGB: return Run<4>(source, width, height);
+        case juce::Image::RGB: return Run<3>(source, width, height);
+        case juce::Image::SingleChannel: return Run<1>(source, width, height);
         case juce::Image::UnknownFormat:
-        default:
-            return {};
+        default: return {};
     }
 }
 } // namespace Orn::Zinc

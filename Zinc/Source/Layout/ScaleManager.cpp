@@ -1,6 +1,6 @@
 // GCC 12 reports a false dangling pointer inside juce::ListenerList::call (the list registers
 // its iterator on the stack); the diagnostic is off where that template is parsed.
-#if defined(__GNUC__) && ! defined(__clang__) && __GNUC__ >= 12
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
 #endif
 
@@ -160,7 +160,7 @@ void ScaleManager::UpdateConstrainerParameters()
     const double aspect = static_cast<double>(mDefaultWidth + frameWidth) / (mDefaultHeight + frameHeight);
 
     bool changed = false;
-    if (mMainComponent != nullptr && ! IsFullScreen(mMainComponent))
+    if (mMainComponent != nullptr && !IsFullScreen(mMainComponent))
     {
         const int margin = IsApplication() ? 0 : -kPluginDisplayMargin;
         const auto centre = mMainComponent->getScreenBounds().getCentre();
@@ -237,8 +237,8 @@ void ScaleManager::RemoveListener(Listener* listener)
 void ScaleManager::componentMovedOrResized(juce::Component& component, bool wasMoved, bool wasResized)
 {
     juce::ignoreUnused(wasMoved);
-    if (! wasResized || component.getHeight() == 0 || component.getWidth() <= kIgnoredWidth
-        || mPluginEditor == nullptr || mDefaultWidth <= 0 || mDefaultHeight <= 0)
+    if (!wasResized || component.getHeight() == 0 || component.getWidth() <= kIgnoredWidth || mPluginEditor == nullptr
+        || mDefaultWidth <= 0 || mDefaultHeight <= 0)
         return;
 
     if (&component == mMainComponent && GetFrameSize() != mLimitsFrame)
@@ -269,7 +269,7 @@ void ScaleManager::componentMovedOrResized(juce::Component& component, bool wasM
     else
     {
         const double shape = static_cast<double>(width) / height;
-        if (height > width || (shape < aspect && ! IsApplication()))
+        if (height > width || (shape < aspect && !IsApplication()))
         {
             // Fit the width, bars above and below.
             const int contentHeight = Round(width / aspect);
@@ -333,7 +333,7 @@ void ScaleManager::checkBounds(juce::Rectangle<int>& bounds, const juce::Rectang
                                const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
                                bool isStretchingBottom, bool isStretchingRight)
 {
-    if (! (isStretchingTop || isStretchingLeft || isStretchingBottom || isStretchingRight))
+    if (!(isStretchingTop || isStretchingLeft || isStretchingBottom || isStretchingRight))
     {
         // Only moved: the limits stay as they are.
         ComponentBoundsConstrainer::checkBounds(bounds, previousBounds, limits, false, false, false, false);
@@ -345,7 +345,7 @@ void ScaleManager::checkBounds(juce::Rectangle<int>& bounds, const juce::Rectang
                                             isStretchingBottom, isStretchingRight);
 
     int maxHeight = limits.getHeight();
-    if (! IsApplication() && mMainComponent != nullptr)
+    if (!IsApplication() && mMainComponent != nullptr)
     {
         const auto* display = GetMainComponentDisplay();
         // No display: no clamp.

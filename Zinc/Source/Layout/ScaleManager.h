@@ -26,10 +26,7 @@ public:
         virtual void ResizeStarted() {}
         virtual void ResizeEnded() = 0;
         virtual void DefaultSizeChanged() {}
-        virtual void ScaleChanged(float widthRatio, float heightRatio)
-        {
-            juce::ignoreUnused(widthRatio, heightRatio);
-        }
+        virtual void ScaleChanged(float widthRatio, float heightRatio) { juce::ignoreUnused(widthRatio, heightRatio); }
     };
 
     ScaleManager() = default;
@@ -99,7 +96,7 @@ private:
     int mDefaultHeight = 1;
     float mMinimumScale = 1.0f;
     float mMaximumScale = 1.0f;
-    std::atomic<float> mWidthRatio {1.0f};
+    std::atomic<float> mWidthRatio{1.0f};
     float mHeightRatio = 1.0f;
     // The frame the limits were last computed with; a frame that becomes known later (the
     // window manager reports it after the window appears) recomputes them on the next resize.

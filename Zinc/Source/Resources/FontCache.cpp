@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 
 #if JUCE_LINUX || JUCE_BSD
@@ -49,8 +49,9 @@ bool IsReadableFont(const juce::MemoryBlock& data)
         return false;
     FT_Face face = nullptr;
     bool readable = false;
-    if (FT_New_Memory_Face(library, static_cast<const FT_Byte*>(data.getData()),
-                           static_cast<FT_Long>(data.getSize()), 0, &face) == 0)
+    if (FT_New_Memory_Face(library, static_cast<const FT_Byte*>(data.getData()), static_cast<FT_Long>(data.getSize()),
+                           0, &face)
+        == 0)
     {
         readable = face->num_charmaps > 0 && face->charmaps != nullptr;
         FT_Done_Face(face);
@@ -69,7 +70,8 @@ int FontCache::FontDescHashFunction::generateHash(const FontDesc& desc, int uppe
         return 0;
     const auto slots = static_cast<std::uint32_t>(upperLimit);
     const auto a = static_cast<std::uint32_t>(desc.name.hashCode()) % slots;
-    const auto b = static_cast<std::uint32_t>(juce::var(static_cast<double>(desc.height)).toString().hashCode()) % slots;
+    const auto b =
+        static_cast<std::uint32_t>(juce::var(static_cast<double>(desc.height)).toString().hashCode()) % slots;
     const auto c = static_cast<std::uint32_t>(desc.styleFlags) % slots;
 
     std::uint32_t h = a + kGoldenRatio;
@@ -80,10 +82,7 @@ int FontCache::FontDescHashFunction::generateHash(const FontDesc& desc, int uppe
     return slot < 0 ? slot + upperLimit : slot;
 }
 
-FontCache::FontCache(Resources::Ptr resources)
-    : mResources(std::move(resources))
-{
-}
+FontCache::FontCache(Resources::Ptr resources) : mResources(std::move(resources)) {}
 
 FontCache::~FontCache()
 {
@@ -114,7 +113,7 @@ FontCache::FontDesc FontCache::Parse(const juce::String& description)
         // A style word is no name; its flag is set below.
         const bool isStyle = std::any_of(std::begin(kStyleWords), std::end(kStyleWords),
                                          [&token](const StyleWord& style) { return token == style.word; });
-        if (! isStyle)
+        if (!isStyle)
             desc.name = token.trimCharactersAtStart("'").trimCharactersAtEnd("'");
     }
 

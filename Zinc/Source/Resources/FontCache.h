@@ -26,7 +26,7 @@ public:
         {
             return name == other.name && height == other.height && styleFlags == other.styleFlags;
         }
-        bool operator!=(const FontDesc& other) const noexcept { return ! (*this == other); }
+        bool operator!=(const FontDesc& other) const noexcept { return !(*this == other); }
     };
 
     struct FontDescHashFunction
@@ -45,8 +45,8 @@ public:
 
 private:
     Resources::Ptr mResources;
-    juce::HashMap<FontDesc, juce::Font, FontDescHashFunction> mFonts {101};
-    juce::HashMap<juce::String, juce::Typeface::Ptr> mTypefaces {101};
+    juce::HashMap<FontDesc, juce::Font, FontDescHashFunction> mFonts{101};
+    juce::HashMap<juce::String, juce::Typeface::Ptr> mTypefaces{101};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FontCache)
 };

@@ -5,10 +5,7 @@ namespace Orn::Zinc
 UniqueStringID ImageCache::sUniqueStringID;
 juce::CriticalSection ImageCache::sUniqueStringIDLock;
 
-ImageCache::ImageCache(Resources::Ptr resources)
-    : mResources(std::move(resources))
-{
-}
+ImageCache::ImageCache(Resources::Ptr resources) : mResources(std::move(resources)) {}
 
 ImageCache::~ImageCache() = default;
 
@@ -45,14 +42,14 @@ juce::Image ImageCache::getImage(const juce::String& path)
     if (mRawImageSource != nullptr)
         image = mRawImageSource->LoadRawImage(path.replace(".png", ".raw"));
 
-    if (! image.isValid())
+    if (!image.isValid())
     {
         std::unique_ptr<juce::InputStream> stream(mResources->GetFile(path));
         if (stream != nullptr)
             image = juce::ImageFileFormat::loadFrom(*stream);
     }
 
-    if (! image.isValid())
+    if (!image.isValid())
         return {};
 
     const juce::ScopedLock registryLock(sUniqueStringIDLock);

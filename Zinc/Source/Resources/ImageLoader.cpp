@@ -1,6 +1,6 @@
 // GCC 12 reports a false dangling pointer inside juce::ListenerList::call (the list registers
 // its iterator on the stack); the diagnostic is off where that template is parsed.
-#if defined(__GNUC__) && ! defined(__clang__) && __GNUC__ >= 12
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
 #endif
 
@@ -22,9 +22,7 @@ juce::File FileFor(const juce::String& path)
 }
 } // namespace
 
-ImageLoader::ImageLoader(ScaleManager& scaleManager)
-    : juce::Thread("ImageLoader"),
-      mScaleManager(scaleManager)
+ImageLoader::ImageLoader(ScaleManager& scaleManager) : juce::Thread("ImageLoader"), mScaleManager(scaleManager)
 {
     mScaleManager.AddListener(this);
     mDisplayScale.exchange(MeasureDisplayScale());
@@ -144,7 +142,7 @@ void ImageLoader::ClearScaledImages()
 
 void ImageLoader::run()
 {
-    while (! threadShouldExit())
+    while (!threadShouldExit())
     {
         juce::Array<juce::String> paths;
         {
@@ -169,7 +167,7 @@ void ImageLoader::run()
                 continue;
 
             const auto image = cache != nullptr ? cache->getImage(path) : juce::ImageCache::getFromFile(FileFor(path));
-            if (! image.isValid())
+            if (!image.isValid())
                 continue;
 
             const float factor = mDisplayScale.load() * mScaleManager.GetWidthRatio() / mHighResRatio.load();
@@ -178,7 +176,7 @@ void ImageLoader::run()
             // A ratio of 0 or a size the resampler refuses anyway gives no copy (and no
             // out-of-range conversion to int).
             constexpr auto maxSide = static_cast<float>(LanczosImageResampler::kMaxSide);
-            if (! (width >= 1.0f && height >= 1.0f && width <= maxSide && height <= maxSide))
+            if (!(width >= 1.0f && height >= 1.0f && width <= maxSide && height <= maxSide))
                 continue;
             auto scaled = LanczosImageResampler::Resample(image, static_cast<int>(width), static_cast<int>(height));
             if (scaled.isValid())

@@ -79,14 +79,14 @@ private:
 
     ScaleManager& mScaleManager;
     juce::ListenerList<Listener> mListeners;
-    std::atomic<ImageCache*> mImageCache {nullptr};
+    std::atomic<ImageCache*> mImageCache{nullptr};
     juce::String mLowResSuffix;
-    juce::String mHighResSuffix {"@2x"};
-    std::atomic<float> mHighResRatio {2.0f};
-    std::atomic<float> mDisplayScale {1.0f};
+    juce::String mHighResSuffix{"@2x"};
+    std::atomic<float> mHighResRatio{2.0f};
+    std::atomic<float> mDisplayScale{1.0f};
     std::map<std::int64_t, juce::Image> mScaledImages;
     juce::Array<juce::String> mPending; // guarded by mLock
-    std::atomic<bool> mClearRequested {false};
+    std::atomic<bool> mClearRequested{false};
     juce::CriticalSection mLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ImageLoader)

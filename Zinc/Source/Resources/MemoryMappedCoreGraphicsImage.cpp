@@ -24,12 +24,10 @@ std::int64_t TotalBytesFor(int width, int height) noexcept
 } // namespace
 
 bool MemoryMappedCoreGraphicsImage::FitsEntry(const juce::MemoryMappedFile& mapping,
-                                              const std::pair<std::int64_t, std::int64_t>& entry,
-                                              int width,
+                                              const std::pair<std::int64_t, std::int64_t>& entry, int width,
                                               int height) noexcept
 {
-    if (mapping.getData() == nullptr || width < 0 || height < 0 || width > scMaxDimension
-        || height > scMaxDimension)
+    if (mapping.getData() == nullptr || width < 0 || height < 0 || width > scMaxDimension || height > scMaxDimension)
         return false;
 
     const auto [offset, size] = entry;
@@ -38,19 +36,12 @@ bool MemoryMappedCoreGraphicsImage::FitsEntry(const juce::MemoryMappedFile& mapp
     return offset >= 0 && size >= needed && offset <= mappedSize && needed <= mappedSize - offset;
 }
 
-MemoryMappedCoreGraphicsImage::MemoryMappedCoreGraphicsImage(Mapping mapping,
-                                                             const juce::File& archive,
+MemoryMappedCoreGraphicsImage::MemoryMappedCoreGraphicsImage(Mapping mapping, const juce::File& archive,
                                                              const std::pair<std::int64_t, std::int64_t>& entry,
-                                                             int width,
-                                                             int height,
-                                                             bool hasAlpha)
+                                                             int width, int height, bool hasAlpha)
     : juce::ImagePixelData(juce::Image::ARGB, ClampDimension(width), ClampDimension(height)),
-      mLineStride(LineStrideFor(this->width)),
-      mTotalPixelBytes(TotalBytesFor(this->width, this->height)),
-      mArchive(archive),
-      mPixelPosition(entry.first + scRawHeaderSize),
-      mEntry(entry),
-      mFlag(hasAlpha)
+      mLineStride(LineStrideFor(this->width)), mTotalPixelBytes(TotalBytesFor(this->width, this->height)),
+      mArchive(archive), mPixelPosition(entry.first + scRawHeaderSize), mEntry(entry), mFlag(hasAlpha)
 {
     const bool fits = mapping != nullptr && width == this->width && height == this->height
                       && FitsEntry(*mapping, entry, width, height);
@@ -62,12 +53,11 @@ MemoryMappedCoreGraphicsImage::MemoryMappedCoreGraphicsImage(Mapping mapping,
         mHeapPixels.allocate(static_cast<size_t>(mTotalPixelBytes), true);
 }
 
-MemoryMappedCoreGraphicsImage::MemoryMappedCoreGraphicsImage(const juce::File& archive, int width, int height, bool clear)
+MemoryMappedCoreGraphicsImage::MemoryMappedCoreGraphicsImage(const juce::File& archive, int width, int height,
+                                                             bool clear)
     : juce::ImagePixelData(juce::Image::ARGB, ClampDimension(width), ClampDimension(height)),
-      mLineStride(LineStrideFor(this->width)),
-      mTotalPixelBytes(TotalBytesFor(this->width, this->height)),
-      mArchive(archive),
-      mFlag(clear)
+      mLineStride(LineStrideFor(this->width)), mTotalPixelBytes(TotalBytesFor(this->width, this->height)),
+      mArchive(archive), mFlag(clear)
 {
     mHeapPixels.allocate(static_cast<size_t>(mTotalPixelBytes), clear);
 }
@@ -97,9 +87,7 @@ void MemoryMappedCoreGraphicsImage::DetachFromMapping()
     mMapping.reset();
 }
 
-void MemoryMappedCoreGraphicsImage::initialiseBitmapData(juce::Image::BitmapData& bitmap,
-                                                         int x,
-                                                         int y,
+void MemoryMappedCoreGraphicsImage::initialiseBitmapData(juce::Image::BitmapData& bitmap, int x, int y,
                                                          juce::Image::BitmapData::ReadWriteMode mode)
 {
     if (mode != juce::Image::BitmapData::readOnly)

@@ -27,11 +27,8 @@ public:
 
     // Over the pixels of the raw entry at entry (offset, size) in the mapping. When the pixels
     // would not lie inside both the entry and the mapping, the image is a cleared heap image.
-    MemoryMappedCoreGraphicsImage(Mapping mapping,
-                                  const juce::File& archive,
-                                  const std::pair<std::int64_t, std::int64_t>& entry,
-                                  int width,
-                                  int height,
+    MemoryMappedCoreGraphicsImage(Mapping mapping, const juce::File& archive,
+                                  const std::pair<std::int64_t, std::int64_t>& entry, int width, int height,
                                   bool hasAlpha);
 
     // Pixels in a heap block of its own, zero-filled when clear is set.
@@ -42,9 +39,7 @@ public:
     std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override;
     juce::ImagePixelData::Ptr clone() override;
     std::unique_ptr<juce::ImageType> createType() const override;
-    void initialiseBitmapData(juce::Image::BitmapData& bitmap,
-                              int x,
-                              int y,
+    void initialiseBitmapData(juce::Image::BitmapData& bitmap, int x, int y,
                               juce::Image::BitmapData::ReadWriteMode mode) override;
 
     // True while the pixels are read from the archive mapping.
@@ -56,10 +51,8 @@ public:
     bool GetFlag() const noexcept { return mFlag; }
 
     // Whether the raw entry's pixels for width x height lie inside the entry and the mapping.
-    static bool FitsEntry(const juce::MemoryMappedFile& mapping,
-                          const std::pair<std::int64_t, std::int64_t>& entry,
-                          int width,
-                          int height) noexcept;
+    static bool FitsEntry(const juce::MemoryMappedFile& mapping, const std::pair<std::int64_t, std::int64_t>& entry,
+                          int width, int height) noexcept;
 
 private:
     // Copies the mapped pixels into the heap block and lets go of the mapping.
@@ -73,7 +66,7 @@ private:
     Mapping mMapping;
     juce::File mArchive;
     std::int64_t mPixelPosition = 0;
-    std::pair<std::int64_t, std::int64_t> mEntry { -1, -1 };
+    std::pair<std::int64_t, std::int64_t> mEntry{-1, -1};
     bool mFlag = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MemoryMappedCoreGraphicsImage)

@@ -11,14 +11,14 @@ MemoryMappedPNGFormat::~MemoryMappedPNGFormat() = default;
 bool MemoryMappedPNGFormat::AddArchive(const juce::File& archiveFile)
 {
     Pak::Ptr archive(new Pak(archiveFile));
-    if (! archive->Exists())
+    if (!archive->Exists())
         return false;
 
     auto mapping = std::make_shared<const juce::MemoryMappedFile>(archiveFile, juce::MemoryMappedFile::readOnly);
     if (mapping->getData() == nullptr)
         return false;
 
-    mArchives.push_back({ archive, std::move(mapping), archiveFile });
+    mArchives.push_back({archive, std::move(mapping), archiveFile});
     return true;
 }
 
@@ -41,7 +41,7 @@ juce::Image MemoryMappedPNGFormat::LoadRawImage(const juce::String& rawPath) con
         const bool hasAlpha = header[8] != 0;
 
         // Sizes come from the file: the pixels must lie inside the entry and the mapping.
-        if (! MemoryMappedCoreGraphicsImage::FitsEntry(*mapped.mapping, info, width, height))
+        if (!MemoryMappedCoreGraphicsImage::FitsEntry(*mapped.mapping, info, width, height))
             continue;
 
         juce::Image image(juce::ImagePixelData::Ptr(

@@ -18,7 +18,7 @@ Pak::FileInfo CheckedEntry(std::int64_t offset, std::int64_t size, std::int64_t 
 {
     if (offset < 0 || size < 0 || offset > fileLength)
         return {};
-    return { offset, size };
+    return {offset, size};
 }
 
 // Reads a stream through a fixed buffer, so that byte-wise parsing costs no call per byte.
@@ -29,7 +29,7 @@ public:
 
     bool ReadByte(char& byte)
     {
-        if (mPos == mLength && ! Refill())
+        if (mPos == mLength && !Refill())
             return false;
         byte = mBuffer[static_cast<size_t>(mPos++)];
         return true;
@@ -39,15 +39,12 @@ public:
     bool ReadExactly(char* destination, int count)
     {
         for (int i = 0; i < count; ++i)
-            if (! ReadByte(destination[i]))
+            if (!ReadByte(destination[i]))
                 return false;
         return true;
     }
 
-    bool AtEnd()
-    {
-        return mPos == mLength && ! Refill();
-    }
+    bool AtEnd() { return mPos == mLength && !Refill(); }
 
 private:
     bool Refill()
@@ -58,7 +55,7 @@ private:
     }
 
     juce::InputStream& mStream;
-    std::array<char, 4096> mBuffer {};
+    std::array<char, 4096> mBuffer{};
     int mPos = 0;
     int mLength = 0;
 };
@@ -69,36 +66,30 @@ std::int64_t ReadInt64(const char* bytes) noexcept
 }
 } // namespace
 
-Pak::Pak(const juce::File& archive)
-    : mFile(archive)
+Pak::Pak(const juce::File& archive) : mFile(archive)
 {
     if (archive.isDirectory())
         return;
 
     auto stream = std::make_unique<juce::FileInputStream>(archive);
-    if (! stream->openedOk())
+    if (!stream->openedOk())
         return;
     mStream = std::move(stream);
 
-    std::array<char, scMagicSize> magic {};
-    if (! mStream->setPosition(0) || mStream->read(magic.data(), scMagicSize) != scMagicSize
+    std::array<char, scMagicSize> magic{};
+    if (!mStream->setPosition(0) || mStream->read(magic.data(), scMagicSize) != scMagicSize
         || std::memcmp(magic.data(), scMagic, scMagicSize) != 0)
         return;
 
-    std::array<char, 4> version {};
+    std::array<char, 4> version{};
     if (mStream->read(version.data(), 4) != 4)
         return;
 
     switch (static_cast<std::int32_t>(juce::ByteOrder::littleEndianInt(version.data())))
     {
-        case 3:
-            ParseFileTableV3(*mStream, mTable);
-            break;
-        case 2:
-            ParseFileTableV2(*mStream, mTable);
-            break;
-        default:
-            break;
+        case 3: ParseFileTableV3(*mStream, mTable); break;
+        case 2: ParseFileTableV2(*mStream, mTable); break;
+        default: break;
     }
 }
 
@@ -118,12 +109,11 @@ std::pair<std::int64_t, std::int64_t> Pak::GetFileInfo(const juce::String& path)
 {
     const auto found = mTable.find(std::string(path.toRawUTF8()));
     if (found == mTable.end())
-        return { 0, 0 };
-    return { found->second.offset, found->second.size };
+        return {0, 0};
+    return {found->second.offset, found->second.size};
 }
 
-juce::InputStream* Pak::GetFileFromStream(const juce::FileInputStream* stream,
-                                          const FileTable& table,
+juce::InputStream* Pak::GetFileFromStream(const juce::FileInputStream* stream, const FileTable& table,
                                           juce::StringRef path)
 {
     if (stream == nullptr || path.text.getAddress() == nullptr)
@@ -135,7 +125,7 @@ juce::InputStream* Pak::GetFileFromStream(const juce::FileInputStream* stream,
 
     // Each returned stream reads through its own handle, so open entries never share a position.
     auto entryStream = std::make_unique<juce::FileInputStream>(stream->getFile());
-    if (! entryStream->openedOk())
+    if (!entryStream->openedOk())
         return nullptr;
 
     return new juce::SubregionStream(entryStream.release(), found->second.offset, found->second.size, true);
@@ -143,22 +133,22 @@ juce::InputStream* Pak::GetFileFromStream(const juce::FileInputStream* stream,
 
 bool Pak::ParseFileTableV2(juce::FileInputStream& stream, FileTable& table)
 {
-    if (stream.getStatus().failed() || ! stream.setPosition(kTableStart))
+    if (stream.getStatus().failed() || !stream.setPosition(kTableStart))
         return false;
 
     const auto fileLength = stream.getTotalLength();
     ChunkReader reader(stream);
 
-    std::array<char, 4> countBytes {};
-    if (! reader.ReadExactly(countBytes.data(), 4))
+    std::array<char, 4> countBytes{};
+    if (!reader.ReadExactly(countBytes.data(), 4))
         return false;
     const auto count = static_cast<std::int32_t>(juce::ByteOrder::littleEndianInt(countBytes.data()));
 
     std::string path;
-    std::array<char, kEntryNumbersSize> numbers {};
+    std::array<char, kEntryNumbersSize> numbers{};
 
     // Stops at the end of the file: a count larger than the entries present reads no further.
-    for (std::int32_t i = 0; i < count && ! reader.AtEnd(); ++i)
+    for (std::int32_t i = 0; i < count && !reader.AtEnd(); ++i)
     {
         path.clear();
         char c = 0;
@@ -173,7 +163,7 @@ bool Pak::ParseFileTableV2(juce::FileInputStream& stream, FileTable& table)
             path.push_back(c);
         }
 
-        if (! terminated || ! reader.ReadExactly(numbers.data(), kEntryNumbersSize))
+        if (!terminated || !reader.ReadExactly(numbers.data(), kEntryNumbersSize))
             break;
 
         if (stream.getStatus().failed())
@@ -187,10 +177,10 @@ bool Pak::ParseFileTableV2(juce::FileInputStream& stream, FileTable& table)
 
 bool Pak::ParseFileTableV3(juce::FileInputStream& stream, FileTable& table)
 {
-    if (stream.getStatus().failed() || ! stream.setPosition(kTableStart))
+    if (stream.getStatus().failed() || !stream.setPosition(kTableStart))
         return false;
 
-    std::array<char, 16> header {};
+    std::array<char, 16> header{};
     if (stream.read(header.data(), 16) != 16)
         return false;
 
@@ -227,7 +217,8 @@ bool Pak::ParseFileTableV3(juce::FileInputStream& stream, FileTable& table)
     for (std::int64_t i = 0; i < count; ++i)
     {
         const auto* start = block + pos;
-        const auto* terminator = static_cast<const char*>(std::memchr(start, 0, static_cast<size_t>(blockLength - pos)));
+        const auto* terminator =
+            static_cast<const char*>(std::memchr(start, 0, static_cast<size_t>(blockLength - pos)));
         if (terminator == nullptr)
             break;
 
@@ -236,8 +227,8 @@ bool Pak::ParseFileTableV3(juce::FileInputStream& stream, FileTable& table)
             break;
 
         const auto* numbers = terminator + 1;
-        table[std::string(start, static_cast<size_t>(pathLength))]
-            = CheckedEntry(ReadInt64(numbers), ReadInt64(numbers + 8), fileLength);
+        table[std::string(start, static_cast<size_t>(pathLength))] =
+            CheckedEntry(ReadInt64(numbers), ReadInt64(numbers + 8), fileLength);
         pos += pathLength + 1 + kEntryNumbersSize;
     }
 
@@ -254,16 +245,16 @@ bool Pak::Build(const juce::File& folder, const juce::File& destination, double&
 {
     progress = 0.0;
 
-    if (! folder.isDirectory() || destination == juce::File())
+    if (!folder.isDirectory() || destination == juce::File())
         return false;
 
     juce::Array<TempFileInfo> entries;
     juce::Array<juce::File> sources;
     std::int64_t tableSize = 0;
 
-    for (const auto& item : juce::RangedDirectoryIterator(folder, true, "*",
-                                                          juce::File::findFiles | juce::File::ignoreHiddenFiles,
-                                                          juce::File::FollowSymlinks::noCycles))
+    for (const auto& item :
+         juce::RangedDirectoryIterator(folder, true, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles,
+                                       juce::File::FollowSymlinks::noCycles))
     {
         const auto file = item.getFile();
         TempFileInfo info;
@@ -304,7 +295,7 @@ bool Pak::Build(const juce::File& folder, const juce::File& destination, double&
         for (int i = 0; i < entries.size(); ++i)
         {
             juce::FileInputStream in(sources.getReference(i));
-            if (! in.openedOk())
+            if (!in.openedOk())
                 return false;
 
             const auto size = entries.getReference(i).size;
@@ -324,7 +315,7 @@ bool Pak::Build(const juce::File& folder, const juce::File& destination, double&
             return false;
     }
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (!temporary.overwriteTargetFileWithTemporary())
         return false;
 
     progress = 1.0;

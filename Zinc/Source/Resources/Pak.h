@@ -73,8 +73,7 @@ public:
 
     // The lookup behind GetFile: a stream over path's entry in the archive that stream reads,
     // through a file handle of its own.
-    static juce::InputStream* GetFileFromStream(const juce::FileInputStream* stream,
-                                                const FileTable& table,
+    static juce::InputStream* GetFileFromStream(const juce::FileInputStream* stream, const FileTable& table,
                                                 juce::StringRef path);
 
 private:

@@ -9,7 +9,7 @@ Resources::~Resources()
 
 void Resources::AddPath(const juce::File& location)
 {
-    if (! location.exists())
+    if (!location.exists())
         return;
 
     for (const auto& source : mSources)
@@ -17,9 +17,9 @@ void Resources::AddPath(const juce::File& location)
             return;
 
     if (location.hasFileExtension("pak"))
-        mSources.add({ location, Pak::Ptr(new Pak(location)) });
+        mSources.add({location, Pak::Ptr(new Pak(location))});
     else
-        mSources.add({ location, nullptr });
+        mSources.add({location, nullptr});
 }
 
 juce::InputStream* Resources::GetFile(const juce::String& path) const
@@ -38,7 +38,7 @@ juce::InputStream* Resources::GetFile(const juce::String& path) const
             continue;
 
         const auto file = source.location.getChildFile(path);
-        if (! file.isAChildOf(source.location) || ! file.existsAsFile())
+        if (!file.isAChildOf(source.location) || !file.existsAsFile())
             continue;
 
         auto stream = std::make_unique<juce::FileInputStream>(file);

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #if defined(__x86_64__) || defined(_M_X64) || defined(__i386__) || defined(_M_IX86)
-    #include <xmmintrin.h>
-    #define ORN_ZINC_HAS_MXCSR 1
+#include <xmmintrin.h>
+#define ORN_ZINC_HAS_MXCSR 1
 #else
-    #define ORN_ZINC_HAS_MXCSR 0
+#define ORN_ZINC_HAS_MXCSR 0
 #endif
 
 namespace Orn::Zinc::Utils

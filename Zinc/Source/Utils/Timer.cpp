@@ -94,7 +94,7 @@ void Timer::timerCallback()
         run = run && (mTickCount % mDivider == 0);
         ++mTickCount;
     }
-    if (! run)
+    if (!run)
         return;
 
     const double now = juce::Time::getMillisecondCounterHiRes() * 0.001;
@@ -118,14 +118,14 @@ void Timer::timerCallback()
             mCallback = std::move(callback);
     }
 
-    if (! mSlaves.empty())
+    if (!mSlaves.empty())
     {
         // Slaves attached during this tick wait for the next one; slaves detached or destroyed
         // during it are skipped.
         const std::vector<Timer*> slaves = mSlaves;
         for (auto* slave : slaves)
         {
-            if (! HasSlave(slave))
+            if (!HasSlave(slave))
                 continue;
             slave->timerCallback();
             if (scope.destroyed)

@@ -55,10 +55,22 @@ void AnalogMeter::setRange(NonlinearRange newRange)
     setValue(points.isEmpty() ? 0.0f : static_cast<float>(points.getReference(0).mMapped));
 }
 
-void AnalogMeter::setOverlayImage(const juce::Image& image) { mOverlayImage = image.createCopy(); }
-void AnalogMeter::setOverlayImageBounds(juce::Rectangle<int> bounds) { mOverlayImageBounds = bounds; }
-void AnalogMeter::setIndicatorThickness(float thickness) { mIndicatorThickness = thickness; }
-void AnalogMeter::setMotionBlur(bool enabled) { mMotionBlur = enabled; }
+void AnalogMeter::setOverlayImage(const juce::Image& image)
+{
+    mOverlayImage = image.createCopy();
+}
+void AnalogMeter::setOverlayImageBounds(juce::Rectangle<int> bounds)
+{
+    mOverlayImageBounds = bounds;
+}
+void AnalogMeter::setIndicatorThickness(float thickness)
+{
+    mIndicatorThickness = thickness;
+}
+void AnalogMeter::setMotionBlur(bool enabled)
+{
+    mMotionBlur = enabled;
+}
 
 void AnalogMeter::setMotionBlurIntensity(float intensity, float alpha)
 {
@@ -66,7 +78,10 @@ void AnalogMeter::setMotionBlurIntensity(float intensity, float alpha)
     mMotionBlurAlpha = alpha;
 }
 
-void AnalogMeter::setShadowEnabled(bool enabled) { mShadowEnabled = enabled; }
+void AnalogMeter::setShadowEnabled(bool enabled)
+{
+    mShadowEnabled = enabled;
+}
 
 void AnalogMeter::setShadow(juce::Colour colour, juce::Point<float> offset, float thickness)
 {
@@ -75,10 +90,22 @@ void AnalogMeter::setShadow(juce::Colour colour, juce::Point<float> offset, floa
     mShadowThickness = thickness;
 }
 
-void AnalogMeter::setRefreshRate(float rate) { mRefreshRate = rate; }
-void AnalogMeter::setHingePoint(juce::Point<float> point) { mHingePoint = point; }
-void AnalogMeter::setMinPoint(juce::Point<float> point) { mMinPoint = point; }
-void AnalogMeter::setMaxPoint(juce::Point<float> point) { mMaxPoint = point; }
+void AnalogMeter::setRefreshRate(float rate)
+{
+    mRefreshRate = rate;
+}
+void AnalogMeter::setHingePoint(juce::Point<float> point)
+{
+    mHingePoint = point;
+}
+void AnalogMeter::setMinPoint(juce::Point<float> point)
+{
+    mMinPoint = point;
+}
+void AnalogMeter::setMaxPoint(juce::Point<float> point)
+{
+    mMaxPoint = point;
+}
 
 void AnalogMeter::setResizedCallback(std::function<void(AnalogMeter&)> callback)
 {
@@ -100,14 +127,15 @@ float AnalogMeter::MapToAngleFraction(float v) const noexcept
     return std::isfinite(m) ? m : 0.0f;
 }
 
-float AnalogMeter::MotionBlurAlpha(int stop, float angleMoved, float needleLength, float intensity, float refreshRate) noexcept
+float AnalogMeter::MotionBlurAlpha(int stop, float angleMoved, float needleLength, float intensity,
+                                   float refreshRate) noexcept
 {
     const float p = static_cast<float>(stop) / static_cast<float>(kNumBlurStops - 1);
     const float s = p * std::abs(angleMoved) * needleLength;
-    if (! (s > 0.0f))
+    if (!(s > 0.0f))
         return 1.0f;
 
-    const float root = std::abs(refreshRate) < FLT_MIN || ! (refreshRate > 0.0f) ? 0.0f : std::sqrt(refreshRate);
+    const float root = std::abs(refreshRate) < FLT_MIN || !(refreshRate > 0.0f) ? 0.0f : std::sqrt(refreshRate);
     const float alpha = 10.0f * intensity / (s * root);
     return std::isnan(alpha) ? 1.0f : std::clamp(alpha, 0.0f, 1.0f);
 }
@@ -130,7 +158,7 @@ void AnalogMeter::paint(juce::Graphics& g)
     const auto needleColour = findColour(needleColourId);
     const juce::Line<float> needle(mHingePoint, mNeedleTip);
 
-    if (! mMotionBlur)
+    if (!mMotionBlur)
     {
         juce::Path line;
         line.addLineSegment(needle, mIndicatorThickness);
@@ -174,9 +202,10 @@ void AnalogMeter::paint(juce::Graphics& g)
             juce::Path shadow;
             shadow.addRoundedRectangle(mHingePoint.x - mShadowThickness / 2.0f, mHingePoint.y - grow / 2.0f,
                                        mShadowThickness, length + grow, std::max(0.0f, grow));
-            shadow.applyTransform(juce::AffineTransform::rotation(mMinAngle - juce::MathConstants<float>::pi + mAngleOffset,
-                                                                  mHingePoint.x, mHingePoint.y)
-                                      .translated(mShadowOffset));
+            shadow.applyTransform(
+                juce::AffineTransform::rotation(mMinAngle - juce::MathConstants<float>::pi + mAngleOffset,
+                                                mHingePoint.x, mHingePoint.y)
+                    .translated(mShadowOffset));
             g.setGradientFill(shadowGradient);
             g.fillPath(shadow);
         }

@@ -59,7 +59,8 @@ public:
 
     // Alpha factor of the needle gradient at stop i of ten (0 at the hinge, 9 at the tip) for a
     // needle of the given length that turned by angleMoved since the last paint.
-    static float MotionBlurAlpha(int stop, float angleMoved, float needleLength, float intensity, float refreshRate) noexcept;
+    static float MotionBlurAlpha(int stop, float angleMoved, float needleLength, float intensity,
+                                 float refreshRate) noexcept;
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -68,7 +69,7 @@ private:
     float MapToAngleFraction(float v) const noexcept;
 
     std::function<void(AnalogMeter&)> mResizedCallback;
-    NonlinearRange mRange {0.0, 1.0};
+    NonlinearRange mRange{0.0, 1.0};
     float mValue = 0.0f;
     float mLastPaintedValue = 0.0f;
     float mIndicatorThickness = 1.5f;
@@ -76,7 +77,7 @@ private:
     float mMotionBlurIntensity = 1.0f;
     float mMotionBlurAlpha = 1.0f;
     bool mShadowEnabled = false;
-    juce::Point<float> mShadowOffset {2.0f, 2.0f};
+    juce::Point<float> mShadowOffset{2.0f, 2.0f};
     juce::Colour mShadowColour = juce::Colours::black.withAlpha(0.3f);
     float mShadowThickness = 1.5f;
     juce::Point<float> mHingePoint, mMinPoint, mMaxPoint;

@@ -22,16 +22,16 @@ juce::Rectangle<int> CaretRectangleIn(const juce::GlyphArrangement& glyphs, int 
     const int n = glyphs.getNumGlyphs();
 
     if (n == 0)
-        return { width / 2 - 1, height / 2 - h / 2, 2, h };
+        return {width / 2 - 1, height / 2 - h / 2, 2, h};
 
     if (index >= 0 && index < n)
     {
         const auto box = GlyphBox(glyphs, index);
-        return { juce::roundToInt(box.getX()), juce::roundToInt(box.getY()), 2, h };
+        return {juce::roundToInt(box.getX()), juce::roundToInt(box.getY()), 2, h};
     }
 
     const auto box = GlyphBox(glyphs, n - 1);
-    return { juce::roundToInt(box.getRight()), juce::roundToInt(box.getY()), 2, h };
+    return {juce::roundToInt(box.getRight()), juce::roundToInt(box.getY()), 2, h};
 }
 
 // X of the edge before glyph `index` (the right edge of the last glyph for the end), truncated.
@@ -178,7 +178,7 @@ void CentredTextEditor::PlaceCaret()
 
 void CentredTextEditor::Blink()
 {
-    caret.setVisible(hasKeyboardFocus(false) && ! caret.isVisible());
+    caret.setVisible(hasKeyboardFocus(false) && !caret.isVisible());
 }
 
 //==============================================================================
@@ -191,7 +191,7 @@ bool CentredTextEditor::isTextInputActive() const
 
 juce::Range<int> CentredTextEditor::getHighlightedRegion() const
 {
-    return { std::min(selectionAnchor, selectionEnd), std::max(selectionAnchor, selectionEnd) };
+    return {std::min(selectionAnchor, selectionEnd), std::max(selectionAnchor, selectionEnd)};
 }
 
 void CentredTextEditor::setHighlightedRegion(const juce::Range<int>& newRange)
@@ -204,9 +204,7 @@ void CentredTextEditor::setHighlightedRegion(const juce::Range<int>& newRange)
     PlaceCaret();
 }
 
-void CentredTextEditor::setTemporaryUnderlining(const juce::Array<juce::Range<int>>&)
-{
-}
+void CentredTextEditor::setTemporaryUnderlining(const juce::Array<juce::Range<int>>&) {}
 
 juce::String CentredTextEditor::getTextInRange(const juce::Range<int>&) const
 {
@@ -247,8 +245,8 @@ juce::RectangleList<int> CentredTextEditor::getTextBounds(juce::Range<int> textR
 {
     UpdateGlyphArrangement();
     juce::RectangleList<int> bounds;
-    const auto range = textRange.getIntersectionWith({ 0, glyphs.getNumGlyphs() });
-    if (! range.isEmpty())
+    const auto range = textRange.getIntersectionWith({0, glyphs.getNumGlyphs()});
+    if (!range.isEmpty())
         bounds.add(glyphs.getBoundingBox(range.getStart(), range.getLength(), true).getSmallestIntegerContainer());
     return bounds;
 }
@@ -273,7 +271,7 @@ int CentredTextEditor::IndexAt(juce::Point<float> position) const
 
 CentredTextEditor::EditState CentredTextEditor::CurrentState() const
 {
-    return { getText(), caretPosition, selectionAnchor, selectionEnd };
+    return {getText(), caretPosition, selectionAnchor, selectionEnd};
 }
 
 void CentredTextEditor::Restore(const EditState& state)
@@ -288,7 +286,7 @@ void CentredTextEditor::Restore(const EditState& state)
 
 void CentredTextEditor::Edit(const EditState& after)
 {
-    if (! groupingEdits)
+    if (!groupingEdits)
         history.beginNewTransaction();
     history.perform(new EditAction(*this, CurrentState(), after));
 }
@@ -297,8 +295,8 @@ void CentredTextEditor::insertTextAtCaret(const juce::String& textToInsert)
 {
     auto* filter = getInputFilter();
     // One line: line breaks (from pasted text) become spaces.
-    const auto inserted = (filter != nullptr ? filter->filterNewText(*this, textToInsert) : textToInsert)
-                              .replaceCharacters("\r\n", "  ");
+    const auto inserted =
+        (filter != nullptr ? filter->filterNewText(*this, textToInsert) : textToInsert).replaceCharacters("\r\n", "  ");
     if (inserted.isEmpty())
         return;
 
@@ -306,7 +304,7 @@ void CentredTextEditor::insertTextAtCaret(const juce::String& textToInsert)
     history.beginNewTransaction();
     const juce::ScopedValueSetter<bool> grouping(groupingEdits, true);
 
-    if (! getHighlightedRegion().isEmpty())
+    if (!getHighlightedRegion().isEmpty())
         DeleteTextInRange(getHighlightedRegion());
 
     const auto text = getText();
@@ -325,7 +323,7 @@ void CentredTextEditor::DeleteTextInRange(juce::Range<int> range)
         return;
 
     const int start = std::max(0, range.getStart());
-    EditState after { text.substring(0, range.getStart()) + text.substring(range.getEnd()), start, start, start };
+    EditState after{text.substring(0, range.getStart()) + text.substring(range.getEnd()), start, start, start};
     if (after.text == text)
         Restore(after); // nothing removed: only caret and selection move
     else
@@ -354,7 +352,7 @@ void CentredTextEditor::mouseDrag(const juce::MouseEvent& e)
 void CentredTextEditor::mouseDoubleClick(const juce::MouseEvent&)
 {
     UpdateGlyphArrangement();
-    setHighlightedRegion({ 0, glyphs.getNumGlyphs() });
+    setHighlightedRegion({0, glyphs.getNumGlyphs()});
 }
 
 //==============================================================================
@@ -362,7 +360,7 @@ void CentredTextEditor::mouseDoubleClick(const juce::MouseEvent&)
 
 void CentredTextEditor::MoveCaretHorizontally(int newCaret, bool selecting)
 {
-    if (! selecting)
+    if (!selecting)
     {
         selectionAnchor = selectionEnd = newCaret;
     }
@@ -427,7 +425,7 @@ bool CentredTextEditor::keyPressed(const juce::KeyPress& key)
 
         const auto region = getHighlightedRegion();
         if (region.isEmpty())
-            DeleteTextInRange({ CaretIndex() - 1, CaretIndex() });
+            DeleteTextInRange({CaretIndex() - 1, CaretIndex()});
         else
             DeleteTextInRange(region);
         return true;

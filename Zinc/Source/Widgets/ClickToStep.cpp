@@ -4,7 +4,7 @@ namespace Orn::Zinc
 {
 void ClickToStep(juce::Slider& slider, const juce::MouseEvent& e, bool enabled, bool up)
 {
-    if (! enabled || slider.getInterval() == 0.0 || ! e.mouseWasClicked())
+    if (!enabled || slider.getInterval() == 0.0 || !e.mouseWasClicked())
         return;
 
     const double value = slider.getValue();

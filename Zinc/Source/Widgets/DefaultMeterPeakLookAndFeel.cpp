@@ -13,14 +13,14 @@ constexpr float kPixelLimit = 1.0e7f;
 
 int RoundToPixel(float v) noexcept // halves to even
 {
-    if (! std::isfinite(v))
+    if (!std::isfinite(v))
         return 0;
     return static_cast<int>(std::nearbyint(std::clamp(v, -kPixelLimit, kPixelLimit)));
 }
 
 int TruncateToPixel(float v) noexcept
 {
-    if (! std::isfinite(v))
+    if (!std::isfinite(v))
         return 0;
     return static_cast<int>(std::clamp(v, -kPixelLimit, kPixelLimit));
 }

@@ -22,7 +22,7 @@ public:
     void drawMeterPeak(juce::Graphics& g, MeterPeak& meter, juce::Rectangle<int> barBounds) override;
 
 private:
-    juce::Font mFont {13.0f, juce::Font::bold};
+    juce::Font mFont{13.0f, juce::Font::bold};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DefaultMeterPeakLookAndFeel)
 };

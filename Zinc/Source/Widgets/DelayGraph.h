@@ -31,8 +31,8 @@ public:
 
 private:
     juce::Colour backgroundColour, bandColour, bandSelectedColour, bandDivisorColour; // transparent black
-    std::array<float, kNumTaps> tapLevels {10.0f, 5.0f, 3.3333335f};
-    std::array<float, kNumTaps> tapTimes {1000.0f, 666.6667f, 500.0f};
+    std::array<float, kNumTaps> tapLevels{10.0f, 5.0f, 3.3333335f};
+    std::array<float, kNumTaps> tapTimes{1000.0f, 666.6667f, 500.0f};
     float cornerRadius = 3.0f; // also the top of the grid and of the bars
     float timeScale = 1.0f;    // the labels run from 0 to twice this
     float minLevel = 0.0f;

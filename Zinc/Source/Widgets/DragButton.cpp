@@ -137,7 +137,7 @@ void DragButton::DrawBackground(juce::Graphics& g)
     juce::Path body;
     body.addRoundedRectangle(2.0f, 2.0f, w, h, cornerRadius);
 
-    if (drawShadow && ! isDragging)
+    if (drawShadow && !isDragging)
     {
         g.setGradientFill(juce::ColourGradient(juce::Colours::black.withAlpha(0.3f), centreX, h,
                                                juce::Colours::transparentBlack, centreX, h + 7.0f, false));
@@ -176,7 +176,7 @@ void DragButton::paint(juce::Graphics& g)
         return;
 
     juce::Colour colour = textOffColour;
-    if (! isEnabled())
+    if (!isEnabled())
         colour = textOffColour.withAlpha(0.6f);
     else if (isDragging || isMouseOver)
         colour = textOnColour;
@@ -205,7 +205,7 @@ void DragButton::enablementChanged()
 
 void DragButton::mouseEnter(const juce::MouseEvent&)
 {
-    if (! isEnabled())
+    if (!isEnabled())
         return;
     isMouseOver = true;
     repaint();
@@ -213,7 +213,7 @@ void DragButton::mouseEnter(const juce::MouseEvent&)
 
 void DragButton::mouseExit(const juce::MouseEvent&)
 {
-    if (! isEnabled())
+    if (!isEnabled())
         return;
     isMouseOver = false;
     repaint();
@@ -221,7 +221,7 @@ void DragButton::mouseExit(const juce::MouseEvent&)
 
 void DragButton::mouseDown(const juce::MouseEvent& e)
 {
-    if (! isEnabled())
+    if (!isEnabled())
         return;
     mouseDownPosition = e.position;
     valueAtDragStart = value;
@@ -231,7 +231,7 @@ void DragButton::mouseDown(const juce::MouseEvent& e)
 
 void DragButton::mouseDrag(const juce::MouseEvent& e)
 {
-    if (! isEnabled() || ! e.mouseWasDraggedSinceMouseDown() || e.mods.isCommandDown())
+    if (!isEnabled() || !e.mouseWasDraggedSinceMouseDown() || e.mods.isCommandDown())
         return;
 
     const auto moved = e.position - mouseDownPosition;
@@ -242,15 +242,15 @@ void DragButton::mouseDrag(const juce::MouseEvent& e)
 
 void DragButton::mouseUp(const juce::MouseEvent& e)
 {
-    if (! isEnabled())
+    if (!isEnabled())
         return;
 
     isDragging = false;
     repaint();
 
-    const bool onlyLeftButton = e.mods.isLeftButtonDown() && ! e.mods.isRightButtonDown() && ! e.mods.isCtrlDown()
-                                && ! e.mods.isCommandDown();
-    if (editable && ! e.mouseWasDraggedSinceMouseDown() && onlyLeftButton)
+    const bool onlyLeftButton =
+        e.mods.isLeftButtonDown() && !e.mods.isRightButtonDown() && !e.mods.isCtrlDown() && !e.mods.isCommandDown();
+    if (editable && !e.mouseWasDraggedSinceMouseDown() && onlyLeftButton)
     {
         // The editor starts from the text on display.
         label.setText(GetTextValue(), juce::dontSendNotification);

@@ -84,12 +84,12 @@ private:
     float cornerRadius = 4.0f;
     CentredLabel label;
     juce::Font font;
-    juce::Colour textOffColour { 72, 72, 72 };
-    juce::Colour textOnColour { 169, 169, 169 };
-    juce::Colour backgroundOffColour1 { 44, 44, 44 };
-    juce::Colour backgroundOffColour2 { 37, 37, 37 };
-    juce::Colour backgroundOnColour1 { 33, 33, 33 };
-    juce::Colour backgroundOnColour2 { 31, 31, 31 };
+    juce::Colour textOffColour{72, 72, 72};
+    juce::Colour textOnColour{169, 169, 169};
+    juce::Colour backgroundOffColour1{44, 44, 44};
+    juce::Colour backgroundOffColour2{37, 37, 37};
+    juce::Colour backgroundOnColour1{33, 33, 33};
+    juce::Colour backgroundOnColour2{31, 31, 31};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DragButton)
 };

@@ -46,7 +46,7 @@ void DynamicLabelHandler::AttachTo(juce::Component* control)
             bool clicksOnControl = true;
             bool clicksOnChildren = true;
             control->getInterceptsMouseClicks(clicksOnControl, clicksOnChildren);
-            if (! clicksOnControl)
+            if (!clicksOnControl)
                 dynamicLabel.setInterceptsMouseClicks(false, false);
 
             if (dynamicLabel.valueLabel.isAlwaysOnTop())
@@ -61,7 +61,7 @@ void DynamicLabelHandler::AttachTo(juce::Component* control)
 
     ResizeToBestSize();
 
-    if (! HasName())
+    if (!HasName())
         ShowValue();
 
     ValueChanged();
@@ -119,7 +119,7 @@ void DynamicLabelHandler::SetLabelHeight(int height)
 
 void DynamicLabelHandler::SetLabelOffset(int x, int y)
 {
-    dynamicLabel.offset = { x, y };
+    dynamicLabel.offset = {x, y};
     dynamicLabel.CentreOnTarget();
 }
 
@@ -247,20 +247,20 @@ void DynamicLabelHandler::mouseExit(const juce::MouseEvent& e)
 
 void DynamicLabelHandler::HandleMouse(MouseKind kind, const juce::MouseEvent& e)
 {
-    if (! dynamicLabel.alternatesWithValue)
+    if (!dynamicLabel.alternatesWithValue)
     {
         ShowName();
         return;
     }
 
-    if (! HasName())
+    if (!HasName())
     {
         ShowValue();
         return;
     }
 
     auto* control = attached.getComponent();
-    if (control != nullptr && ! control->isEnabled())
+    if (control != nullptr && !control->isEnabled())
     {
         if (kind != MouseKind::exit)
             ShowName();
@@ -284,7 +284,7 @@ void DynamicLabelHandler::HandleMouse(MouseKind kind, const juce::MouseEvent& e)
     {
         if (kind == MouseKind::exit)
         {
-            if (! dynamicLabel.valueLabel.isBeingEdited())
+            if (!dynamicLabel.valueLabel.isBeingEdited())
                 ShowName();
             return;
         }
@@ -332,9 +332,9 @@ void DynamicLabelHandler::editorShown(juce::Label*, juce::TextEditor&)
 
 void DynamicLabelHandler::editorHidden(juce::Label*, juce::TextEditor&)
 {
-    if (! HasName())
+    if (!HasName())
         ShowValue();
-    else if (! IsPointerOverLabel())
+    else if (!IsPointerOverLabel())
         ShowName();
 }
 } // namespace Orn::Zinc

@@ -88,10 +88,10 @@ void DynamicSlider<T>::DynamicLabelChanged(juce::Label* label)
         return;
 
     const double value = this->getValueFromText(label->getText(false));
-    if (! std::isfinite(value))
+    if (!std::isfinite(value))
         return;
 
-    if (! IsTwoValue())
+    if (!IsTwoValue())
         this->setValue(value, juce::sendNotificationSync);
     else if (draggedThumb == 2)
         this->setMaxValue(value, juce::sendNotificationSync, false);
@@ -103,7 +103,7 @@ template <typename T>
 juce::String DynamicSlider<T>::GetCurrentValueText()
 {
     double value;
-    if (! IsTwoValue())
+    if (!IsTwoValue())
         value = this->getValue();
     else
         value = draggedThumb == 2 ? this->getMaxValue() : this->getMinValue();

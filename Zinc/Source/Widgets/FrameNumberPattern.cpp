@@ -29,7 +29,8 @@ bool IsValidFrameNumberPattern(const juce::String& pattern)
             ++widthDigits;
         }
 
-        if (widthDigits > 2 || i >= length || juce::String("diuxX").indexOfChar(static_cast<juce::juce_wchar>(utf8[i])) < 0)
+        if (widthDigits > 2 || i >= length
+            || juce::String("diuxX").indexOfChar(static_cast<juce::juce_wchar>(utf8[i])) < 0)
             return false;
 
         ++conversions;

@@ -34,7 +34,7 @@ public:
 
     juce::Font textBoxFont;
     int maxTextLength = 10;
-    juce::String allowedCharacters {"0123456789.,+-"};
+    juce::String allowedCharacters{"0123456789.,+-"};
 
 protected:
     float alphaThreshold = 0.9f;

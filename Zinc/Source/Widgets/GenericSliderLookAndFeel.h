@@ -26,7 +26,7 @@ public:
 
     juce::Font textBoxFont;
     int maxTextLength = 10;
-    juce::String allowedCharacters {"0123456789.,+-"};
+    juce::String allowedCharacters{"0123456789.,+-"};
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GenericSliderLookAndFeel)

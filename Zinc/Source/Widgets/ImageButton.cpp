@@ -6,17 +6,10 @@ namespace Orn::Zinc
 {
 ImageButton::ImageButton(const juce::String& name) : juce::ImageButton(name) {}
 
-void ImageButton::SetImages(bool resizeButtonToImage,
-                            bool rescaleImagesWhenButtonSizeChanges,
-                            bool preserveImageProportions,
-                            const juce::Image& off,
-                            const juce::Image& overOff,
-                            const juce::Image& downOff,
-                            const juce::Image& disabledOff,
-                            const juce::Image& on,
-                            const juce::Image& overOn,
-                            const juce::Image& downOn,
-                            const juce::Image& disabledOn,
+void ImageButton::SetImages(bool resizeButtonToImage, bool rescaleImagesWhenButtonSizeChanges,
+                            bool preserveImageProportions, const juce::Image& off, const juce::Image& overOff,
+                            const juce::Image& downOff, const juce::Image& disabledOff, const juce::Image& on,
+                            const juce::Image& overOn, const juce::Image& downOn, const juce::Image& disabledOn,
                             float hitTestAlphaThreshold)
 {
     mOffImage = off;
@@ -47,8 +40,8 @@ void ImageButton::SetImages(bool resizeButtonToImage,
 void ImageButton::SetImageOpacity(const juce::Image& image, float opacity)
 {
     const std::pair<const juce::Image*, Slot> order[] = {
-        {&mOffImage, normalSlot},       {&mOnImage, normalSlot},      {&mOverOffImage, overSlot},
-        {&mOverOnImage, overSlot},      {&mDownOffImage, downSlot},   {&mDownOnImage, downSlot},
+        {&mOffImage, normalSlot},           {&mOnImage, normalSlot},          {&mOverOffImage, overSlot},
+        {&mOverOnImage, overSlot},          {&mDownOffImage, downSlot},       {&mDownOnImage, downSlot},
         {&mDisabledOffImage, disabledSlot}, {&mDisabledOnImage, disabledSlot}};
 
     for (const auto& [stored, slot] : order)
@@ -92,7 +85,7 @@ void ImageButton::paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighligh
     int w = getWidth();
     int h = getHeight();
 
-    if (! mRescaleImagesWhenButtonSizeChanges)
+    if (!mRescaleImagesWhenButtonSizeChanges)
     {
         w = iw;
         h = ih;
@@ -108,8 +101,8 @@ void ImageButton::paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighligh
             h = juce::roundToInt(imageRatio * static_cast<float>(w));
     }
 
-    const int x = mRescaleImagesWhenButtonSizeChanges && ! mPreserveImageProportions ? 0 : (getWidth() - w) / 2;
-    const int y = mRescaleImagesWhenButtonSizeChanges && ! mPreserveImageProportions ? 0 : (getHeight() - h) / 2;
+    const int x = mRescaleImagesWhenButtonSizeChanges && !mPreserveImageProportions ? 0 : (getWidth() - w) / 2;
+    const int y = mRescaleImagesWhenButtonSizeChanges && !mPreserveImageProportions ? 0 : (getHeight() - h) / 2;
     mImageBounds.setBounds(x, y, w, h);
 
     // Plain look: the normal slot while enabled, the disabled slot while disabled.
@@ -126,7 +119,7 @@ void ImageButton::paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighligh
 
 bool ImageButton::hitTest(int x, int y)
 {
-    if (! juce::Component::hitTest(x, y))
+    if (!juce::Component::hitTest(x, y))
         return false;
 
     if (mAlphaThreshold == 0)
@@ -148,20 +141,20 @@ bool ImageButton::hitTest(int x, int y)
 
 void ImageButton::mouseDown(const juce::MouseEvent& e)
 {
-    if (! e.mods.isRightButtonDown())
+    if (!e.mods.isRightButtonDown())
         juce::ImageButton::mouseDown(e);
 }
 
 void ImageButton::mouseUp(const juce::MouseEvent& e)
 {
-    if (! e.mods.isRightButtonDown())
+    if (!e.mods.isRightButtonDown())
         juce::ImageButton::mouseUp(e);
 }
 
 void ImageButton::mouseDrag(const juce::MouseEvent& e)
 {
     // A right drag would otherwise show the pressed look with no release to end it.
-    if (! e.mods.isRightButtonDown())
+    if (!e.mods.isRightButtonDown())
         juce::ImageButton::mouseDrag(e);
 }
 } // namespace Orn::Zinc

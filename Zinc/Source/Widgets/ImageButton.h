@@ -22,18 +22,10 @@ public:
     // Stores the eight images; with resizeButtonToImage and a valid off image, the button takes
     // the off image's size. hitTestAlphaThreshold (0..1) becomes 0..255; 0 makes the whole button
     // clickable. Repaints.
-    void SetImages(bool resizeButtonToImage,
-                   bool rescaleImagesWhenButtonSizeChanges,
-                   bool preserveImageProportions,
-                   const juce::Image& off,
-                   const juce::Image& overOff,
-                   const juce::Image& downOff,
-                   const juce::Image& disabledOff,
-                   const juce::Image& on,
-                   const juce::Image& overOn,
-                   const juce::Image& downOn,
-                   const juce::Image& disabledOn,
-                   float hitTestAlphaThreshold);
+    void SetImages(bool resizeButtonToImage, bool rescaleImagesWhenButtonSizeChanges, bool preserveImageProportions,
+                   const juce::Image& off, const juce::Image& overOff, const juce::Image& downOff,
+                   const juce::Image& disabledOff, const juce::Image& on, const juce::Image& overOn,
+                   const juce::Image& downOn, const juce::Image& disabledOn, float hitTestAlphaThreshold);
 
     // Sets the opacity of the look that `image` (compared by pixel data) belongs to: off/on →
     // normal, over → over, down → down, disabled → disabled. An unknown image changes nothing.
@@ -84,7 +76,7 @@ private:
     juce::Image mOffImage, mDownOffImage, mOverOffImage, mDisabledOffImage;
     juce::Image mOnImage, mDownOnImage, mOverOnImage, mDisabledOnImage;
     juce::Rectangle<int> mImageBounds;
-    std::array<float, 4> mOpacities {1.0f, 1.0f, 1.0f, 1.0f};
+    std::array<float, 4> mOpacities{1.0f, 1.0f, 1.0f, 1.0f};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ImageButton)
 };

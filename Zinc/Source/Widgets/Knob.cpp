@@ -16,7 +16,7 @@ Knob::Knob()
 
 bool Knob::IsRightClickIgnored(const juce::MouseEvent& e) const noexcept
 {
-    return ! rightClickEnabled && e.mods.isRightButtonDown();
+    return !rightClickEnabled && e.mods.isRightButtonDown();
 }
 
 bool Knob::IsOverKnob(const juce::MouseEvent& e)
@@ -64,7 +64,7 @@ void Knob::mouseDown(const juce::MouseEvent& e)
 
 void Knob::mouseDrag(const juce::MouseEvent& e)
 {
-    if (IsRightClickIgnored(e) || ! dragAllowed)
+    if (IsRightClickIgnored(e) || !dragAllowed)
         return;
 
     juce::Slider::mouseDrag(e);
@@ -72,7 +72,7 @@ void Knob::mouseDrag(const juce::MouseEvent& e)
 
 void Knob::mouseUp(const juce::MouseEvent& e)
 {
-    if (! IsRightClickIgnored(e))
+    if (!IsRightClickIgnored(e))
     {
         ResetToDefaultOnMouseUp(*this, e);
         juce::Slider::mouseUp(e);
@@ -85,7 +85,7 @@ void Knob::mouseUp(const juce::MouseEvent& e)
 
 void Knob::mouseDoubleClick(const juce::MouseEvent& e)
 {
-    if (! ResetToDefaultOnDoubleClick(*this, e))
+    if (!ResetToDefaultOnDoubleClick(*this, e))
         juce::Slider::mouseDoubleClick(e);
 }
 
@@ -98,7 +98,7 @@ bool Knob::hitTest(int x, int y)
     bool interceptsSelf = false;
     bool interceptsChildren = false;
     getInterceptsMouseClicks(interceptsSelf, interceptsChildren);
-    if (! interceptsSelf)
+    if (!interceptsSelf)
         return false;
 
     const juce::Point<int> position(x, y);

@@ -41,11 +41,11 @@ public:
     double valueToProportionOfLength(double value) override;
 
 protected:
-    bool dragAllowed = false;    // the current gesture may drag (decided at mouse down)
-    bool mouseOverKnob = false;  // the pointer is over the knob (decided at move and enter)
+    bool dragAllowed = false;   // the current gesture may drag (decided at mouse down)
+    bool mouseOverKnob = false; // the pointer is over the knob (decided at move and enter)
     bool rightClickEnabled = true;
     bool clickToStep = false;
-    bool stepType = false;       // direction of click-to-step: true = up
+    bool stepType = false; // direction of click-to-step: true = up
 
 private:
     bool IsRightClickIgnored(const juce::MouseEvent& e) const noexcept;

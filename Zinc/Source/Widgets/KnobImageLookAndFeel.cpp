@@ -7,9 +7,7 @@
 
 namespace Orn::Zinc
 {
-KnobImageLookAndFeel::KnobImageLookAndFeel() : disabledColour(juce::Colours::black.withAlpha(0.4f))
-{
-}
+KnobImageLookAndFeel::KnobImageLookAndFeel() : disabledColour(juce::Colours::black.withAlpha(0.4f)) {}
 
 juce::String KnobImageLookAndFeel::MakeFramePath(const juce::String& path, const juce::String& name,
                                                  const juce::String& extension, const juce::String& format, int index)
@@ -47,7 +45,8 @@ void KnobImageLookAndFeel::SetSkinImages(juce::String path, juce::String name, j
 }
 
 void KnobImageLookAndFeel::SetSkinImages(juce::String path, juce::String name, juce::String extension,
-                                         ImageLoader* loader, juce::Array<int, juce::DummyCriticalSection, 0> const& indices,
+                                         ImageLoader* loader,
+                                         juce::Array<int, juce::DummyCriticalSection, 0> const& indices,
                                          juce::String format)
 {
     frames.clear();
@@ -67,7 +66,7 @@ int KnobImageLookAndFeel::GetCurrentFrameIndex(juce::Slider& slider)
 
     // A custom mapping may leave 0..1 (or give NaN): the index stays in the list.
     const double position = (count - 1) * slider.valueToProportionOfLength(slider.getValue());
-    if (! (position > 0.0))
+    if (!(position > 0.0))
         return 0;
     if (position >= count - 1)
         return count - 1;
@@ -77,7 +76,7 @@ int KnobImageLookAndFeel::GetCurrentFrameIndex(juce::Slider& slider)
 const juce::Image* KnobImageLookAndFeel::GetCurrentFrame(juce::Slider& slider)
 {
     const int index = GetCurrentFrameIndex(slider);
-    if (index < 0 || ! frames[static_cast<std::size_t>(index)].isValid())
+    if (index < 0 || !frames[static_cast<std::size_t>(index)].isValid())
         return nullptr;
     return &frames[static_cast<std::size_t>(index)];
 }
@@ -109,14 +108,14 @@ void KnobImageLookAndFeel::drawRotarySlider(juce::Graphics& g, int, int, int, in
 
 bool KnobImageLookAndFeel::IsMouseOverKnob(juce::Point<int> const& position, juce::Slider& slider)
 {
-    if (! framesLoaded)
+    if (!framesLoaded)
         return alphaThreshold == 0.0f && slider.getLocalBounds().contains(position);
 
     if (frames.empty())
         return false;
 
     const auto knob = GetKnobBounds(slider);
-    if (! knob.contains(position))
+    if (!knob.contains(position))
         return false;
 
     float alpha = 0.0f;

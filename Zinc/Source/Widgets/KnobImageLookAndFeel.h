@@ -58,8 +58,8 @@ public:
 
     // The file path of one frame: path + name + "_" + index written with the checked format +
     // extension.
-    static juce::String MakeFramePath(const juce::String& path, const juce::String& name,
-                                      const juce::String& extension, const juce::String& format, int index);
+    static juce::String MakeFramePath(const juce::String& path, const juce::String& name, const juce::String& extension,
+                                      const juce::String& format, int index);
 
 private:
     void AppendFrame(const juce::String& filePath, ImageLoader* loader);

@@ -4,9 +4,7 @@
 
 namespace Orn::Zinc
 {
-KnobLabel::KnobLabel() : juce::Label({}, {})
-{
-}
+KnobLabel::KnobLabel() : juce::Label({}, {}) {}
 
 juce::TextEditor* KnobLabel::createEditorComponent()
 {

@@ -6,7 +6,7 @@ LambdaButton::LambdaButton(const juce::String& name) : juce::Button(name) {}
 
 LambdaButton::~LambdaButton()
 {
-    while (! ownedComponents.isEmpty())
+    while (!ownedComponents.isEmpty())
         ownedComponents.removeLast();
 }
 
@@ -29,12 +29,12 @@ void LambdaButton::AttachOwnedComponent(juce::Component* component)
 
 bool LambdaButton::IsIgnored(const juce::MouseEvent& e) const noexcept
 {
-    return ! rightClickEnabled && e.mods.isRightButtonDown();
+    return !rightClickEnabled && e.mods.isRightButtonDown();
 }
 
 void LambdaButton::mouseDown(const juce::MouseEvent& e)
 {
-    if (! IsIgnored(e))
+    if (!IsIgnored(e))
         juce::Button::mouseDown(e);
 }
 
@@ -42,13 +42,13 @@ void LambdaButton::mouseDown(const juce::MouseEvent& e)
 // its auto-repeat.
 void LambdaButton::mouseDrag(const juce::MouseEvent& e)
 {
-    if (! IsIgnored(e))
+    if (!IsIgnored(e))
         juce::Button::mouseDrag(e);
 }
 
 void LambdaButton::mouseUp(const juce::MouseEvent& e)
 {
-    if (! IsIgnored(e))
+    if (!IsIgnored(e))
         juce::Button::mouseUp(e);
 }
 

@@ -5,7 +5,7 @@ namespace Orn::Zinc
 LambdaComponent::~LambdaComponent()
 {
     // Newest first; each entry leaves the list before it is deleted.
-    while (! ownedComponents.isEmpty())
+    while (!ownedComponents.isEmpty())
         ownedComponents.removeLast();
 }
 

@@ -36,8 +36,7 @@ double ProportionToValue(const NonlinearRange& range, double p) noexcept
                 continue;
 
             const double span = b.mMapped - a.mMapped;
-            position = span != 0.0 ? a.mPosition + (b.mPosition - a.mPosition) * (p - a.mMapped) / span
-                                   : a.mPosition;
+            position = span != 0.0 ? a.mPosition + (b.mPosition - a.mPosition) * (p - a.mMapped) / span : a.mPosition;
             break;
         }
     }

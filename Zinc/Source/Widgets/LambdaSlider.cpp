@@ -10,7 +10,7 @@ void LambdaSlider::SetPaint(const PaintFunction& function)
 
 bool LambdaSlider::IsPassedOn(const juce::MouseEvent& e) const noexcept
 {
-    return mouseDownAccepted && (rightClickEnabled || ! e.mods.isRightButtonDown());
+    return mouseDownAccepted && (rightClickEnabled || !e.mods.isRightButtonDown());
 }
 
 void LambdaSlider::mouseDown(const juce::MouseEvent& e)

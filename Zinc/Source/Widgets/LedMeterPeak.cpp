@@ -36,10 +36,22 @@ void LedMeterPeak::SetCount(int& count, int newCount)
     RebuildLeds();
 }
 
-void LedMeterPeak::SetNumGreenLeds(int count) { SetCount(mNumGreenLeds, count); }
-void LedMeterPeak::SetNumYellowLeds(int count) { SetCount(mNumYellowLeds, count); }
-void LedMeterPeak::SetNumOrangeLeds(int count) { SetCount(mNumOrangeLeds, count); }
-void LedMeterPeak::SetNumRedLeds(int count) { SetCount(mNumRedLeds, count); }
+void LedMeterPeak::SetNumGreenLeds(int count)
+{
+    SetCount(mNumGreenLeds, count);
+}
+void LedMeterPeak::SetNumYellowLeds(int count)
+{
+    SetCount(mNumYellowLeds, count);
+}
+void LedMeterPeak::SetNumOrangeLeds(int count)
+{
+    SetCount(mNumOrangeLeds, count);
+}
+void LedMeterPeak::SetNumRedLeds(int count)
+{
+    SetCount(mNumRedLeds, count);
+}
 
 void LedMeterPeak::SetImage(juce::Image& slot, const juce::Image& image)
 {
@@ -47,14 +59,38 @@ void LedMeterPeak::SetImage(juce::Image& slot, const juce::Image& image)
     RebuildLeds();
 }
 
-void LedMeterPeak::SetOffGreenImage(const juce::Image& image) { SetImage(mOffImages[green], image); }
-void LedMeterPeak::SetOnGreenImage(const juce::Image& image) { SetImage(mOnImages[green], image); }
-void LedMeterPeak::SetOffYellowImage(const juce::Image& image) { SetImage(mOffImages[yellow], image); }
-void LedMeterPeak::SetOnYellowImage(const juce::Image& image) { SetImage(mOnImages[yellow], image); }
-void LedMeterPeak::SetOffOrangeImage(const juce::Image& image) { SetImage(mOffImages[orange], image); }
-void LedMeterPeak::SetOnOrangeImage(const juce::Image& image) { SetImage(mOnImages[orange], image); }
-void LedMeterPeak::SetOffRedImage(const juce::Image& image) { SetImage(mOffImages[red], image); }
-void LedMeterPeak::SetOnRedImage(const juce::Image& image) { SetImage(mOnImages[red], image); }
+void LedMeterPeak::SetOffGreenImage(const juce::Image& image)
+{
+    SetImage(mOffImages[green], image);
+}
+void LedMeterPeak::SetOnGreenImage(const juce::Image& image)
+{
+    SetImage(mOnImages[green], image);
+}
+void LedMeterPeak::SetOffYellowImage(const juce::Image& image)
+{
+    SetImage(mOffImages[yellow], image);
+}
+void LedMeterPeak::SetOnYellowImage(const juce::Image& image)
+{
+    SetImage(mOnImages[yellow], image);
+}
+void LedMeterPeak::SetOffOrangeImage(const juce::Image& image)
+{
+    SetImage(mOffImages[orange], image);
+}
+void LedMeterPeak::SetOnOrangeImage(const juce::Image& image)
+{
+    SetImage(mOnImages[orange], image);
+}
+void LedMeterPeak::SetOffRedImage(const juce::Image& image)
+{
+    SetImage(mOffImages[red], image);
+}
+void LedMeterPeak::SetOnRedImage(const juce::Image& image)
+{
+    SetImage(mOnImages[red], image);
+}
 
 void LedMeterPeak::SetLedWidth(int width)
 {
@@ -103,8 +139,8 @@ void LedMeterPeak::resized()
     for (int i = 0; i < mLeds.size(); ++i)
     {
         const int position = i < mLedPositions.size() ? mLedPositions.getUnchecked(i) : 0;
-        const juce::Point<int> centre = mVertical ? juce::Point<int>(getWidth() / 2, position)
-                                                  : juce::Point<int>(position, getHeight() / 2);
+        const juce::Point<int> centre =
+            mVertical ? juce::Point<int>(getWidth() / 2, position) : juce::Point<int>(position, getHeight() / 2);
 
         mLeds.getUnchecked(i)->setBounds(centre.x - mLedWidth / 2, centre.y - mLedHeight / 2, mLedWidth, mLedHeight);
     }
@@ -126,11 +162,9 @@ void LedMeterPeak::RebuildLeds()
         {
             auto* led = mLeds.add(std::make_unique<juce::ImageButton>());
             led->setInterceptsMouseClicks(false, false);
-            led->setImages(false, true, true,
-                           mOffImages[colour], 1.0f, juce::Colours::transparentBlack,
-                           juce::Image(), 1.0f, juce::Colours::transparentBlack,
-                           mOnImages[colour], 1.0f, juce::Colours::transparentBlack,
-                           0.0f);
+            led->setImages(false, true, true, mOffImages[colour], 1.0f, juce::Colours::transparentBlack, juce::Image(),
+                           1.0f, juce::Colours::transparentBlack, mOnImages[colour], 1.0f,
+                           juce::Colours::transparentBlack, 0.0f);
             addAndMakeVisible(led);
         }
     }
@@ -152,12 +186,8 @@ void LedMeterPeak::SetValue(float v)
 
     switch (mMode)
     {
-        case Bar:
-            last = RoundHalfEven(mValue * static_cast<float>(n) - 1.0f);
-            break;
-        case ReversedBar:
-            last = RoundHalfEven((1.0f - mValue) * static_cast<float>(n) - 1.0f);
-            break;
+        case Bar: last = RoundHalfEven(mValue * static_cast<float>(n) - 1.0f); break;
+        case ReversedBar: last = RoundHalfEven((1.0f - mValue) * static_cast<float>(n) - 1.0f); break;
         case Dot:
         {
             const float x = std::clamp((mValue - 0.5f) * mStereoRange + 0.5f, 0.0f, 1.0f);
@@ -172,8 +202,7 @@ void LedMeterPeak::SetValue(float v)
             last = centre + extent;
             break;
         }
-        default:
-            return;
+        default: return;
     }
 
     for (int i = 0; i < n; ++i)

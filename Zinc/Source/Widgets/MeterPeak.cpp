@@ -128,8 +128,8 @@ float MeterPeak::transform(float v, juce::Rectangle<int> area) const noexcept
 void MeterPeak::paint(juce::Graphics& g)
 {
     // Look-and-feels that do not know the meter's colours leave the background transparent.
-    const bool backgroundKnown = isColourSpecified(backgroundColourId)
-                                 || getLookAndFeel().isColourSpecified(backgroundColourId);
+    const bool backgroundKnown =
+        isColourSpecified(backgroundColourId) || getLookAndFeel().isColourSpecified(backgroundColourId);
     g.fillAll(backgroundKnown ? findColour(backgroundColourId) : juce::Colours::transparentBlack);
 
     auto* methods = dynamic_cast<LookAndFeelMethods*>(&getLookAndFeel());
@@ -142,7 +142,7 @@ void MeterPeak::paint(juce::Graphics& g)
     const auto bar = getDisplayBounds();
 
     // A repaint confined to the bar leaves the labels alone.
-    if (! bar.contains(g.getClipBounds()))
+    if (!bar.contains(g.getClipBounds()))
         methods->drawMeterPeakText(g, *this, bar);
 
     methods->drawMeterPeak(g, *this, bar);

@@ -94,7 +94,7 @@ public:
 private:
     Orientation mOrientation;
     TextStyle mTextStyle;
-    NonlinearRange mRange {-60.0, 0.0};
+    NonlinearRange mRange{-60.0, 0.0};
     juce::StringArray mLabelTexts;
     juce::Array<float> mLabelValues;
     juce::Array<float> mTickValues;

@@ -12,7 +12,7 @@ void MultipleStatesImageButton::SetImages(juce::Array<juce::Image> images)
 
 void MultipleStatesImageButton::clicked(const juce::ModifierKeys& modifiers)
 {
-    if (! modifiers.isLeftButtonDown())
+    if (!modifiers.isLeftButtonDown())
         return;
 
     const int next = mCurrentState + 1;

@@ -10,7 +10,7 @@ void ResettableSlider::mouseUp(const juce::MouseEvent& e)
 
 void ResettableSlider::mouseDoubleClick(const juce::MouseEvent& e)
 {
-    if (! ResetToDefaultOnDoubleClick(*this, e))
+    if (!ResetToDefaultOnDoubleClick(*this, e))
         juce::Slider::mouseDoubleClick(e);
 }
 } // namespace Orn::Zinc

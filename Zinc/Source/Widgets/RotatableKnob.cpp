@@ -66,15 +66,15 @@ void RotatableKnob::SetFilmStrip(juce::String folder, juce::String name, juce::S
 {
     frames.clear();
 
-    if (! folder.endsWith("/"))
+    if (!folder.endsWith("/"))
         folder << "/";
-    if (! extension.startsWith("."))
+    if (!extension.startsWith("."))
         extension = "." + extension;
 
     // 64-bit counter: a range ending at INT_MAX must not overflow.
     for (std::int64_t i = firstFrame; i <= lastFrame; ++i)
-        frames.push_back(LoadFilmStripFrame(MakeFilmStripFramePath(folder, name, extension, format, static_cast<int>(i)),
-                                            loader));
+        frames.push_back(
+            LoadFilmStripFrame(MakeFilmStripFramePath(folder, name, extension, format, static_cast<int>(i)), loader));
 
     repaint();
 }
@@ -85,7 +85,7 @@ int RotatableKnob::GetCurrentFrameIndex() const noexcept
         return -1;
 
     float v = verticalValue;
-    if (! (v > 0.0f)) // also NaN
+    if (!(v > 0.0f)) // also NaN
         v = 0.0f;
     else if (v > 1.0f)
         v = 1.0f;
@@ -102,7 +102,7 @@ int RotatableKnob::GetCurrentFrameIndex() const noexcept
 const juce::Image* RotatableKnob::GetCurrentFrame() const noexcept
 {
     const int index = GetCurrentFrameIndex();
-    if (index < 0 || ! frames[static_cast<std::size_t>(index)].isValid())
+    if (index < 0 || !frames[static_cast<std::size_t>(index)].isValid())
         return nullptr;
     return &frames[static_cast<std::size_t>(index)];
 }
@@ -113,7 +113,7 @@ float RotatableKnob::GetCurrentAngle() const noexcept
     if (horizontalEnd != horizontalStart)
     {
         t = (horizontalValue - horizontalStart) / (horizontalEnd - horizontalStart);
-        if (! (t > 0.0f))
+        if (!(t > 0.0f))
             t = 0.0f;
         else if (t > 1.0f)
             t = 1.0f;
@@ -154,7 +154,7 @@ bool RotatableKnob::IsMouseInImage(int x, int y)
 
 void RotatableKnob::mouseDown(const juce::MouseEvent& e)
 {
-    if (! rightClickEnabled && e.mods.isRightButtonDown())
+    if (!rightClickEnabled && e.mods.isRightButtonDown())
     {
         dragging = false;
         return;
@@ -167,7 +167,7 @@ void RotatableKnob::mouseDown(const juce::MouseEvent& e)
 
 void RotatableKnob::mouseDrag(const juce::MouseEvent& e)
 {
-    if (! dragging)
+    if (!dragging)
         return;
 
     const float dy = static_cast<float>(e.getDistanceFromDragStartY());
@@ -187,7 +187,7 @@ void RotatableKnob::mouseDrag(const juce::MouseEvent& e)
 
 void RotatableKnob::mouseUp(const juce::MouseEvent& e)
 {
-    if (! e.mouseWasClicked() || ! e.mods.isCommandDown() || ! IsMouseInImage(e.x, e.y))
+    if (!e.mouseWasClicked() || !e.mods.isCommandDown() || !IsMouseInImage(e.x, e.y))
         return;
 
     verticalValue = resetVerticalValue;
@@ -199,7 +199,7 @@ void RotatableKnob::mouseUp(const juce::MouseEvent& e)
 void RotatableKnob::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     // Off the frame the event is swallowed, not passed to the parent.
-    if (! IsMouseInImage(e.x, e.y))
+    if (!IsMouseInImage(e.x, e.y))
         return;
 
     const float step = (verticalStart + kWheelShare * (verticalEnd - verticalStart)) * wheel.deltaY;

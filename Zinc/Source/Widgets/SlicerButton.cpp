@@ -150,11 +150,11 @@ void SlicerButton::mouseDown(const juce::MouseEvent& e)
     if (index < GetNumButtonsInUse())
         dragState = buttons.getUnchecked(index)->getToggleState();
 
-    SetValue(index, ! dragState, juce::sendNotificationSync);
+    SetValue(index, !dragState, juce::sendNotificationSync);
 }
 
 void SlicerButton::mouseDrag(const juce::MouseEvent& e)
 {
-    SetValue(ButtonAt(e.getPosition()), ! dragState, juce::sendNotificationSync);
+    SetValue(ButtonAt(e.getPosition()), !dragState, juce::sendNotificationSync);
 }
 } // namespace Orn::Zinc

@@ -2,8 +2,8 @@
 
 namespace Orn::Zinc
 {
-void SlicerButtonLaf::drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
-                                           bool, bool)
+void SlicerButtonLaf::drawButtonBackground(juce::Graphics& g, juce::Button& button,
+                                           const juce::Colour& backgroundColour, bool, bool)
 {
     if (button.getWidth() < 2 || button.getHeight() < 2)
         return;

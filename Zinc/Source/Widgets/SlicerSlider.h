@@ -64,7 +64,7 @@ private:
     juce::Colour sliderColour, sliderBackgroundColour, rectangleColour; // transparent black
     int rectangleStep = 0;
     float widthBands = 13.0f;
-    std::array<float, kNumEntries> bandValues {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    std::array<float, kNumEntries> bandValues{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
     int numberBands = 8;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SlicerSlider)

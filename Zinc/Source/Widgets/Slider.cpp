@@ -18,13 +18,13 @@ Slider::Slider()
 void Slider::mouseDown(const juce::MouseEvent& e)
 {
     // Other buttons are not even seen by JUCE (no popup menu).
-    if (! e.mods.isLeftButtonDown())
+    if (!e.mods.isLeftButtonDown())
         return;
 
     if (const auto* lookAndFeel = dynamic_cast<const GenericSliderLookAndFeel*>(&getLookAndFeel()))
     {
         dragAllowed = lookAndFeel->ContainsThumb(e.getPosition(), *this);
-        if (! dragAllowed)
+        if (!dragAllowed)
             return; // the value does not jump to a press beside the thumb
     }
     else
@@ -56,7 +56,7 @@ void Slider::mouseUp(const juce::MouseEvent& e)
 
 void Slider::mouseDoubleClick(const juce::MouseEvent& e)
 {
-    if (! ResetToDefaultOnDoubleClick(*this, e))
+    if (!ResetToDefaultOnDoubleClick(*this, e))
         juce::Slider::mouseDoubleClick(e);
 }
 

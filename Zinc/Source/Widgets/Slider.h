@@ -45,7 +45,7 @@ public:
 protected:
     bool dragAllowed = false; // the current gesture grabbed the thumb (decided at mouse down)
     bool clickToStep = false;
-    bool stepType = false;    // direction of click-to-step: true = up
+    bool stepType = false; // direction of click-to-step: true = up
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Slider)

@@ -15,9 +15,7 @@ bool IsLinear(juce::Slider::SliderStyle style) noexcept
 }
 } // namespace
 
-SliderImageLookAndFeel::SliderImageLookAndFeel() : disabledColour(juce::Colours::black.withAlpha(0.4f))
-{
-}
+SliderImageLookAndFeel::SliderImageLookAndFeel() : disabledColour(juce::Colours::black.withAlpha(0.4f)) {}
 
 void SliderImageLookAndFeel::SetThumbImage(juce::Image image, juce::Rectangle<int>)
 {
@@ -38,8 +36,8 @@ int SliderImageLookAndFeel::getSliderThumbRadius(juce::Slider&)
 }
 
 void SliderImageLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                              float minSliderPos, float maxSliderPos,
-                                              juce::Slider::SliderStyle style, juce::Slider& slider)
+                                              float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                              juce::Slider& slider)
 {
     drawLinearSliderThumb(g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
 }
@@ -48,14 +46,14 @@ void SliderImageLookAndFeel::drawLinearSliderThumb(juce::Graphics& g, int x, int
                                                    float sliderPos, float, float, juce::Slider::SliderStyle style,
                                                    juce::Slider& slider)
 {
-    if (! IsLinear(style))
+    if (!IsLinear(style))
         return;
 
     const auto centre = style == juce::Slider::LinearVertical
                             ? juce::Point<float>(static_cast<float>(x) + static_cast<float>(width) * 0.5f, sliderPos)
                             : juce::Point<float>(sliderPos, static_cast<float>(y) + static_cast<float>(height) * 0.5f);
 
-    if (! thumbImage.isValid())
+    if (!thumbImage.isValid())
     {
         const float diameter = 2.0f * static_cast<float>(getSliderThumbRadius(slider) - 2);
         drawGlassSphere(g, centre.x - diameter * 0.5f, centre.y - diameter * 0.5f, diameter,
@@ -113,7 +111,7 @@ juce::Slider::SliderLayout SliderImageLookAndFeel::getSliderLayout(juce::Slider&
 
 bool SliderImageLookAndFeel::ContainsThumb(juce::Point<int> const& position, juce::Slider& slider) const
 {
-    if (! thumbImage.isValid())
+    if (!thumbImage.isValid())
         return false;
 
     // Other styles have no thumb position (the centre stays at the origin).
@@ -129,7 +127,7 @@ bool SliderImageLookAndFeel::ContainsThumb(juce::Point<int> const& position, juc
 
     const int left = static_cast<int>(centre.x - static_cast<float>(thumbWidth) * 0.5f);
     const int top = static_cast<int>(centre.y - 0.5f * static_cast<float>(thumbHeight));
-    if (! juce::Rectangle<int>(left, top, thumbWidth, thumbHeight).contains(position))
+    if (!juce::Rectangle<int>(left, top, thumbWidth, thumbHeight).contains(position))
         return false;
 
     // The image stretched over the thumb; a pixel index at the far edge reads as transparent.

@@ -4,9 +4,7 @@
 
 namespace Orn::Zinc
 {
-SliderLabel::SliderLabel() : juce::Label({}, {})
-{
-}
+SliderLabel::SliderLabel() : juce::Label({}, {}) {}
 
 void SliderLabel::resized()
 {

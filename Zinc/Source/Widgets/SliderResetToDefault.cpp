@@ -19,8 +19,7 @@ bool QualifiesForReset(const juce::Slider& slider, const ResetToDefaultParameter
 bool ShouldResetOnClick(const juce::Slider& slider, const ResetToDefaultParameters& parameters,
                         const juce::MouseEvent& e) noexcept
 {
-    return ! parameters.onDoubleClick && ! e.mouseWasDraggedSinceMouseDown()
-           && QualifiesForReset(slider, parameters, e);
+    return !parameters.onDoubleClick && !e.mouseWasDraggedSinceMouseDown() && QualifiesForReset(slider, parameters, e);
 }
 
 bool ShouldResetOnDoubleClick(const juce::Slider& slider, const ResetToDefaultParameters& parameters,
@@ -31,7 +30,7 @@ bool ShouldResetOnDoubleClick(const juce::Slider& slider, const ResetToDefaultPa
 
 bool SliderResetToDefault::ResetToDefaultOnMouseUp(juce::Slider& slider, const juce::MouseEvent& e)
 {
-    if (! ShouldResetOnClick(slider, resetParameters, e))
+    if (!ShouldResetOnClick(slider, resetParameters, e))
         return false;
 
     slider.setValue(resetParameters.value, juce::sendNotificationSync);
@@ -40,7 +39,7 @@ bool SliderResetToDefault::ResetToDefaultOnMouseUp(juce::Slider& slider, const j
 
 bool SliderResetToDefault::ResetToDefaultOnDoubleClick(juce::Slider& slider, const juce::MouseEvent& e)
 {
-    if (! ShouldResetOnDoubleClick(slider, resetParameters, e))
+    if (!ShouldResetOnDoubleClick(slider, resetParameters, e))
         return false;
 
     const juce::Slider::ScopedDragNotification drag(slider);
@@ -51,7 +50,7 @@ bool SliderResetToDefault::ResetToDefaultOnDoubleClick(juce::Slider& slider, con
 void SetResetToDefaultParameters(juce::Slider& slider, double resetValue, bool resetEnabled, bool resetOnDoubleClick,
                                  juce::ModifierKeys::Flags resetModifiers)
 {
-    const ResetToDefaultParameters parameters {resetValue, resetEnabled, resetOnDoubleClick, resetModifiers};
+    const ResetToDefaultParameters parameters{resetValue, resetEnabled, resetOnDoubleClick, resetModifiers};
 
     if (auto* mixin = dynamic_cast<SliderResetToDefault*>(&slider))
         mixin->SetResetToDefaultSettings(parameters);

@@ -34,7 +34,7 @@ private:
 
     std::array<std::vector<juce::Point<float>>, kNumCurves> curves; // 0 newest
     std::vector<float> samples;
-    juce::Colour waveColour {juce::Colours::green};
+    juce::Colour waveColour{juce::Colours::green};
     float brightness = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TunerOscilloscope)

@@ -26,9 +26,7 @@ void StrokeSegment(juce::Graphics& g, const juce::Point<float>* points, int coun
 }
 } // namespace
 
-TunerSeismograph::TunerSeismograph() : history(static_cast<std::size_t>(kHistoryLength), -1.0f)
-{
-}
+TunerSeismograph::TunerSeismograph() : history(static_cast<std::size_t>(kHistoryLength), -1.0f) {}
 
 void TunerSeismograph::paint(juce::Graphics& g)
 {
@@ -51,7 +49,7 @@ void TunerSeismograph::paint(juce::Graphics& g)
     for (int j = 0; j < kHistoryLength; ++j)
     {
         const float c = history[static_cast<std::size_t>(j)];
-        if (! (c > -1.0f && c < 1.0f)) // a gap (NaN too)
+        if (!(c > -1.0f && c < 1.0f)) // a gap (NaN too)
             continue;
 
         const juce::Point<float> point(static_cast<float>(j), (height - 4.0f) * (c * 0.5f + 0.5f) + 2.0f);

@@ -33,7 +33,7 @@ public:
 
 private:
     std::vector<float> history;
-    juce::Colour waveColour {juce::Colours::green};
+    juce::Colour waveColour{juce::Colours::green};
     bool active = false;
     float bandAlpha = 0.25f;
 

@@ -53,7 +53,8 @@ void SetUpValueBox(juce::Label& label, juce::LookAndFeel& lookAndFeel, const juc
     label.setLookAndFeel(&lookAndFeel);
 }
 
-juce::TextEditor* CreateValueBoxEditor(const juce::Label& label, int maxTextLength, const juce::String& allowedCharacters)
+juce::TextEditor* CreateValueBoxEditor(const juce::Label& label, int maxTextLength,
+                                       const juce::String& allowedCharacters)
 {
     auto* editor = new CentredTextEditor();
     editor->setPopupMenuEnabled(false);

@@ -15,7 +15,8 @@ void SetValueBoxColours(juce::LookAndFeel& lookAndFeel);
 juce::Rectangle<int> GetValueBoxBounds(const juce::Slider& slider);
 
 // Centred text in `font`, decimal keyboard, drawn by `lookAndFeel`, showing `text`.
-void SetUpValueBox(juce::Label& label, juce::LookAndFeel& lookAndFeel, const juce::Font& font, const juce::String& text);
+void SetUpValueBox(juce::Label& label, juce::LookAndFeel& lookAndFeel, const juce::Font& font,
+                   const juce::String& text);
 
 // A new value box label (KnobLabel or SliderLabel) limited to `maxTextLength` characters out of
 // `allowedCharacters`; the caller owns it.
@@ -32,5 +33,6 @@ ValueBoxLabel* CreateValueBox(juce::LookAndFeel& lookAndFeel, const juce::Font& 
 
 // The editor of a value box: no popup menu, the label's font and look-and-feel, typed text
 // limited as given; the caller owns it.
-juce::TextEditor* CreateValueBoxEditor(const juce::Label& label, int maxTextLength, const juce::String& allowedCharacters);
+juce::TextEditor* CreateValueBoxEditor(const juce::Label& label, int maxTextLength,
+                                       const juce::String& allowedCharacters);
 } // namespace Orn::Zinc

@@ -20,10 +20,7 @@ public:
     ValueFormatter() = default;
     virtual ~ValueFormatter() = default;
 
-    void SetValueToTextFunction(std::function<juce::String(float)> function)
-    {
-        valueToTextFunc = std::move(function);
-    }
+    void SetValueToTextFunction(std::function<juce::String(float)> function) { valueToTextFunc = std::move(function); }
 
     std::function<juce::String(float)> valueToTextFunc; // value to display text
     std::function<float(juce::String)> textToValueFunc; // typed text to value

@@ -38,7 +38,7 @@ void DimmedWindow::setVisible(bool shouldBeVisible)
 {
     juce::DocumentWindow::setVisible(shouldBeVisible);
 
-    if (! shouldBeVisible)
+    if (!shouldBeVisible)
     {
         if (auto* parent = layer.getParentComponent())
             parent->removeChildComponent(&layer);

@@ -15,8 +15,8 @@ namespace Orn::Zinc
 class DimmedWindow : public juce::DocumentWindow
 {
 public:
-    DimmedWindow(const juce::String& title, juce::Colour backgroundColour, int requiredButtons,
-                 bool addToDesktop, juce::Component* host);
+    DimmedWindow(const juce::String& title, juce::Colour backgroundColour, int requiredButtons, bool addToDesktop,
+                 juce::Component* host);
     ~DimmedWindow() override;
 
     void setVisible(bool shouldBeVisible) override;

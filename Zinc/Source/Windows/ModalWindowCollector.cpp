@@ -16,7 +16,7 @@ void ModalWindowCollector::DeleteAllWindows()
 {
     // Each window leaves the list before it is deleted, so a window that closes itself from its
     // destructor finds nothing to delete.
-    while (! windows.isEmpty())
+    while (!windows.isEmpty())
         windows.removeLast();
 }
 
@@ -49,7 +49,7 @@ void ModalWindowCollector::Show(juce::Component* window, juce::Component* parent
         window->setVisible(true);
     }
 
-    if (! windows.contains(window))
+    if (!windows.contains(window))
         windows.add(window);
 }
 

@@ -33,9 +33,11 @@ public:
     {
         const char* state = std::getenv("ORN_XVFB_STATE");
         const char* display = std::getenv("DISPLAY");
-        const auto path = state != nullptr ? juce::String(state) + "/focus.lock"
-                                           : "/tmp/orn-zinc-focus" + juce::String(display != nullptr ? display : "")
-                                                 .retainCharacters("0123456789") + ".lock";
+        const auto path = state != nullptr
+                              ? juce::String(state) + "/focus.lock"
+                              : "/tmp/orn-zinc-focus"
+                                    + juce::String(display != nullptr ? display : "").retainCharacters("0123456789")
+                                    + ".lock";
         fd = ::open(path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd >= 0)
             ::flock(fd, LOCK_EX);
@@ -82,7 +84,7 @@ protected:
         c.grabKeyboardFocus();
         return Orn::Test::RunMessageLoopUntil(
             [&c] {
-                if (! c.hasKeyboardFocus(false))
+                if (!c.hasKeyboardFocus(false))
                     c.grabKeyboardFocus();
                 return c.hasKeyboardFocus(false);
             },
@@ -126,7 +128,7 @@ protected:
     DisplayFocusLock focusLock;
     juce::Component window;
     // A focusable widget outside the editors.
-    juce::TextButton elsewhere { "elsewhere" };
+    juce::TextButton elsewhere{"elsewhere"};
 };
 
 TEST_F(OnScreen, CopyAndPasteGoThroughTheSystemClipboard)
@@ -139,26 +141,26 @@ TEST_F(OnScreen, CopyAndPasteGoThroughTheSystemClipboard)
     ASSERT_TRUE(Focus(editor));
 
     juce::SystemClipboard::copyTextToClipboard("before");
-    editor.setHighlightedRegion({ 1, 3 });
+    editor.setHighlightedRegion({1, 3});
     EXPECT_TRUE(Key('c', juce::ModifierKeys::commandModifier, 3));
     EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard(), "23");
     EXPECT_EQ(editor.getText(), "1234");
 
-    editor.setHighlightedRegion({ 4, 4 });
+    editor.setHighlightedRegion({4, 4});
     EXPECT_TRUE(Key('v', juce::ModifierKeys::commandModifier, 22));
     EXPECT_EQ(editor.getText(), "123423");
     EXPECT_EQ(editor.getCaretPosition(), 6);
 
     // Pasting over a selection replaces it; an empty selection copies nothing.
-    editor.setHighlightedRegion({ 0, 4 });
+    editor.setHighlightedRegion({0, 4});
     Key('v', juce::ModifierKeys::commandModifier, 22);
     EXPECT_EQ(editor.getText(), "2323");
-    editor.setHighlightedRegion({ 2, 2 });
+    editor.setHighlightedRegion({2, 2});
     Key('c', juce::ModifierKeys::commandModifier, 3);
     EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard(), "23");
 
     // Cut copies the selection and empties the text.
-    editor.setHighlightedRegion({ 0, 1 });
+    editor.setHighlightedRegion({0, 1});
     Key('x', juce::ModifierKeys::commandModifier, 24);
     EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard(), "2");
     EXPECT_EQ(editor.getText(), "");
@@ -187,7 +189,7 @@ TEST_F(OnScreen, CaretBlinksOnlyWhileTheEditorHasFocus)
     EXPECT_GE(toggles, 3);
 
     ASSERT_TRUE(Focus(elsewhere));
-    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return ! caret.isVisible(); }, 1000));
+    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return !caret.isVisible(); }, 1000));
     bool shown = false;
     Orn::Test::RunMessageLoopUntil(
         [&] {
@@ -218,7 +220,7 @@ TEST_F(OnScreen, SingleClickEditsACentredLabelAndLosingFocusCommits)
 
     // The window loses the focus (another application comes to the front).
     window.getPeer()->handleFocusLoss();
-    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return ! label.isBeingEdited(); }, 2000));
+    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return !label.isBeingEdited(); }, 2000));
     EXPECT_EQ(label.getText(), "-3");
 }
 
@@ -230,10 +232,11 @@ TEST_F(OnScreen, ClickOutsideTheEditedLabelCommits)
 
     Click(CentreOf(label));
     ASSERT_TRUE(label.isBeingEdited());
-    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return label.getCurrentTextEditor()->hasKeyboardFocus(false); }, 2000));
+    ASSERT_TRUE(
+        Orn::Test::RunMessageLoopUntil([&] { return label.getCurrentTextEditor()->hasKeyboardFocus(false); }, 2000));
     Type("8");
     Click(CentreOf(elsewhere));
-    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return ! label.isBeingEdited(); }, 2000));
+    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return !label.isBeingEdited(); }, 2000));
     EXPECT_EQ(label.getText(), "8");
 }
 
@@ -284,7 +287,7 @@ protected:
         EXPECT_TRUE(valueLabel.isVisible());
         Type(typed);
         Key(juce::KeyPress::returnKey, 0, '\r');
-        ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return ! valueLabel.isBeingEdited(); }, 2000));
+        ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return !valueLabel.isBeingEdited(); }, 2000));
     }
 
     juce::Component control;
@@ -319,7 +322,7 @@ TEST_F(DynamicLabelOnScreen, NameReturnsWhenThePointerIsElsewhereAfterTheEdit)
     Orn::Test::RunMessageLoopFor(50);
     ASSERT_TRUE(valueLabel.isBeingEdited());
     Key(juce::KeyPress::returnKey, 0, '\r');
-    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return ! valueLabel.isBeingEdited(); }, 2000));
+    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return !valueLabel.isBeingEdited(); }, 2000));
     EXPECT_EQ(valueLabel.getText(), "-4.0 dB");
     EXPECT_FLOAT_EQ(source.value, -4.0f);
     EXPECT_FALSE(valueLabel.isVisible());
@@ -366,7 +369,7 @@ TEST_F(OnScreen, DragButtonThroughThePeer)
     EXPECT_EQ(editor->getText(), "+ 6");
     Type("-12");
     Click(CentreOf(elsewhere));
-    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return ! button.GetLabel().isBeingEdited(); }, 2000));
+    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return !button.GetLabel().isBeingEdited(); }, 2000));
     EXPECT_EQ(button.GetValue(), -12.0f);
     EXPECT_FALSE(button.GetLabel().isVisible());
 }

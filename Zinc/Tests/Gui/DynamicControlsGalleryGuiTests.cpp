@@ -58,8 +58,8 @@ juce::Image KnobFrame(float proportion)
     g.strokePath(arc, juce::PathStrokeType(4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     const auto body = juce::Rectangle<float>(56.0f, 56.0f).withCentre(centre);
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff5b626d), body.getX(), body.getY(),
-                                           juce::Colour(0xff262a30), body.getRight(), body.getBottom(), false));
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff5b626d), body.getX(), body.getY(), juce::Colour(0xff262a30),
+                                           body.getRight(), body.getBottom(), false));
     g.fillEllipse(body);
     g.setColour(juce::Colours::black.withAlpha(0.6f));
     g.drawEllipse(body, 1.5f);
@@ -79,8 +79,8 @@ juce::Image FaderThumb()
     juce::Graphics g(image);
     g.setColour(juce::Colours::black.withAlpha(0.5f));
     g.fillRoundedRectangle(3.0f, 15.0f, 30.0f, 5.0f, 2.0f);
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xffd9dde3), 0.0f, 2.0f, juce::Colour(0xff8a9099), 0.0f,
-                                           16.0f, false));
+    g.setGradientFill(
+        juce::ColourGradient(juce::Colour(0xffd9dde3), 0.0f, 2.0f, juce::Colour(0xff8a9099), 0.0f, 16.0f, false));
     g.fillRoundedRectangle(2.0f, 2.0f, 32.0f, 14.0f, 3.0f);
     g.setColour(kAccent);
     g.fillRect(4, 8, 28, 2);
@@ -166,9 +166,9 @@ struct GalleryRow
         handler.AttachTo(&control);
     }
 
-    DynamicSlider<Knob> knob {"Drive"};
-    DynamicSlider<Slider> fader {"Level"};
-    DynamicSlider<LambdaSlider> lambda {"Width"};
+    DynamicSlider<Knob> knob{"Drive"};
+    DynamicSlider<Slider> fader{"Level"};
+    DynamicSlider<LambdaSlider> lambda{"Width"};
 };
 
 // The pointer entering a control, as its tag hears it.
@@ -176,12 +176,11 @@ void Hover(juce::Component& control, Orn::Zinc::DynamicLabelHandler& handler)
 {
     const auto at = control.getLocalBounds().getCentre().toFloat();
     const auto now = juce::Time::getCurrentTime();
-    handler.mouseEnter(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(),
-                                        juce::MouseInputSource::defaultPressure,
-                                        juce::MouseInputSource::defaultOrientation,
-                                        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                                        juce::MouseInputSource::defaultTiltY, &control, &control, now, at, now, 0,
-                                        false));
+    handler.mouseEnter(
+        juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(),
+                         juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                         juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                         juce::MouseInputSource::defaultTiltY, &control, &control, now, at, now, 0, false));
 }
 
 class ControlGallery : public ::testing::Test
@@ -254,9 +253,9 @@ TEST_F(ControlGallery, RendersIdleAndHoveredTagsAndSavesAScreenshot)
     EXPECT_EQ(hovered->lambda.labelHandler.GetValueLabel().getText(), "0.50");
 
     const char* requested = std::getenv("ORN_GALLERY_PNG");
-    const auto file = requested != nullptr ? juce::File(requested)
-                                           : juce::File::getCurrentWorkingDirectory().getChildFile(
-                                               "DynamicControlsGallery.png");
+    const auto file = requested != nullptr
+                          ? juce::File(requested)
+                          : juce::File::getCurrentWorkingDirectory().getChildFile("DynamicControlsGallery.png");
     const auto shot = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
     ASSERT_TRUE(WritePng(file, shot)) << file.getFullPathName();
     RecordProperty("screenshot", file.getFullPathName().toStdString());

@@ -41,7 +41,8 @@ protected:
         const auto local = button.getBounds().getCentre().toFloat() + offset;
         juce::Desktop::setMousePosition((window.getScreenPosition().toFloat() + local).roundToInt());
         window.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, local, mods,
-                                           juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+                                           juce::MouseInputSource::defaultPressure, 0.0f,
+                                           juce::Time::currentTimeMillis());
     }
 
     void Click(juce::ModifierKeys::Flags mouseButton)
@@ -51,7 +52,7 @@ protected:
     }
 
     juce::Component window;
-    LambdaButton button { "button" };
+    LambdaButton button{"button"};
     int clicks = 0;
 };
 
@@ -81,16 +82,16 @@ TEST_F(ButtonOnScreen, RightClicksCountOnlyWhileEnabled)
 
 TEST_F(ButtonOnScreen, RightDragDoesNotPressTheButtonWhileDisabled)
 {
-    for (const bool enabled : { true, false })
+    for (const bool enabled : {true, false})
     {
         SCOPED_TRACE(enabled ? "right clicks on" : "right clicks off");
         button.EnableRightClick(enabled);
         const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
         Send(right);
-        Send(right, { 6.0f, 0.0f });
-        Send(right, { 12.0f, 2.0f });
+        Send(right, {6.0f, 0.0f});
+        Send(right, {12.0f, 2.0f});
         EXPECT_EQ(button.isDown(), enabled);
-        Send({}, { 12.0f, 2.0f });
+        Send({}, {12.0f, 2.0f});
         EXPECT_FALSE(button.isDown());
     }
     EXPECT_EQ(clicks, 1); // the gesture with right clicks on

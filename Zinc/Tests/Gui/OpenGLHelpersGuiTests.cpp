@@ -41,9 +41,9 @@ struct TestWatchdog : OpenGLFramebufferWatchdog
         OpenGLFramebufferWatchdog::handleAsyncUpdate();
     }
 
-    std::atomic<unsigned int> injected { 0 };
-    std::atomic<unsigned int> realStatus { 0 };
-    std::atomic<int> handled { 0 };
+    std::atomic<unsigned int> injected{0};
+    std::atomic<unsigned int> realStatus{0};
+    std::atomic<int> handled{0};
     std::function<void()> beforeHandling;
 };
 
@@ -67,7 +67,7 @@ struct CheckingRenderer : juce::OpenGLRenderer
 
     TestWatchdog& watchdog;
     std::function<void()> extraWork; // set before attaching
-    std::atomic<int> created { 0 }, closed { 0 }, frames { 0 };
+    std::atomic<int> created{0}, closed{0}, frames{0};
 };
 
 class GLWindow : public ::testing::Test
@@ -101,7 +101,7 @@ protected:
     }
 
     TestWatchdog watchdog;
-    CheckingRenderer renderer { watchdog };
+    CheckingRenderer renderer{watchdog};
     juce::Component window;
     juce::OpenGLContext context;
 };
@@ -153,7 +153,7 @@ TEST_F(GLWindow, MissingAttachmentReattachesOnceAndASecondErrorWhilePendingTrigg
 
 TEST_F(GLWindow, IsOpenGLImageTellsOpenGLImagesApart)
 {
-    std::atomic<int> openGL { -1 }, software { -1 }, null { -1 };
+    std::atomic<int> openGL{-1}, software{-1}, null{-1};
     renderer.extraWork = [&] {
         if (openGL.load() != -1)
             return;
@@ -193,9 +193,9 @@ TEST_F(GLWindow, BoundsAreScaledByTheRenderingScale)
     ASSERT_EQ(scale, 2.0f);
 
     // Flipped, a rectangle of height 12 at the top of the panel: y = (50 - 12) x scale.
-    EXPECT_EQ(Orn::Zinc::GetBoundsInGLContext(context, item, { 0.0f, 0.0f, 40.0f, 12.0f }, true),
+    EXPECT_EQ(Orn::Zinc::GetBoundsInGLContext(context, item, {0.0f, 0.0f, 40.0f, 12.0f}, true),
               juce::Rectangle<float>(5.0f, 38.0f, 40.0f, 12.0f) * scale);
-    EXPECT_EQ(Orn::Zinc::GetBoundsInGLContext(context, item, { 1.0f, 2.0f, 10.0f, 4.0f }, false),
+    EXPECT_EQ(Orn::Zinc::GetBoundsInGLContext(context, item, {1.0f, 2.0f, 10.0f, 4.0f}, false),
               juce::Rectangle<float>(6.0f, 2.0f, 10.0f, 4.0f) * scale);
 
     context.detach();

@@ -30,8 +30,8 @@ public:
         mFrames.fetch_add(1);
     }
 
-    std::atomic<int> mFrames {0};
-    std::atomic<int> mRed {-1}, mGreen {-1}, mBlue {-1};
+    std::atomic<int> mFrames{0};
+    std::atomic<int> mRed{-1}, mGreen{-1}, mBlue{-1};
 };
 
 TEST(OpenGLSmoke, RendersAFrameAndReadsBackThePixel)

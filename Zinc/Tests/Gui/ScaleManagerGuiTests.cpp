@@ -87,7 +87,7 @@ pid_t StartXvfb(const char* screen, std::string& display)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline)
     {
-        pollfd p {fds[0], POLLIN, 0};
+        pollfd p{fds[0], POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0)
             continue;
         char c = 0;
@@ -185,7 +185,7 @@ TEST(ScaleManagerOnADisplay, ApplicationWindowTakesTheConstrainerAndTheRatioSize
 
 TEST(ScaleManagerOnA900PixelDisplay, PluginEditorStaysWithin800Pixels)
 {
-    if (! Orn::Test::IsChildRun())
+    if (!Orn::Test::IsChildRun())
     {
         std::string display;
         const pid_t server = StartXvfb("1280x900x24", display);

@@ -27,7 +27,10 @@ constexpr int kCommand = juce::ModifierKeys::commandModifier;
 class Recorder : public juce::Slider::Listener
 {
 public:
-    void sliderValueChanged(juce::Slider* s) override { events.push_back("value " + juce::String(s->getValue()).toStdString()); }
+    void sliderValueChanged(juce::Slider* s) override
+    {
+        events.push_back("value " + juce::String(s->getValue()).toStdString());
+    }
     void sliderDragStarted(juce::Slider*) override { events.push_back("start"); }
     void sliderDragEnded(juce::Slider*) override { events.push_back("end"); }
     std::vector<std::string> events;
@@ -76,7 +79,8 @@ protected:
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys(mods);
         juce::Desktop::setMousePosition((window.getScreenPosition().toFloat() + local).roundToInt());
         window.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, local,
-                                           juce::ModifierKeys(mods), juce::MouseInputSource::defaultPressure, 0.0f, time);
+                                           juce::ModifierKeys(mods), juce::MouseInputSource::defaultPressure, 0.0f,
+                                           time);
     }
 
     // Each gesture starts a second after the previous one, so it never counts as a further click.
@@ -104,7 +108,7 @@ protected:
         Mouse(from + by, 0, start + 60);
     }
 
-    const juce::Point<float> centre {60.0f, 60.0f};
+    const juce::Point<float> centre{60.0f, 60.0f};
     juce::int64 clock = juce::Time::currentTimeMillis();
 
     juce::Component window;
@@ -126,9 +130,9 @@ TEST_F(SlidersOnScreen, ACommandClickResetsEverySliderSynchronously)
         ASSERT_FALSE(recorder.events.empty());
 
         if (slider == &plain) // the listener runs after JUCE ended the drag
-            EXPECT_EQ(recorder.events, (std::vector<std::string> {"start", "end", "value 0"}));
+            EXPECT_EQ(recorder.events, (std::vector<std::string>{"start", "end", "value 0"}));
         else
-            EXPECT_EQ(recorder.events, (std::vector<std::string> {"start", "value 0", "end"}));
+            EXPECT_EQ(recorder.events, (std::vector<std::string>{"start", "value 0", "end"}));
         slider->removeListener(&recorder);
     }
 }
@@ -164,7 +168,7 @@ TEST_F(SlidersOnScreen, InDoubleClickModeOnlyACommandDoubleClickResets)
         EXPECT_DOUBLE_EQ(slider->getValue(), 0.0);
         const std::vector<std::string> last(recorder.events.end() - std::min<std::ptrdiff_t>(3, recorder.events.size()),
                                             recorder.events.end());
-        EXPECT_EQ(last, (std::vector<std::string> {"start", "value 0", "end"}));
+        EXPECT_EQ(last, (std::vector<std::string>{"start", "value 0", "end"}));
         slider->removeListener(&recorder);
     }
 }
@@ -205,14 +209,14 @@ protected:
 
     void Wheel(juce::Point<float> at)
     {
-        juce::MouseWheelDetails wheel {};
+        juce::MouseWheelDetails wheel{};
         wheel.deltaY = 0.5f;
         window.getPeer()->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, at, NextStart(), wheel);
     }
 
-    const juce::Point<float> transparentCorner {24.0f, 24.0f};
-    const juce::File folder {juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                 .getNonexistentChildFile("KnobGuiFrames", "", false)};
+    const juce::Point<float> transparentCorner{24.0f, 24.0f};
+    const juce::File folder{
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("KnobGuiFrames", "", false)};
     KnobImageLookAndFeel lookAndFeel; // taken off the knob in TearDown
 };
 

@@ -117,8 +117,7 @@ bool CalculateFilters::Initialize() noexcept
     const bool allocated = mWidths.Allocate(kBins) && mPrefixPower.Allocate(kBins + 1)
                            && mPrefixMoment.Allocate(kBins + 1) && mTargetPower.Allocate(kBins)
                            && mLeftRoomPower.Allocate(kBins) && mRightRoomPower.Allocate(kBins)
-                           && mRoomPower.Allocate(kBins) && mCorrectionPower.Allocate(kBins)
-                           && mSpectrum.Allocate(kN);
+                           && mRoomPower.Allocate(kBins) && mCorrectionPower.Allocate(kBins) && mSpectrum.Allocate(kN);
     if (allocated)
         mFFT.reset(new (std::nothrow) TK::FFT::OneShot(kN));
     if (!allocated || mFFT == nullptr || !mFFT->IsValid())
@@ -197,15 +196,15 @@ void CalculateFilters::WriteNeutral(float* out, float& latency, float& maxGainDb
     maxGainDb = 0.0f;
 }
 
-void CalculateFilters::WriteAfterCurve(const float* room, const float* responseMagnitude,
-                                       float* curve, int curveSize) const noexcept
+void CalculateFilters::WriteAfterCurve(const float* room, const float* responseMagnitude, float* curve,
+                                       int curveSize) const noexcept
 {
     const int size = std::min(curveSize, kN);
     if (curve == nullptr || room == nullptr || size <= 0)
         return;
     auto value = [&](int k) {
-        const double v = std::sqrt(static_cast<double>(SanitizePower(room[k])))
-                         * static_cast<double>(responseMagnitude[k]);
+        const double v =
+            std::sqrt(static_cast<double>(SanitizePower(room[k]))) * static_cast<double>(responseMagnitude[k]);
         return static_cast<float>(std::min(v, static_cast<double>(FLT_MAX)));
     };
     curve[0] = value(0);
@@ -328,9 +327,8 @@ void CalculateFilters::BuildNaturalPhase() noexcept
     }
 }
 
-void CalculateFilters::ComputeFilter(const float* const* rooms, float* out, float& latency,
-                                     float& maxGainDb, float* const* afterCurves,
-                                     int afterCurveSize) noexcept
+void CalculateFilters::ComputeFilter(const float* const* rooms, float* out, float& latency, float& maxGainDb,
+                                     float* const* afterCurves, int afterCurveSize) noexcept
 {
     const float* room0 = rooms != nullptr ? rooms[0] : nullptr;
     const float* room1 = rooms != nullptr ? rooms[1] : nullptr;
@@ -455,8 +453,7 @@ void CalculateFilters::GetFilter(float* const* filters, int count, float& latenc
     {
         const float* rooms[2] = {left, right};
         float* curves[2] = {curve0, curve1};
-        ComputeFilter(rooms, filter0 != nullptr ? filter0 : filter1, latency, maxGainDb, curves,
-                      afterCurveSize);
+        ComputeFilter(rooms, filter0 != nullptr ? filter0 : filter1, latency, maxGainDb, curves, afterCurveSize);
         if (filter0 != nullptr && filter1 != nullptr)
             std::memcpy(filter1, filter0, static_cast<std::size_t>(size) * sizeof(float));
     }

@@ -80,8 +80,8 @@ public:
     // Before Initialize, with a sample rate that is not finite and positive, or with smoothing
     // crossovers that do not fall on two different bins from bin 1 up, both filters are a unit
     // impulse at 0 (untrimmed), latency and peak gain 0, and the after-curves the rooms as set.
-    void GetFilter(float* const* filters, int count, float& latency, float& maxGainDb,
-                   float* const* afterCurves, int afterCurveSize) noexcept;
+    void GetFilter(float* const* filters, int count, float& latency, float& maxGainDb, float* const* afterCurves,
+                   int afterCurveSize) noexcept;
 
     // One filter (GetFilterSize() floats) from the power spectra rooms[0] and/or rooms[1]
     // (16385 bins each; either may be null, both null counts as a flat room).
@@ -94,8 +94,7 @@ private:
 
     bool CanDesign() const noexcept;
     void WriteNeutral(float* out, float& latency, float& maxGainDb) const noexcept;
-    void WriteAfterCurve(const float* room, const float* responseMagnitude, float* curve,
-                         int curveSize) const noexcept;
+    void WriteAfterCurve(const float* room, const float* responseMagnitude, float* curve, int curveSize) const noexcept;
     void SmoothRoom(const Bins& bins) noexcept;
     void ApplyRange(const Bins& bins) noexcept;
     float ApplyCeilingAndTarget() noexcept;

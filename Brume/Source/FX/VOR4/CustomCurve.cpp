@@ -68,9 +68,8 @@ std::vector<float> CustomCurve::GetCurve(const float* freqs, int n) const
     // depend on the order the points were set in.
     Point sorted[scNumPoints];
     std::copy(mPoints, mPoints + scNumPoints, sorted);
-    std::sort(sorted, sorted + scNumPoints, [](const Point& a, const Point& b) {
-        return CompareByHz(a, b) || (!CompareByHz(b, a) && a.dB < b.dB);
-    });
+    std::sort(sorted, sorted + scNumPoints,
+              [](const Point& a, const Point& b) { return CompareByHz(a, b) || (!CompareByHz(b, a) && a.dB < b.dB); });
 
     // Control polygon on (normalised log frequency u, gain), flat to u = 0 and u = 1.
     constexpr int kControls = scNumPoints + 2;

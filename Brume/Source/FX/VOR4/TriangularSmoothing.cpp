@@ -17,8 +17,8 @@ void TriangularWindow(int k, float width, int& lo, int& hi) noexcept
     hi = std::max(k, static_cast<int>(kf * o + 0.5f));
 }
 
-void SmoothTriangular(const float* power, float* out, int numBins, const float* widths,
-                      double* prefixPower, double* prefixMoment) noexcept
+void SmoothTriangular(const float* power, float* out, int numBins, const float* widths, double* prefixPower,
+                      double* prefixMoment) noexcept
 {
     if (numBins <= 0)
         return;

@@ -16,7 +16,7 @@ void TriangularWindow(int k, float width, int& lo, int& hi) noexcept;
 // come from running sums of power[j] and j·power[j] in double, kept in prefixPower and
 // prefixMoment (numBins + 1 entries each). power must be finite and non-negative; out must not
 // alias power. Any thread; no allocation.
-void SmoothTriangular(const float* power, float* out, int numBins, const float* widths,
-                      double* prefixPower, double* prefixMoment) noexcept;
+void SmoothTriangular(const float* power, float* out, int numBins, const float* widths, double* prefixPower,
+                      double* prefixMoment) noexcept;
 
 } // namespace Orn::Brume::FX::VOR4

@@ -48,10 +48,9 @@ Convolver::Plan Convolver::MakePlan(int maxIRLength, int latency) noexcept
     plan.latency = ApplicableLatency(latency);
     std::int64_t rest = std::max(maxIRLength, 0);
     std::int64_t a = plan.latency;
-    auto add = [&plan](StageKind kind, std::int64_t offset, std::int64_t length, std::int64_t block)
-    {
-        plan.stages[static_cast<std::size_t>(plan.stageCount++)] = {
-            kind, offset, static_cast<int>(length), static_cast<int>(block)};
+    auto add = [&plan](StageKind kind, std::int64_t offset, std::int64_t length, std::int64_t block) {
+        plan.stages[static_cast<std::size_t>(plan.stageCount++)] = {kind, offset, static_cast<int>(length),
+                                                                    static_cast<int>(block)};
     };
 
     if (plan.latency == 0 && rest > 0)
@@ -115,8 +114,7 @@ bool Convolver::Initialize(int maxIRLength, int latency) noexcept
                 mHasUniform = ok;
                 break;
             case StageKind::FFTUniformDistributed:
-                ok = mDistributed[static_cast<std::size_t>(mDistributedCount)].Initialize(
-                    stage.length, stage.block);
+                ok = mDistributed[static_cast<std::size_t>(mDistributedCount)].Initialize(stage.length, stage.block);
                 if (ok)
                     ++mDistributedCount;
                 break;
@@ -165,8 +163,7 @@ void Convolver::SetIR(const float* ir, int length) noexcept
         return;
     int rest = ir == nullptr ? 0 : std::clamp(length, 0, mMaxIRLength);
     const float* piece = ir;
-    auto take = [&rest, &piece](auto& stage)
-    {
+    auto take = [&rest, &piece](auto& stage) {
         const int count = std::min(rest, stage.GetMaxIRSize());
         stage.SetIR(piece, count);
         if (count > 0)
@@ -230,8 +227,7 @@ void Convolver::ProcessBlock(const float* in, float* out, int n) noexcept
     else
         std::fill(acc, acc + n, 0.0f);
 
-    auto add = [acc, scratch, n]()
-    {
+    auto add = [acc, scratch, n]() {
         for (int j = 0; j < n; ++j)
             acc[j] += scratch[j];
     };

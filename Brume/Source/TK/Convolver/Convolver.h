@@ -44,7 +44,7 @@ public:
 
     struct Plan
     {
-        int latency = 0;   // as applied
+        int latency = 0; // as applied
         int stageCount = 0;
         std::array<Stage, scMaxDistributedStages + 2> stages{};
     };

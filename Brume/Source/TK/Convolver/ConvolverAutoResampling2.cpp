@@ -82,10 +82,9 @@ bool ConvolverAutoResampling2::Initialize(int maxIRLength, float minIRRate, floa
                                           int latency) noexcept
 {
     Deinitialize();
-    if (maxIRLength < 1 || maxIRLength > kLargestLength || !IsFinitePositive(minIRRate)
-        || !IsFinitePositive(maxIRRate) || WholeHz(minIRRate) < 1 || minIRRate > maxIRRate
-        || maxIRRate > 2147483520.0f || decimationMode < DecimationOff || decimationMode > DecimationIIR9
-        || latency < 0)
+    if (maxIRLength < 1 || maxIRLength > kLargestLength || !IsFinitePositive(minIRRate) || !IsFinitePositive(maxIRRate)
+        || WholeHz(minIRRate) < 1 || minIRRate > maxIRRate || maxIRRate > 2147483520.0f
+        || decimationMode < DecimationOff || decimationMode > DecimationIIR9 || latency < 0)
         return false;
     if (!mIR.Allocate(static_cast<std::uint32_t>(maxIRLength)))
         return false;
@@ -161,8 +160,7 @@ bool ConvolverAutoResampling2::SetSampleRate(float hostRate) noexcept
 
     // The resampler's input rate numbers reach the host rate when decimating (I·2^k ≤ H).
     const float largestInput = std::max(mMaxIRRate, hostRate);
-    if (!mResampler.Initialize(largestInput, hostRate)
-        || !mResampled.Allocate(static_cast<std::uint32_t>(longest))
+    if (!mResampler.Initialize(largestInput, hostRate) || !mResampled.Allocate(static_cast<std::uint32_t>(longest))
         || !mConvolver.Initialize(static_cast<int>(longest), mConvolverLatency)
         || !mConvolver.SetMaxBufferSize(mMaxBlockSize))
     {
@@ -224,8 +222,7 @@ void ConvolverAutoResampling2::Update() noexcept
     if (!mInitialized || mHostRate <= 0.0f || mIRRate <= 0.0f || mIRLength <= 0)
         return;
 
-    const Conversion c =
-        PlanConversion(WholeHz(mHostRate), WholeHz(mIRRate), mDecimationMode != DecimationOff);
+    const Conversion c = PlanConversion(WholeHz(mHostRate), WholeHz(mIRRate), mDecimationMode != DecimationOff);
     const float* response = mIR.Data();
     int length = mIRLength;
     float delay = 0.0f;
@@ -340,10 +337,10 @@ void ConvolverAutoResampling2::Deinitialize() noexcept
 
 bool ConvolverAutoResampling2::IsSetUpLike(const ConvolverAutoResampling2& other) const noexcept
 {
-    return mInitialized && other.mInitialized && mMaxIRLength == other.mMaxIRLength
-           && mMinIRRate == other.mMinIRRate && mMaxIRRate == other.mMaxIRRate
-           && mDecimationMode == other.mDecimationMode && mConvolverLatency == other.mConvolverLatency
-           && mHostRate == other.mHostRate && mMaxProcessingLength == other.mMaxProcessingLength;
+    return mInitialized && other.mInitialized && mMaxIRLength == other.mMaxIRLength && mMinIRRate == other.mMinIRRate
+           && mMaxIRRate == other.mMaxIRRate && mDecimationMode == other.mDecimationMode
+           && mConvolverLatency == other.mConvolverLatency && mHostRate == other.mHostRate
+           && mMaxProcessingLength == other.mMaxProcessingLength;
 }
 
 bool ConvolverAutoResampling2::SwapIR(ConvolverAutoResampling2& other) noexcept

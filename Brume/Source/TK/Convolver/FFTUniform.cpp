@@ -9,8 +9,7 @@ namespace Orn::Brume::TK::Convolver
 bool FFTUniform::Initialize(int maxLength, int block) noexcept
 {
     Deinitialize();
-    if (!mCore.Initialize(maxLength, block)
-        || !mFill.Allocate(static_cast<std::uint32_t>(mCore.GetBlock())))
+    if (!mCore.Initialize(maxLength, block) || !mFill.Allocate(static_cast<std::uint32_t>(mCore.GetBlock())))
     {
         Deinitialize();
         return false;

@@ -9,8 +9,7 @@ namespace Orn::Brume::TK::Convolver
 bool FFTUniformDistributed::Initialize(int maxLength, int block) noexcept
 {
     Deinitialize();
-    if (!mCore.Initialize(maxLength, block)
-        || !mFill.Allocate(2u * static_cast<std::uint32_t>(mCore.GetBlock())))
+    if (!mCore.Initialize(maxLength, block) || !mFill.Allocate(2u * static_cast<std::uint32_t>(mCore.GetBlock())))
     {
         Deinitialize();
         return false;

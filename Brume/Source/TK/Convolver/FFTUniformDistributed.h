@@ -45,10 +45,10 @@ private:
     void RunUnitsUntil(int end) noexcept;
 
     UniformPartitions mCore;
-    AlignedBuffer<float> mFill;     // two blocks: the one being collected and the previous one
-    int mFillIndex = 0;             // which half of mFill is being collected
+    AlignedBuffer<float> mFill; // two blocks: the one being collected and the previous one
+    int mFillIndex = 0;         // which half of mFill is being collected
     int mPosition = 0;
-    int mUnitCount = 0;             // U = P + 2
+    int mUnitCount = 0; // U = P + 2
     int mNextUnit = 0;
 };
 

@@ -35,8 +35,7 @@ inline void ToPacked(const float* __restrict split, float* __restrict packed, in
 // acc = x · h (accumulate false) or acc += x · h (accumulate true), bin by bin; DC and Nyquist
 // are multiplied as real numbers, the other bins as complex numbers.
 template <bool accumulate>
-inline void Multiply(float* __restrict acc, const float* __restrict x, const float* __restrict h,
-                     int half) noexcept
+inline void Multiply(float* __restrict acc, const float* __restrict x, const float* __restrict h, int half) noexcept
 {
     float* __restrict accRe = acc;
     float* __restrict accIm = acc + half;

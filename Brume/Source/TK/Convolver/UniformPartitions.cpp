@@ -31,9 +31,8 @@ bool UniformPartitions::Initialize(int length, int block) noexcept
     const auto size = static_cast<std::uint32_t>(slot);
 
     std::unique_ptr<FFT::OneShot> fft(new (std::nothrow) FFT::OneShot(size));
-    if (fft == nullptr || !fft->IsValid() || !mPartitionSpectra.Allocate(slots)
-        || !mInputSpectra.Allocate(slots) || !mWork.Allocate(size) || !mAccumulator.Allocate(size)
-        || !mResult.Allocate(size) || !mOutput.Allocate(size))
+    if (fft == nullptr || !fft->IsValid() || !mPartitionSpectra.Allocate(slots) || !mInputSpectra.Allocate(slots)
+        || !mWork.Allocate(size) || !mAccumulator.Allocate(size) || !mResult.Allocate(size) || !mOutput.Allocate(size))
     {
         Deinitialize();
         return false;

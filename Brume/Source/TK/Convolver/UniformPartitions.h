@@ -62,7 +62,7 @@ private:
     int mLength = 0;
     int mBlock = 0;
     int mPartitions = 0;
-    std::unique_ptr<FFT::OneShot> mFFT;   // 2B points
+    std::unique_ptr<FFT::OneShot> mFFT;     // 2B points
     AlignedBuffer<float> mPartitionSpectra; // P slots of 2B
     AlignedBuffer<float> mInputSpectra;     // ring of P slots of 2B
     int mNewest = 0;                        // ring index of the newest input spectrum

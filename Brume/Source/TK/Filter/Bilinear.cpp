@@ -4,8 +4,8 @@
 
 namespace Orn::Brume::TK::Filter
 {
-void Bilinear(float (&b)[3], float (&a)[2], float B0, float B1, float B2, float A0, float A1,
-              float A2, float sampleRate) noexcept
+void Bilinear(float (&b)[3], float (&a)[2], float B0, float B1, float B2, float A0, float A1, float A2,
+              float sampleRate) noexcept
 {
     const float K = 2.0f * sampleRate;
     const float K2 = K * K;
@@ -35,8 +35,8 @@ void Transform4(float (&out)[5], float C0, float C1, float C2, float C3, float C
 }
 } // namespace
 
-void Bilinear(float (&b)[5], float (&a)[4], float B0, float B1, float B2, float B3, float B4,
-              float A0, float A1, float A2, float A3, float A4, float sampleRate) noexcept
+void Bilinear(float (&b)[5], float (&a)[4], float B0, float B1, float B2, float B3, float B4, float A0, float A1,
+              float A2, float A3, float A4, float sampleRate) noexcept
 {
     const float K = 2.0f * sampleRate;
 
@@ -52,8 +52,7 @@ void Bilinear(float (&b)[5], float (&a)[4], float B0, float B1, float B2, float 
         a[i] = den[i + 1] / D;
 }
 
-void MakeButterworthLowPass(float (&b)[5], float (&a)[4], float gain, float frequency,
-                            float sampleRate) noexcept
+void MakeButterworthLowPass(float (&b)[5], float (&a)[4], float gain, float frequency, float sampleRate) noexcept
 {
     const float corner = Utils::PreWarpFreq(frequency, sampleRate);
     if (!(corner > 0.0f))
@@ -70,8 +69,7 @@ void MakeButterworthLowPass(float (&b)[5], float (&a)[4], float gain, float freq
     const float tau2 = tau * tau;
 
     Bilinear(b, a, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, //
-             1.0f, 2.613126f * tau, 3.4142137f * tau2, 2.613126f * tau2 * tau, tau2 * tau2,
-             sampleRate);
+             1.0f, 2.613126f * tau, 3.4142137f * tau2, 2.613126f * tau2 * tau, tau2 * tau2, sampleRate);
 
     for (float& coeff : b)
         coeff *= gain;

@@ -8,17 +8,16 @@
 namespace Orn::Brume::TK::Filter
 {
 // Second-order transform with K = 2·sampleRate, no pre-warping.
-void Bilinear(float (&b)[3], float (&a)[2], float B0, float B1, float B2, float A0, float A1,
-              float A2, float sampleRate) noexcept;
+void Bilinear(float (&b)[3], float (&a)[2], float B0, float B1, float B2, float A0, float A1, float A2,
+              float sampleRate) noexcept;
 
 // Fourth-order transform with K = 2·sampleRate, no pre-warping.
-void Bilinear(float (&b)[5], float (&a)[4], float B0, float B1, float B2, float B3, float B4,
-              float A0, float A1, float A2, float A3, float A4, float sampleRate) noexcept;
+void Bilinear(float (&b)[5], float (&a)[4], float B0, float B1, float B2, float B3, float B4, float A0, float A1,
+              float A2, float A3, float A4, float sampleRate) noexcept;
 
 // Fourth-order Butterworth low-pass with its −3 dB corner at frequency (pre-warped, so the
 // digital filter has the corner exactly there) and the given gain. The corner is limited to
 // 0.45·sampleRate. A frequency or rate that is not positive gives a plain gain.
-void MakeButterworthLowPass(float (&b)[5], float (&a)[4], float gain, float frequency,
-                            float sampleRate) noexcept;
+void MakeButterworthLowPass(float (&b)[5], float (&a)[4], float gain, float frequency, float sampleRate) noexcept;
 
 } // namespace Orn::Brume::TK::Filter

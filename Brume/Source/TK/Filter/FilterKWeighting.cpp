@@ -33,8 +33,7 @@ void FilterKWeighting::Process(const float* input, float* output, int numSamples
     mHighPass = highPass;
 }
 
-void FilterKWeighting::Process(const float* input, float* output, int numSamples,
-                               FilterOrder4& then) noexcept
+void FilterKWeighting::Process(const float* input, float* output, int numSamples, FilterOrder4& then) noexcept
 {
     if (numSamples <= 0)
         return;

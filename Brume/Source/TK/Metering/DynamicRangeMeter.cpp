@@ -41,8 +41,7 @@ void DynamicRangeMeter::UpdateWindowSize() noexcept
 
 void DynamicRangeMeter::Process(const float* samples, int numSamples) noexcept
 {
-    if (mWindowedRMS.WindowSize() < 1 || mWindowedPeak.WindowSize() < 1 || samples == nullptr ||
-        numSamples < 0)
+    if (mWindowedRMS.WindowSize() < 1 || mWindowedPeak.WindowSize() < 1 || samples == nullptr || numSamples < 0)
         return;
 
     mWindowedPeak.Process(samples, numSamples);

@@ -118,8 +118,7 @@ void EBUR128Meter::SetMaxBufferSize(std::uint32_t numSamples) noexcept
         mEntries.Free();
 }
 
-void EBUR128Meter::FilterChunk(const float* const* channels, int numChannels,
-                               std::uint32_t offset, int count) noexcept
+void EBUR128Meter::FilterChunk(const float* const* channels, int numChannels, std::uint32_t offset, int count) noexcept
 {
     for (int c = 0; c < numChannels; ++c)
     {
@@ -140,14 +139,11 @@ void EBUR128Meter::FilterChunk(const float* const* channels, int numChannels,
     }
 }
 
-void EBUR128Meter::Process(const float* const* channels, std::uint32_t numChannels,
-                           std::uint32_t numSamples) noexcept
+void EBUR128Meter::Process(const float* const* channels, std::uint32_t numChannels, std::uint32_t numSamples) noexcept
 {
-    const std::uint32_t chunk =
-        std::min({mMaxBufferSize, mWork[0].Count(), mWork[1].Count(), mEntries.Count(),
-                  static_cast<std::uint32_t>(std::numeric_limits<int>::max())});
-    if (!mRateSet || chunk == 0 || mHistogram.Count() != scNumBins ||
-        mBinBoundaries.Count() != scNumBins)
+    const std::uint32_t chunk = std::min({mMaxBufferSize, mWork[0].Count(), mWork[1].Count(), mEntries.Count(),
+                                          static_cast<std::uint32_t>(std::numeric_limits<int>::max())});
+    if (!mRateSet || chunk == 0 || mHistogram.Count() != scNumBins || mBinBoundaries.Count() != scNumBins)
         return;
 
     const int used = static_cast<int>(std::min<std::uint32_t>(numChannels, scNumChannels));
@@ -216,8 +212,7 @@ void EBUR128Meter::Integrate() noexcept
         weighted += static_cast<double>(counts[i]) * boundaries[i];
     }
 
-    const double threshold =
-        total > 0 ? weighted / static_cast<double>(total) * mRelativeGate : mAbsoluteGate;
+    const double threshold = total > 0 ? weighted / static_cast<double>(total) * mRelativeGate : mAbsoluteGate;
     const int j = FindBin(threshold);
 
     std::uint64_t gatedCount = 0;
@@ -227,8 +222,7 @@ void EBUR128Meter::Integrate() noexcept
         gatedCount += counts[i];
         gatedSum += static_cast<double>(counts[i]) * boundaries[i];
     }
-    mIntegrated = gatedCount > 0 ? static_cast<float>(gatedSum / static_cast<double>(gatedCount))
-                                 : 0.0f;
+    mIntegrated = gatedCount > 0 ? static_cast<float>(gatedSum / static_cast<double>(gatedCount)) : 0.0f;
 }
 
 std::uint64_t EBUR128Meter::HistogramCount() const noexcept

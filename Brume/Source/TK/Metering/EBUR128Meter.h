@@ -41,8 +41,7 @@ public:
     // Feeds one block of the first min(numChannels, 2) channels and adds one gating block.
     // Does nothing until both SetSampleRate and SetMaxBufferSize have run; a block longer than
     // the maximum buffer size is filtered in pieces and still counts as one gating block.
-    void Process(const float* const* channels, std::uint32_t numChannels,
-                 std::uint32_t numSamples) noexcept;
+    void Process(const float* const* channels, std::uint32_t numChannels, std::uint32_t numSamples) noexcept;
 
     // Loudness in LUFS, not below floor. A mean square at or below the absolute gate (−70 LUFS)
     // reads as floor.
@@ -74,8 +73,7 @@ public:
 private:
     // Largest bin whose lower boundary is ≤ value (0 when below the second boundary).
     int FindBin(double value) const noexcept;
-    void FilterChunk(const float* const* channels, int numChannels, std::uint32_t offset,
-                     int count) noexcept;
+    void FilterChunk(const float* const* channels, int numChannels, std::uint32_t offset, int count) noexcept;
     void Integrate() noexcept;
 
     std::int32_t mMomentaryWindow = 0;

@@ -39,9 +39,9 @@ void WindowedPeak::ClearWindow() noexcept
 void WindowedPeak::SetWindowSize(int windowSize) noexcept
 {
     ClearWindow();
-    if (windowSize <= 0 || windowSize == std::numeric_limits<std::int32_t>::max() ||
-        !mSamples.Allocate(static_cast<std::uint32_t>(windowSize)) ||
-        !mSegments.Allocate(static_cast<std::uint32_t>(windowSize) + 1u))
+    if (windowSize <= 0 || windowSize == std::numeric_limits<std::int32_t>::max()
+        || !mSamples.Allocate(static_cast<std::uint32_t>(windowSize))
+        || !mSegments.Allocate(static_cast<std::uint32_t>(windowSize) + 1u))
     {
         mSamples.Free();
         mSegments.Free();
@@ -139,12 +139,12 @@ void WindowedPeak::RemoveFromWindow(int k) noexcept
 void WindowedPeak::Process(const float* samples, int numSamples) noexcept
 {
     const std::int32_t W = mWindowSize;
-    if (W < 1 || mSamples.Count() != static_cast<std::uint32_t>(W) || numSamples < 0 ||
-        (numSamples > 0 && samples == nullptr))
+    if (W < 1 || mSamples.Count() != static_cast<std::uint32_t>(W) || numSamples < 0
+        || (numSamples > 0 && samples == nullptr))
         return;
 
-    const int excess = static_cast<int>(std::min<std::int64_t>(
-        static_cast<std::int64_t>(mCount) + numSamples - W, std::numeric_limits<int>::max()));
+    const int excess = static_cast<int>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(mCount) + numSamples - W, std::numeric_limits<int>::max()));
     if (excess > 0 && mCount > 0)
         RemoveFromWindow(std::min(excess, static_cast<int>(mCount)));
 

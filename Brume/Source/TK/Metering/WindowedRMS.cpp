@@ -8,8 +8,8 @@ namespace Orn::Brume::TK::Metering
 {
 namespace
 {
-constexpr double kEntryScale = 4294967295.0;                     // 2^32 − 1
-constexpr double kInverseEntryScale = 2.3283064370807974e-10;   // 1 / (2^32 − 1)
+constexpr double kEntryScale = 4294967295.0;                  // 2^32 − 1
+constexpr double kInverseEntryScale = 2.3283064370807974e-10; // 1 / (2^32 − 1)
 
 // Below this magnitude the square's entry is 0 anyway (x² × (2^32 − 1) < 0.43); testing first
 // keeps tiny inputs from producing subnormal squares.
@@ -31,8 +31,7 @@ std::uint32_t WindowedRMS::Entry(float x) noexcept
     if (a >= kZeroEntryBelow && a <= std::numeric_limits<float>::max())
         square = std::min(a * a, 1.0f);
     // The product is below 2^32, so the signed 64-bit conversion is exact and cheaper.
-    return static_cast<std::uint32_t>(
-        static_cast<std::int64_t>(static_cast<double>(square) * kEntryScale));
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(static_cast<double>(square) * kEntryScale));
 }
 
 void WindowedRMS::ComputeEntries(const float* samples, std::uint32_t* entries, int count) noexcept

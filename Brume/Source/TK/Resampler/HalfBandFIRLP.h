@@ -118,8 +118,8 @@ private:
     static float Dot(const float* x, const float* w) noexcept { return DotProduct8(x, w, scRing); }
 
     // Linear delay lines: the history in front, then room for one chunk of new samples.
-    float mEven[scRing + scChunk];        // the phase the taps work on (every input when interpolating)
-    float mOdd[scHalfLength + scChunk];   // odd samples of the last N pairs (decimation)
+    float mEven[scRing + scChunk];      // the phase the taps work on (every input when interpolating)
+    float mOdd[scHalfLength + scChunk]; // odd samples of the last N pairs (decimation)
 };
 
 } // namespace Orn::Brume::TK::Resampler

@@ -8,8 +8,8 @@ struct HalfBandFIRLPOrder35Design
 {
     static constexpr int scHalfLength = 9;
     static constexpr float scCoefficients[scHalfLength] = {
-        0.6310421f,    -0.19594675f,  0.10172559f,  -0.058020856f, 0.032866426f,
-        -0.017488046f, 0.008238153f,  -0.003084062f, 0.00067889044f,
+        0.6310421f,    -0.19594675f, 0.10172559f,   -0.058020856f,  0.032866426f,
+        -0.017488046f, 0.008238153f, -0.003084062f, 0.00067889044f,
     };
 };
 

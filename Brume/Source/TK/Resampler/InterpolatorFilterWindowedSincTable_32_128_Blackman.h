@@ -74,8 +74,7 @@ struct InterpolatorFilterWindowedSincTable_32_128_Blackman
     static constexpr int scPointsPerTap = 128;
     static constexpr int scSize = scTaps / 2 * scPointsPerTap + 1; // 2049
 
-    static constexpr std::array<float, scSize> scTable =
-        TableDetail::MakeWindowedSincTable<scTaps, scPointsPerTap>();
+    static constexpr std::array<float, scSize> scTable = TableDetail::MakeWindowedSincTable<scTaps, scPointsPerTap>();
 };
 
 } // namespace Orn::Brume::TK::Resampler

@@ -133,8 +133,7 @@ public:
             return 0;
         if (mMode == HalvingStages)
         {
-            const std::int64_t need =
-                InterpolatorInputsFor(static_cast<std::int64_t>(outCount) << mStages) - mCarry;
+            const std::int64_t need = InterpolatorInputsFor(static_cast<std::int64_t>(outCount) << mStages) - mCarry;
             return need > 0 ? static_cast<int>(need) : 0;
         }
         const std::int64_t deficit = InterpolatorInputsFor(outCount) - mCarry;
@@ -211,8 +210,8 @@ private:
                 x = 2.0f * x + static_cast<float>(HalfBand::scHighRateDelay);
         x += static_cast<float>(mPreRoll);
         if (!IsInterpolatorBypassed())
-            x = static_cast<float>(mInterpolatorOut) * (x + static_cast<float>(InterpolatorFilter::scDelay)) /
-                static_cast<float>(mInterpolatorIn);
+            x = static_cast<float>(mInterpolatorOut) * (x + static_cast<float>(InterpolatorFilter::scDelay))
+                / static_cast<float>(mInterpolatorIn);
         if (mMode == HalvingStages)
             for (int i = 0; i < mStages; ++i)
                 x = x / 2.0f + HalfBand::scLowRateDelay;
@@ -273,7 +272,8 @@ private:
         }
         mCarry = total - consumed;
         if (mCarry > 0)
-            std::memmove(interpolatorInput, interpolatorInput + consumed, sizeof(float) * static_cast<std::size_t>(mCarry));
+            std::memmove(interpolatorInput, interpolatorInput + consumed,
+                         sizeof(float) * static_cast<std::size_t>(mCarry));
 
         if (mMode == HalvingStages)
             for (int i = mStages - 1; i >= 0; --i)

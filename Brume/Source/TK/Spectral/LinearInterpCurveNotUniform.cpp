@@ -43,8 +43,8 @@ bool LinearInterpCurveNotUniform::Initialize(const Point* points, unsigned int n
     return true;
 }
 
-bool LinearInterpCurveNotUniform::Initialize(const float* xs, const float* ys, unsigned int n,
-                                             float slopeBelow, float slopeAbove) noexcept
+bool LinearInterpCurveNotUniform::Initialize(const float* xs, const float* ys, unsigned int n, float slopeBelow,
+                                             float slopeAbove) noexcept
 {
     if (xs == nullptr || ys == nullptr)
         n = 0;

@@ -27,8 +27,7 @@ public:
     // Copies n points in order; slopes are in y units per x unit. n = 0 (or a null array) gives
     // an empty curve. Returns false when the table cannot be allocated (the curve is then empty).
     bool Initialize(const Point* points, unsigned int n, float slopeBelow, float slopeAbove) noexcept;
-    bool Initialize(const float* xs, const float* ys, unsigned int n, float slopeBelow,
-                    float slopeAbove) noexcept;
+    bool Initialize(const float* xs, const float* ys, unsigned int n, float slopeBelow, float slopeAbove) noexcept;
 
     // The curve's value at x; 0 for an empty or uninitialised curve.
     float Evaluate(float x) const noexcept;

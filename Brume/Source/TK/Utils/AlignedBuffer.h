@@ -104,10 +104,7 @@ public:
 private:
     // posix_memalign needs a power of two that is a multiple of sizeof(void*); over-aligned
     // element types get their own alignment.
-    static constexpr std::size_t Alignment() noexcept
-    {
-        return alignof(T) > scAlignment ? alignof(T) : scAlignment;
-    }
+    static constexpr std::size_t Alignment() noexcept { return alignof(T) > scAlignment ? alignof(T) : scAlignment; }
 
     T* mData = nullptr;
     std::uint32_t mCount = 0;

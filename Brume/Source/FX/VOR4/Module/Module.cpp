@@ -94,8 +94,8 @@ bool Module::SetMaxBufferSize(int n) noexcept
     if (mInitialized)
     {
         const auto count = static_cast<std::uint32_t>(mMaxBlockSize);
-        ok = mLeft.SetMaxBufferSize(mMaxBlockSize) && mRight.SetMaxBufferSize(mMaxBlockSize)
-             && mWetLeft.Allocate(count) && mWetRight.Allocate(count);
+        ok = mLeft.SetMaxBufferSize(mMaxBlockSize) && mRight.SetMaxBufferSize(mMaxBlockSize) && mWetLeft.Allocate(count)
+             && mWetRight.Allocate(count);
         if (!ok)
         {
             mWetLeft.Free();
