@@ -45,6 +45,7 @@ function(orn_add_tests name)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE "${ARG_DIR}")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    orn_register_include_roots(${name} ROOTS "${ARG_DIR}" "${ORN_TEST_SUPPORT_DIR}" LIBS ${ARG_LIBS})
 
     if(ARG_GUI OR ARG_JUCE)
         target_link_libraries(${name} PRIVATE orn_test_main_juce orn_test_alloc)

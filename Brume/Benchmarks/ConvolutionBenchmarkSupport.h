@@ -2,7 +2,7 @@
 
 // Pieces shared by the convolution benchmarks: test responses, per-block timing, and
 // zita-convolver run with one response per channel.
-#include "../Tests/BrumeTestSupport.h"
+#include "BrumeTestSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <zita-convolver.h>

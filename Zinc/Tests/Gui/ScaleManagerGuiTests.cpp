@@ -1,8 +1,8 @@
 // Scale manager on a virtual display: full screen, an application window, and a plug-in editor
 // on a 900-pixel-high display (run in a child process of this binary on a display of its own,
 // since JUCE keeps the display it connected to first).
-#include "../ChildRunTestSupport.h"
-#include "../ScaleManagerTestSupport.h"
+#include "ChildRunTestSupport.h"
+#include "ScaleManagerTestSupport.h"
 
 #include "Layout/ScaleManager.h"
 
