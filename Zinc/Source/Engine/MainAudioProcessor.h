@@ -81,9 +81,9 @@ public:
 
     // ---- juce::AudioProcessor ----------------------------------------------------------------
 
-    const juce::String getName() const override { return mName; }
+    const juce::String getName() const final { return mName; }
 
-    void prepareToPlay(double sampleRate, int hostBlockSize) override
+    void prepareToPlay(double sampleRate, int hostBlockSize) final
     {
         if (!(sampleRate > 0.0 && sampleRate <= std::numeric_limits<double>::max()) || hostBlockSize <= 0)
             return;
@@ -95,13 +95,13 @@ public:
         PrepareToPlay(sampleRate, SubBlockSize);
     }
 
-    void releaseResources() override
+    void releaseResources() final
     {
         DeallocateBuffers();
         ReleaseResources();
     }
 
-    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept override
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept final
     {
         const Utils::DenormalsHelper denormals;
 
@@ -165,15 +165,15 @@ public:
             ClearHostBuffer(buffer);
     }
 
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const final { return 0.0; }
+    bool acceptsMidi() const final { return false; }
+    bool producesMidi() const final { return false; }
+    bool isMidiEffect() const final { return false; }
 
     // Drops held and pending samples and their MIDI; output restarts with Alignment − 1 zeros.
     // Clears the buffers in place when they exist (hosts may call this on the audio thread);
     // allocates only when nothing is allocated yet.
-    void reset() noexcept override
+    void reset() noexcept final
     {
         if (mBuffersAllocated)
         {
@@ -196,13 +196,14 @@ public:
         Reset();
     }
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
+    int getNumPrograms() final { return 1; }
+    int getCurrentProgram() final { return 0; }
+    void setCurrentProgram(int) final {}
+    const juce::String getProgramName(int) final { return {}; }
+    void changeProgramName(int, const juce::String&) final {}
 
     // Main output mono or stereo, and the main input the same set (a missing bus is disabled).
+    // Not final: a subclass may narrow the layouts it takes.
     bool isBusesLayoutSupported(const BusesLayout& layout) const override
     {
         const auto out = layout.getMainOutputChannelSet();
@@ -212,6 +213,8 @@ public:
     }
 
     // ---- hooks for the subclass ----------------------------------------------------------------
+    // Subclasses implement these PascalCase hooks; JUCE's entry points above (but the bus-layout check) are final, so
+    // writing processBlock (or prepareToPlay, reset, ...) where a hook was meant fails to compile.
 
     // The subclass's preparation; maximumBlockSize is the sub-block size, not the host's.
     virtual void PrepareToPlay(double sampleRate, int maximumBlockSize) = 0;
