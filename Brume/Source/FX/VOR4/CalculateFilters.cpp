@@ -1,6 +1,7 @@
 #include "FX/VOR4/CalculateFilters.h"
 
 #include "FX/VOR4/TriangularSmoothing.h"
+#include "TK/FFT/PackedSpectrum.h"
 #include "TK/Spectral/CepstrumFold.h"
 #include "TK/Utils/Utils.h"
 
@@ -17,7 +18,8 @@ namespace
 {
 constexpr int kN = CalculateFilters::scFFTSize;
 constexpr int kBins = CalculateFilters::scNumBins;
-constexpr int kNyquistBin = kBins - 1;
+constexpr int kNyquistBin = static_cast<int>(TK::FFT::PackedSpectrum::NyquistBin(kN));
+static_assert(kBins == static_cast<int>(TK::FFT::PackedSpectrum::NumBins(kN)));
 constexpr double kPi = 3.14159265358979323846;
 
 // Ceiling and trim limits (dB): far beyond any use, near enough to keep every gain finite.
@@ -58,16 +60,13 @@ void StorePower(const float* s, int count, float* power) noexcept
     std::fill(power, power + kBins, 1.0f);
     if (s == nullptr || count <= 0)
         return;
+    namespace Packed = TK::FFT::PackedSpectrum;
     count = std::min(count, kN);
-    power[0] = SanitizePower(s[0] * s[0]);
+    power[0] = SanitizePower(Packed::Power(s, kN, 0));
     if (count >= 2)
-        power[kNyquistBin] = SanitizePower(s[1] * s[1]);
-    for (int k = 1; k < kNyquistBin && 2 * k + 1 < count; ++k)
-    {
-        const float re = s[2 * k];
-        const float im = s[2 * k + 1];
-        power[k] = SanitizePower(re * re + im * im);
-    }
+        power[kNyquistBin] = SanitizePower(Packed::Power(s, kN, kNyquistBin));
+    for (int k = 1; k < kNyquistBin && static_cast<int>(Packed::ImagIndex(k)) < count; ++k)
+        power[k] = SanitizePower(Packed::Power(s, kN, static_cast<std::size_t>(k)));
 }
 
 // The soft-knee floor of the room power: B below B, s above A, a cubic in between that meets

@@ -17,8 +17,8 @@ inline constexpr int kNumIRFinalSizes = 6;
 // outside a frequency range, in linear or minimum ("natural") phase. It also reports latency,
 // peak gain and, on request, the corrected response of each channel.
 //
-// Spectra are packed 32768-point spectra (DC, Nyquist, then re/im pairs); power spectra hold
-// 16385 bins, bin k at k·fs/32768 Hz.
+// Spectra are packed 32768-point spectra (TK/FFT/PackedSpectrum.h); power spectra hold 16385
+// bins, bin k at k·fs/32768 Hz.
 //
 // One object serves one calculation on one non-audio thread (the filter worker). Initialize
 // allocates; nothing else does. Non-finite inputs never reach the filters: spectra are

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TK/FFT/PackedSpectrum.h"
 #include "TK/Utils/AlignedBuffer.h"
 
 #include <cstdint>
@@ -11,9 +12,8 @@ namespace Orn::Brume::TK::FFT
 {
 // Fixed-size real FFT on packed spectra, over FFTW single precision.
 //
-// Packed spectrum of n floats: [0] DC, [1] Nyquist (both real), [2k], [2k+1] real and imaginary
-// part of bin k for k = 1 .. n/2 − 1. Forward gives the plain DFT (no scaling); Inverse carries
-// the 1/n, so Inverse(Forward(x)) returns x.
+// Spectra are packed (PackedSpectrum.h: [0] DC, [1] Nyquist, then re/im pairs). Forward gives
+// the plain DFT (no scaling); Inverse carries the 1/n, so Inverse(Forward(x)) returns x.
 //
 // The constructor plans and allocates (any thread except the audio thread; planning is
 // serialised process-wide). Forward and Inverse allocate nothing, take no lock and may run on
