@@ -5,6 +5,7 @@
 #include "Common/Locations.h"
 #include "Common/State/PresetXmlCheck.h"
 #include "Resources/Pak.h"
+#include "TK/FFT/PackedSpectrum.h"
 #include "VexaLogger.h"
 
 #include <algorithm>
@@ -189,12 +190,9 @@ bool AllFinite(const std::vector<float>& values)
     return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
 
-// Zeroes every imaginary part of a packed spectrum: odd indices from 3 (index 1 is the real
-// Nyquist value).
 void ClearImaginaryParts(std::vector<float>& values)
 {
-    for (size_t i = 3; i < values.size(); i += 2)
-        values[i] = 0.0f;
+    Orn::Brume::TK::FFT::PackedSpectrum::ClearImaginaryParts(values.data(), values.size());
 }
 
 // Older files stored spectra at 1/100 of the current scale and carried phase we discard.
@@ -418,6 +416,153 @@ bool WriteEntry(const juce::File& file, const RefCountedAudioBuffer& buffer)
     return WriteWavEntry(file, buffer.buffer, buffer.sampleRate);
 }
 
+//==============================================================================
+// Reading, step by step.
+
+// "info.xml": the analysis's name (from the file), rate, microphone, monitor and identity, and
+// whether the file is of the older format.
+bool ReadInfoEntry(const Orn::Zinc::Pak& pak, const juce::File& file, AnalysisData& data, bool& isLegacy)
+{
+    juce::ValueTree info;
+    {
+        std::unique_ptr<juce::InputStream> infoStream(pak.GetFile(kInfoEntry));
+
+        if (infoStream == nullptr)
+        {
+            ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to open info.xml in correction pak!");
+            return false;
+        }
+
+        info = ReadInfoTree(*infoStream);
+    }
+
+    const auto rate = info.isValid() ? ReadSampleRate(info) : 0.0;
+
+    if (!info.isValid() || !info.hasType(kSerializedMeasure) || !IsAcceptedSampleRate(rate))
+    {
+        ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to parse info.xml in correction pak!");
+        return false;
+    }
+
+    data.name = file.getFileNameWithoutExtension();
+    const auto version = info.getProperty(kVersion).toString();
+    data.sampleRate = rate;
+    data.micType = info.getProperty(kSelectedMicType).toString();
+    data.speakerUuid = Orn::Zinc::Uuid(info.getProperty(kCorrectionSpeaker).toString());
+    data.sha = info.getProperty(kSHA).toString();
+    isLegacy = data.sha.isEmpty() || version.compareNatural(kCurrentVersion) < 0;
+    return true;
+}
+
+// The two room spectra; those of an older file are converted to the current scale.
+bool ReadSpectra(const Orn::Zinc::Pak& pak, AnalysisData& data, bool isLegacy)
+{
+    const auto left = ReadEntry(pak, GetFFTPath(0));
+    const auto right = left != nullptr ? ReadEntry(pak, GetFFTPath(1)) : BufferPtr();
+
+    if (left == nullptr || right == nullptr)
+    {
+        ORN_DEBUG_LOG(Severity::Error, "ENGINE: Correction " + data.name + " has no saved FFTs!");
+        return false;
+    }
+
+    const auto length = left->buffer.getNumSamples();
+
+    if (left->buffer.getNumChannels() != 1 || right->buffer.getNumChannels() != 1
+        || right->buffer.getNumSamples() != length || length == 0 || length % 2 != 0)
+    {
+        ORN_DEBUG_LOG(Severity::Error, "ENGINE: Correction " + data.name + " has invalid FFTs!");
+        return false;
+    }
+
+    const auto* l = left->buffer.getReadPointer(0);
+    const auto* r = right->buffer.getReadPointer(0);
+    data.fftL.assign(l, l + length);
+    data.fftR.assign(r, r + length);
+
+    if (isLegacy)
+    {
+        ConvertLegacySpectrum(data.fftL);
+        ConvertLegacySpectrum(data.fftR);
+        // The converted spectra are no longer what that identity named; the rewrite gives
+        // them a new one.
+        data.sha = {};
+    }
+
+    if (!AllFinite(data.fftL) || !AllFinite(data.fftR))
+    {
+        ORN_DEBUG_LOG(Severity::Error, "ENGINE: Correction " + data.name + " has invalid FFTs!");
+        return false;
+    }
+
+    return true;
+}
+
+// The sweeps and tails of "step<i>/" until the first step without a sweep. False when
+// cancelled; `hasUndecodedStep` tells whether an entry that is there did not decode.
+bool ReadSteps(const Orn::Zinc::Pak& pak, AnalysisData& data, const std::function<bool()>& shouldCancel, bool verbose,
+               bool& hasUndecodedStep)
+{
+    int i = 0;
+    int j = 0;
+
+    for (;;)
+    {
+        const auto path0 = GetCompleteSweepPath(i, j, 0);
+        const auto path1 = GetCompleteSweepPath(i, j, 1);
+        const bool hasSweep = HasEntry(pak, path0) && HasEntry(pak, path1);
+
+        if (shouldCancel && shouldCancel())
+        {
+            ORN_DEBUG_LOG(Severity::Warning, "ENGINE: Loading of measure " + data.name + " was cancelled.");
+            return false;
+        }
+
+        if (hasSweep)
+        {
+            auto sweep0 = ReadEntry(pak, path0);
+            auto sweep1 = ReadEntry(pak, path1);
+            hasUndecodedStep = hasUndecodedStep || IsUndecoded(sweep0) || IsUndecoded(sweep1);
+
+            if (j == 0)
+                data.steps.emplace_back();
+
+            if (verbose)
+                ORN_DEBUG_LOG(Severity::Info, "ENGINE: Loading step " + juce::String(i) + ", sweep " + juce::String(j));
+
+            data.steps.back().sweeps.push_back({std::move(sweep0), std::move(sweep1)});
+            ++j;
+        }
+        else if (j > 0)
+        {
+            const auto stepFolder = "step" + juce::String(i) + "/";
+            const auto tail0 = stepFolder + GetTailPath(0);
+            const auto tail1 = stepFolder + GetTailPath(1);
+
+            if (HasEntry(pak, tail0) && HasEntry(pak, tail1))
+            {
+                if (verbose)
+                    ORN_DEBUG_LOG(Severity::Info, "ENGINE: Loading step " + juce::String(i) + " tails");
+
+                auto t0 = ReadEntry(pak, tail0);
+                auto t1 = ReadEntry(pak, tail1);
+                hasUndecodedStep = hasUndecodedStep || IsUndecoded(t0) || IsUndecoded(t1);
+                data.steps.back().tails = {std::move(t0), std::move(t1)};
+            }
+
+            ++i;
+            j = 0;
+        }
+        else
+        {
+            return true;
+        }
+    }
+}
+
+//==============================================================================
+// Writing.
+
 bool WriteSteps(const juce::File& folder, const AnalysisData& data)
 {
     for (size_t i = 0; i < data.steps.size(); ++i)
@@ -488,72 +633,8 @@ std::unique_ptr<AnalysisData> AnalysisData::Read(const juce::File& file, bool lo
             return nullptr;
         }
 
-        juce::ValueTree info;
-        {
-            std::unique_ptr<juce::InputStream> infoStream(pak->GetFile(kInfoEntry));
-
-            if (infoStream == nullptr)
-            {
-                ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to open info.xml in correction pak!");
-                return nullptr;
-            }
-
-            info = ReadInfoTree(*infoStream);
-        }
-
-        const auto rate = info.isValid() ? ReadSampleRate(info) : 0.0;
-
-        if (!info.isValid() || !info.hasType(kSerializedMeasure) || !IsAcceptedSampleRate(rate))
-        {
-            ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to parse info.xml in correction pak!");
+        if (!ReadInfoEntry(*pak, file, *data, isLegacy) || !ReadSpectra(*pak, *data, isLegacy))
             return nullptr;
-        }
-
-        data->name = file.getFileNameWithoutExtension();
-        const auto version = info.getProperty(kVersion).toString();
-        data->sampleRate = rate;
-        data->micType = info.getProperty(kSelectedMicType).toString();
-        data->speakerUuid = Orn::Zinc::Uuid(info.getProperty(kCorrectionSpeaker).toString());
-        data->sha = info.getProperty(kSHA).toString();
-        isLegacy = data->sha.isEmpty() || version.compareNatural(kCurrentVersion) < 0;
-
-        const auto left = ReadEntry(*pak, GetFFTPath(0));
-        const auto right = left != nullptr ? ReadEntry(*pak, GetFFTPath(1)) : BufferPtr();
-
-        if (left == nullptr || right == nullptr)
-        {
-            ORN_DEBUG_LOG(Severity::Error, "ENGINE: Correction " + data->name + " has no saved FFTs!");
-            return nullptr;
-        }
-
-        const auto length = left->buffer.getNumSamples();
-
-        if (left->buffer.getNumChannels() != 1 || right->buffer.getNumChannels() != 1
-            || right->buffer.getNumSamples() != length || length == 0 || length % 2 != 0)
-        {
-            ORN_DEBUG_LOG(Severity::Error, "ENGINE: Correction " + data->name + " has invalid FFTs!");
-            return nullptr;
-        }
-
-        const auto* l = left->buffer.getReadPointer(0);
-        const auto* r = right->buffer.getReadPointer(0);
-        data->fftL.assign(l, l + length);
-        data->fftR.assign(r, r + length);
-
-        if (isLegacy)
-        {
-            ConvertLegacySpectrum(data->fftL);
-            ConvertLegacySpectrum(data->fftR);
-            // The converted spectra are no longer what that identity named; the rewrite
-            // gives them a new one.
-            data->sha = {};
-        }
-
-        if (!AllFinite(data->fftL) || !AllFinite(data->fftR))
-        {
-            ORN_DEBUG_LOG(Severity::Error, "ENGINE: Correction " + data->name + " has invalid FFTs!");
-            return nullptr;
-        }
 
         if (verbose)
             ORN_DEBUG_LOG(Severity::Info, "ENGINE: Loaded correction " + data->name + ".");
@@ -562,85 +643,31 @@ std::unique_ptr<AnalysisData> AnalysisData::Read(const juce::File& file, bool lo
         if (isLegacy && mode == ReadMode::Verify)
             return nullptr;
 
-        if (!isLegacy && !loadSteps)
-            return data;
-
-        int i = 0;
-        int j = 0;
-
-        for (;;)
-        {
-            const auto path0 = GetCompleteSweepPath(i, j, 0);
-            const auto path1 = GetCompleteSweepPath(i, j, 1);
-            const bool hasSweep = HasEntry(*pak, path0) && HasEntry(*pak, path1);
-
-            if (shouldCancel && shouldCancel())
-            {
-                ORN_DEBUG_LOG(Severity::Warning, "ENGINE: Loading of measure " + data->name + " was cancelled.");
-                return nullptr;
-            }
-
-            if (hasSweep)
-            {
-                auto sweep0 = ReadEntry(*pak, path0);
-                auto sweep1 = ReadEntry(*pak, path1);
-                hasUndecodedStep = hasUndecodedStep || IsUndecoded(sweep0) || IsUndecoded(sweep1);
-
-                if (j == 0)
-                    data->steps.emplace_back();
-
-                if (verbose)
-                    ORN_DEBUG_LOG(Severity::Info,
-                                  "ENGINE: Loading step " + juce::String(i) + ", sweep " + juce::String(j));
-
-                data->steps.back().sweeps.push_back({std::move(sweep0), std::move(sweep1)});
-                ++j;
-            }
-            else if (j > 0)
-            {
-                const auto stepFolder = "step" + juce::String(i) + "/";
-                const auto tail0 = stepFolder + GetTailPath(0);
-                const auto tail1 = stepFolder + GetTailPath(1);
-
-                if (HasEntry(*pak, tail0) && HasEntry(*pak, tail1))
-                {
-                    if (verbose)
-                        ORN_DEBUG_LOG(Severity::Info, "ENGINE: Loading step " + juce::String(i) + " tails");
-
-                    auto t0 = ReadEntry(*pak, tail0);
-                    auto t1 = ReadEntry(*pak, tail1);
-                    hasUndecodedStep = hasUndecodedStep || IsUndecoded(t0) || IsUndecoded(t1);
-                    data->steps.back().tails = {std::move(t0), std::move(t1)};
-                }
-
-                ++i;
-                j = 0;
-            }
-            else
-            {
-                break;
-            }
-        }
+        if ((isLegacy || loadSteps) && !ReadSteps(*pak, *data, shouldCancel, verbose, hasUndecodedStep))
+            return nullptr;
     } // the archive is closed before a rewrite replaces it
 
     if (isLegacy)
-    {
-        // A rewrite never replaces a different analysis, and never one whose steps it
-        // could not read completely.
-        const auto target = ResultFileIn(Locations::GetAnalysisResultsFolder(), data->name);
-        const auto legacyCopy = ResultFileIn(Locations::GetOldAnalysisResultsFolder(), data->name);
-
-        if (hasUndecodedStep)
-            ORN_DEBUG_LOG(Severity::Warning, "ENGINE: Correction " + data->name
-                                                 + " has undecodable step entries and stays in its older format.");
-        else if (target != juce::File() && target.exists() && target != file)
-            ORN_DEBUG_LOG(Severity::Warning, "ENGINE: Correction " + data->name
-                                                 + " stays in its older format: a current file of that name exists.");
-        else
-            data->Save(legacyCopy != juce::File() && file == legacyCopy);
-    }
+        data->RewriteLegacy(file, hasUndecodedStep);
 
     return data;
+}
+
+void AnalysisData::RewriteLegacy(const juce::File& file, bool hasUndecodedStep)
+{
+    // A rewrite never replaces a different analysis, and never one whose steps it could not
+    // read completely.
+    const auto target = ResultFileIn(Locations::GetAnalysisResultsFolder(), name);
+    const auto legacyCopy = ResultFileIn(Locations::GetOldAnalysisResultsFolder(), name);
+
+    if (hasUndecodedStep)
+        ORN_DEBUG_LOG(Severity::Warning,
+                      "ENGINE: Correction " + name + " has undecodable step entries and stays in its older format.");
+    else if (target != juce::File() && target.exists() && target != file)
+        ORN_DEBUG_LOG(Severity::Warning,
+                      "ENGINE: Correction " + name + " stays in its older format: a current file of that name exists.");
+    else
+        Save(legacyCopy != juce::File() && file == legacyCopy);
 }
 
 //==============================================================================
@@ -649,7 +676,43 @@ juce::File AnalysisData::SaveToFile()
     return Save(true);
 }
 
+// Collect (checks, nothing written), pack (the only step that writes file contents: the
+// working folder and a hidden archive beside the target), verify (reads the archive back),
+// replace (renames it over the target).
 juce::File AnalysisData::Save(bool deleteLegacyCopy)
+{
+    const auto target = CollectSaveTarget();
+
+    if (target == juce::File())
+        return {};
+
+    const auto newSha = sha.isEmpty() ? CalculateEncodedSHA(this) : sha;
+
+    // A hidden sibling that no measurement list shows; deleted on every early return.
+    const auto resultsFolder = target.getParentDirectory();
+    const juce::File packed(resultsFolder.getFullPathName() + juce::File::getSeparatorString() + ".vor4a-save-"
+                            + juce::Uuid().toString() + ".part");
+    const juce::TemporaryFile temporary(target, packed);
+
+    if (!PackArchive(target, packed, newSha) || !VerifyArchive(target, packed, newSha))
+        return {};
+
+    if (target.isDirectory() || !temporary.overwriteTargetFileWithTemporary())
+    {
+        ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to replace correction file '" + target.getFullPathName() + "'!");
+        return {};
+    }
+
+    sha = newSha;
+
+    if (deleteLegacyCopy)
+        DeleteLegacyCopy(target);
+
+    ORN_DEBUG_LOG(Severity::Info, "ENGINE: Saved correction to " + target.getFullPathName());
+    return target;
+}
+
+juce::File AnalysisData::CollectSaveTarget() const
 {
     if (IsBlankName(name))
     {
@@ -657,8 +720,7 @@ juce::File AnalysisData::Save(bool deleteLegacyCopy)
         return {};
     }
 
-    const auto resultsFolder = Locations::GetAnalysisResultsFolder();
-    const auto target = ResultFileIn(resultsFolder, name);
+    const auto target = ResultFileIn(Locations::GetAnalysisResultsFolder(), name);
 
     if (target == juce::File())
     {
@@ -686,10 +748,17 @@ juce::File AnalysisData::Save(bool deleteLegacyCopy)
         return {};
     }
 
+    return target;
+}
+
+bool AnalysisData::PackArchive(const juce::File& target, const juce::File& packed, const juce::String& newSha)
+{
+    const auto resultsFolder = target.getParentDirectory();
+
     if (!resultsFolder.createDirectory().wasOk())
     {
         ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to create folder '" + resultsFolder.getFullPathName() + "'!");
-        return {};
+        return false;
     }
 
     const ScopedFolder working(MakeWorkingFolder());
@@ -697,72 +766,57 @@ juce::File AnalysisData::Save(bool deleteLegacyCopy)
     if (working.Get() == juce::File())
     {
         ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to create a working folder for correction " + name + "!");
-        return {};
+        return false;
     }
-
-    const auto newSha = sha.isEmpty() ? CalculateEncodedSHA(this) : sha;
 
     if (!WriteInfo(working.Get().getChildFile(kInfoEntry), *this, newSha))
     {
         ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to save measurement info file!");
-        return {};
+        return false;
     }
 
     if (!WriteSpectrum(working.Get().getChildFile(GetFFTPath(0)), fftL, sampleRate)
         || !WriteSpectrum(working.Get().getChildFile(GetFFTPath(1)), fftR, sampleRate))
     {
         ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to save measurement fft file!");
-        return {};
+        return false;
     }
 
     if (!WriteSteps(working.Get(), *this))
     {
         ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to save measurement step files!");
-        return {};
+        return false;
     }
-
-    // Packed into a hidden sibling that no measurement list shows, then read back, then
-    // renamed over the target. The temporary is deleted on every early return.
-    const juce::File packed(resultsFolder.getFullPathName() + juce::File::getSeparatorString() + ".vor4a-save-"
-                            + juce::Uuid().toString() + ".part");
-    const juce::TemporaryFile temporary(target, packed);
 
     if (!Orn::Zinc::Pak::Build(working.Get(), packed))
     {
         ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to build correction file '" + target.getFullPathName() + "'!");
-        return {};
+        return false;
     }
 
+    return true;
+}
+
+bool AnalysisData::VerifyArchive(const juce::File& target, const juce::File& packed, const juce::String& newSha) const
+{
+    const auto readBack = Read(packed, true, {}, ReadMode::Verify);
+
+    if (readBack == nullptr || readBack->sha != newSha || !SameContent(*this, *readBack))
     {
-        const auto readBack = Read(packed, true, {}, ReadMode::Verify);
-
-        if (readBack == nullptr || readBack->sha != newSha || !SameContent(*this, *readBack))
-        {
-            ORN_DEBUG_LOG(Severity::Error,
-                          "ENGINE: Failed to verify correction file '" + target.getFullPathName() + "'!");
-            return {};
-        }
+        ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to verify correction file '" + target.getFullPathName() + "'!");
+        return false;
     }
 
-    if (target.isDirectory() || !temporary.overwriteTargetFileWithTemporary())
-    {
-        ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to replace correction file '" + target.getFullPathName() + "'!");
-        return {};
-    }
+    return true;
+}
 
-    sha = newSha;
+void AnalysisData::DeleteLegacyCopy(const juce::File& target) const
+{
+    const auto legacyCopy = ResultFileIn(Locations::GetOldAnalysisResultsFolder(), name);
 
-    if (deleteLegacyCopy)
-    {
-        const auto legacyCopy = ResultFileIn(Locations::GetOldAnalysisResultsFolder(), name);
-
-        if (legacyCopy != juce::File() && legacyCopy != target && legacyCopy.existsAsFile() && !legacyCopy.deleteFile())
-            ORN_DEBUG_LOG(Severity::Warning,
-                          "ENGINE: Failed to delete the older copy '" + legacyCopy.getFullPathName() + "'.");
-    }
-
-    ORN_DEBUG_LOG(Severity::Info, "ENGINE: Saved correction to " + target.getFullPathName());
-    return target;
+    if (legacyCopy != juce::File() && legacyCopy != target && legacyCopy.existsAsFile() && !legacyCopy.deleteFile())
+        ORN_DEBUG_LOG(Severity::Warning,
+                      "ENGINE: Failed to delete the older copy '" + legacyCopy.getFullPathName() + "'.");
 }
 
 //==============================================================================

@@ -115,8 +115,19 @@ private:
     static std::unique_ptr<AnalysisData> Read(const juce::File& file, bool loadSteps,
                                               const std::function<bool()>& shouldCancel, ReadMode mode);
 
+    // Rewrites a converted older file in the current format unless that would lose or replace
+    // something (see CreateFromFile).
+    void RewriteLegacy(const juce::File& file, bool hasUndecodedStep);
+
     // SaveToFile; `deleteLegacyCopy` false keeps the legacy folder's file of the same name.
     juce::File Save(bool deleteLegacyCopy);
+    // The steps of Save: the target when the name and data can be saved (nothing written);
+    // the archive packed into `packed`; the archive read back and compared; the legacy copy
+    // removed after a successful replace.
+    juce::File CollectSaveTarget() const;
+    bool PackArchive(const juce::File& target, const juce::File& packed, const juce::String& newSha);
+    bool VerifyArchive(const juce::File& target, const juce::File& packed, const juce::String& newSha) const;
+    void DeleteLegacyCopy(const juce::File& target) const;
 
     JUCE_LEAK_DETECTOR(AnalysisData)
 };
