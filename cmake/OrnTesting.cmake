@@ -26,6 +26,11 @@ add_library(orn_test_main_juce OBJECT
     "${ORN_TEST_SUPPORT_DIR}/MessageLoop.cpp")
 target_link_libraries(orn_test_main_juce PUBLIC GTest::gtest GTest::gmock orn_test_alloc orn_juce)
 
+# A temporary HOME, XDG_CONFIG_HOME and XDG_CONFIG_DIRS for the whole test process; suites
+# that read or write settings, documents or preferences link it (a JUCE suite's LIBS).
+add_library(orn_test_user_folders OBJECT "${ORN_TEST_SUPPORT_DIR}/TemporaryUserFolders.cpp")
+target_link_libraries(orn_test_user_folders PUBLIC GTest::gtest orn_juce)
+
 # One virtual display shared by every gui test of a CTest run.
 add_test(NAME xvfb.start COMMAND "${CMAKE_SOURCE_DIR}/tools/xvfb-session" start "${ORN_XVFB_STATE_DIR}")
 add_test(NAME xvfb.stop COMMAND "${CMAKE_SOURCE_DIR}/tools/xvfb-session" stop "${ORN_XVFB_STATE_DIR}")

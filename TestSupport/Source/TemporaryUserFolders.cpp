@@ -17,7 +17,8 @@ class UserFoldersEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        const auto name = "common-tests-" + juce::String(static_cast<int>(::getpid())) + "-"
+        const auto program = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFileName();
+        const auto name = program + "-" + juce::String(static_cast<int>(::getpid())) + "-"
                           + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64());
         gRoot = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile(name, "", false);
         ASSERT_TRUE(gRoot.createDirectory().wasOk());

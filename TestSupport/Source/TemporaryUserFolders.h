@@ -1,9 +1,10 @@
 #pragma once
 
-// Every test of this binary runs with HOME, XDG_CONFIG_HOME and XDG_CONFIG_DIRS pointing into
-// one fresh temporary folder of the process (see TemporaryUserFolders.cpp), so that no test
-// reads or writes the real user's documents, settings or preferences. Test processes run in
-// parallel, so the folder's name cannot be guessed by another one.
+// Every test of a binary that links orn_test_user_folders runs with HOME, XDG_CONFIG_HOME and
+// XDG_CONFIG_DIRS pointing into one fresh temporary folder of the process (see
+// TemporaryUserFolders.cpp), so that no test reads or writes the real user's documents,
+// settings or preferences. Test processes run in parallel, so the folder's name (program
+// name, process id and a random number) cannot be guessed by another one.
 
 #include <juce_core/juce_core.h>
 
