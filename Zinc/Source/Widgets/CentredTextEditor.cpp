@@ -57,49 +57,49 @@ class CentredTextEditor::EditAction : public juce::UndoableAction
 {
 public:
     EditAction(CentredTextEditor& editorToChange, EditState stateBefore, EditState stateAfter)
-        : editor(editorToChange), before(std::move(stateBefore)), after(std::move(stateAfter))
+        : mEditor(editorToChange), mBefore(std::move(stateBefore)), mAfter(std::move(stateAfter))
     {
     }
 
     bool perform() override
     {
-        editor.Restore(after);
+        mEditor.Restore(mAfter);
         return true;
     }
 
     bool undo() override
     {
-        editor.Restore(before);
+        mEditor.Restore(mBefore);
         return true;
     }
 
-    int getSizeInUnits() override { return before.text.length() + after.text.length() + 1; }
+    int getSizeInUnits() override { return mBefore.text.length() + mAfter.text.length() + 1; }
 
 private:
-    CentredTextEditor& editor;
-    EditState before;
-    EditState after;
+    CentredTextEditor& mEditor;
+    EditState mBefore;
+    EditState mAfter;
 };
 
 CentredTextEditor::CentredTextEditor() : juce::TextEditor({}, 0)
 {
-    caret.SetPaint([this](LambdaComponent* c, juce::Graphics& g) {
+    mCaret.SetPaint([this](LambdaComponent* c, juce::Graphics& g) {
         g.setColour(findColour(juce::CaretComponent::caretColourId, true));
         g.fillRect(c->getLocalBounds());
     });
     // Clicks on the caret belong to the editor.
-    caret.setInterceptsMouseClicks(false, false);
-    addChildComponent(caret);
+    mCaret.setInterceptsMouseClicks(false, false);
+    addChildComponent(mCaret);
 
-    blinkTimer.SetInterval(blinkIntervalMs);
-    blinkTimer.SetTimerCallback([this] { Blink(); });
-    blinkTimer.StartTimer();
+    mBlinkTimer.SetInterval(blinkIntervalMs);
+    mBlinkTimer.SetTimerCallback([this] { Blink(); });
+    mBlinkTimer.StartTimer();
 }
 
 CentredTextEditor::~CentredTextEditor()
 {
-    blinkTimer.StopTimer();
-    history.clearUndoHistory();
+    mBlinkTimer.StopTimer();
+    mHistory.clearUndoHistory();
 }
 
 //==============================================================================
@@ -114,14 +114,14 @@ void CentredTextEditor::UpdateGlyphArrangement() const
     fitted.addFittedText(font, text, 0.0f, 0.0f, static_cast<float>(getWidth()), static_cast<float>(getHeight()),
                          juce::Justification::centred, 1, 0.0f);
 
-    glyphs.clear();
+    mGlyphs.clear();
     if (fitted.getNumGlyphs() == 0)
         return;
 
-    glyphs.addLineOfText(font, text, 0.0f, 0.0f);
+    mGlyphs.addLineOfText(font, text, 0.0f, 0.0f);
     const float left = GlyphBox(fitted, 0).getX();
     const float baseline = fitted.getGlyph(0).getBaselineY();
-    glyphs.moveRangeOfGlyphs(0, glyphs.getNumGlyphs(), left, baseline);
+    mGlyphs.moveRangeOfGlyphs(0, mGlyphs.getNumGlyphs(), left, baseline);
 }
 
 void CentredTextEditor::paint(juce::Graphics& g)
@@ -139,13 +139,13 @@ void CentredTextEditor::paintOverChildren(juce::Graphics&)
 
 void CentredTextEditor::DrawHighlight(juce::Graphics& g)
 {
-    if (selectionAnchor == selectionEnd)
+    if (mSelectionAnchor == mSelectionEnd)
         return;
 
-    const int lo = std::min(selectionAnchor, selectionEnd);
-    const int hi = std::max(selectionAnchor, selectionEnd);
-    const int startX = EdgeX(glyphs, lo);
-    const int endX = EdgeX(glyphs, hi);
+    const int lo = std::min(mSelectionAnchor, mSelectionEnd);
+    const int hi = std::max(mSelectionAnchor, mSelectionEnd);
+    const int startX = EdgeX(mGlyphs, lo);
+    const int endX = EdgeX(mGlyphs, hi);
     const float fontHeight = getFont().getHeight();
 
     g.setColour(findColour(juce::TextEditor::highlightColourId));
@@ -159,10 +159,10 @@ void CentredTextEditor::DrawText(juce::Graphics& g)
     const auto textColour = findColour(juce::TextEditor::textColourId, false);
     const auto highlightedColour = findColour(juce::TextEditor::highlightedTextColourId, false);
 
-    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+    for (int i = 0; i < mGlyphs.getNumGlyphs(); ++i)
     {
         g.setColour(region.contains(i) ? highlightedColour : textColour);
-        glyphs.getGlyph(i).draw(g);
+        mGlyphs.getGlyph(i).draw(g);
     }
 }
 
@@ -173,12 +173,12 @@ void CentredTextEditor::resized()
 
 void CentredTextEditor::PlaceCaret()
 {
-    caret.setBounds(getCaretRectangle());
+    mCaret.setBounds(getCaretRectangle());
 }
 
 void CentredTextEditor::Blink()
 {
-    caret.setVisible(hasKeyboardFocus(false) && !caret.isVisible());
+    mCaret.setVisible(hasKeyboardFocus(false) && !mCaret.isVisible());
 }
 
 //==============================================================================
@@ -191,15 +191,15 @@ bool CentredTextEditor::isTextInputActive() const
 
 juce::Range<int> CentredTextEditor::getHighlightedRegion() const
 {
-    return {std::min(selectionAnchor, selectionEnd), std::max(selectionAnchor, selectionEnd)};
+    return {std::min(mSelectionAnchor, mSelectionEnd), std::max(mSelectionAnchor, mSelectionEnd)};
 }
 
 void CentredTextEditor::setHighlightedRegion(const juce::Range<int>& newRange)
 {
     const int total = getTotalNumChars();
-    selectionAnchor = juce::jlimit(0, total, newRange.getStart());
-    selectionEnd = juce::jlimit(0, total, newRange.getEnd());
-    caretPosition = selectionEnd;
+    mSelectionAnchor = juce::jlimit(0, total, newRange.getStart());
+    mSelectionEnd = juce::jlimit(0, total, newRange.getEnd());
+    mCaretPosition = mSelectionEnd;
     repaint();
     PlaceCaret();
 }
@@ -219,7 +219,7 @@ int CentredTextEditor::getCaretPosition() const
 int CentredTextEditor::CaretIndex() const
 {
     const int total = getTotalNumChars();
-    return caretPosition < 0 ? total : std::min(caretPosition, total);
+    return mCaretPosition < 0 ? total : std::min(mCaretPosition, total);
 }
 
 juce::Rectangle<int> CentredTextEditor::getCaretRectangleForCharIndex(int index) const
@@ -227,7 +227,7 @@ juce::Rectangle<int> CentredTextEditor::getCaretRectangleForCharIndex(int index)
     UpdateGlyphArrangement();
     if (index < 0)
         index = getTotalNumChars();
-    return CaretRectangleIn(glyphs, index, getFont(), getWidth(), getHeight());
+    return CaretRectangleIn(mGlyphs, index, getFont(), getWidth(), getHeight());
 }
 
 juce::Rectangle<int> CentredTextEditor::getCaretRectangle() const
@@ -245,21 +245,21 @@ juce::RectangleList<int> CentredTextEditor::getTextBounds(juce::Range<int> textR
 {
     UpdateGlyphArrangement();
     juce::RectangleList<int> bounds;
-    const auto range = textRange.getIntersectionWith({0, glyphs.getNumGlyphs()});
+    const auto range = textRange.getIntersectionWith({0, mGlyphs.getNumGlyphs()});
     if (!range.isEmpty())
-        bounds.add(glyphs.getBoundingBox(range.getStart(), range.getLength(), true).getSmallestIntegerContainer());
+        bounds.add(mGlyphs.getBoundingBox(range.getStart(), range.getLength(), true).getSmallestIntegerContainer());
     return bounds;
 }
 
 int CentredTextEditor::IndexAt(juce::Point<float> position) const
 {
-    const int n = glyphs.getNumGlyphs();
-    if (n == 0 || GlyphBox(glyphs, 0).getX() >= position.x)
+    const int n = mGlyphs.getNumGlyphs();
+    if (n == 0 || GlyphBox(mGlyphs, 0).getX() >= position.x)
         return 0;
 
     for (int i = 0; i < n; ++i)
     {
-        const auto box = GlyphBox(glyphs, i);
+        const auto box = GlyphBox(mGlyphs, i);
         if (box.contains(position))
             return position.x <= box.getCentreX() ? i : i + 1;
     }
@@ -271,24 +271,24 @@ int CentredTextEditor::IndexAt(juce::Point<float> position) const
 
 CentredTextEditor::EditState CentredTextEditor::CurrentState() const
 {
-    return {getText(), caretPosition, selectionAnchor, selectionEnd};
+    return {getText(), mCaretPosition, mSelectionAnchor, mSelectionEnd};
 }
 
 void CentredTextEditor::Restore(const EditState& state)
 {
     setText(state.text, true);
-    caretPosition = state.caretPosition;
-    selectionAnchor = state.selectionAnchor;
-    selectionEnd = state.selectionEnd;
+    mCaretPosition = state.caretPosition;
+    mSelectionAnchor = state.selectionAnchor;
+    mSelectionEnd = state.selectionEnd;
     PlaceCaret();
     repaint();
 }
 
 void CentredTextEditor::Edit(const EditState& after)
 {
-    if (!groupingEdits)
-        history.beginNewTransaction();
-    history.perform(new EditAction(*this, CurrentState(), after));
+    if (!mGroupingEdits)
+        mHistory.beginNewTransaction();
+    mHistory.perform(new EditAction(*this, CurrentState(), after));
 }
 
 void CentredTextEditor::insertTextAtCaret(const juce::String& textToInsert)
@@ -301,8 +301,8 @@ void CentredTextEditor::insertTextAtCaret(const juce::String& textToInsert)
         return;
 
     // Replacing a selection is one step of the history.
-    history.beginNewTransaction();
-    const juce::ScopedValueSetter<bool> grouping(groupingEdits, true);
+    mHistory.beginNewTransaction();
+    const juce::ScopedValueSetter<bool> grouping(mGroupingEdits, true);
 
     if (!getHighlightedRegion().isEmpty())
         DeleteTextInRange(getHighlightedRegion());
@@ -336,7 +336,7 @@ void CentredTextEditor::DeleteTextInRange(juce::Range<int> range)
 void CentredTextEditor::mouseDown(const juce::MouseEvent& e)
 {
     UpdateGlyphArrangement();
-    caretPosition = selectionAnchor = selectionEnd = IndexAt(e.position);
+    mCaretPosition = mSelectionAnchor = mSelectionEnd = IndexAt(e.position);
     repaint();
     PlaceCaret();
 }
@@ -344,7 +344,7 @@ void CentredTextEditor::mouseDown(const juce::MouseEvent& e)
 void CentredTextEditor::mouseDrag(const juce::MouseEvent& e)
 {
     UpdateGlyphArrangement();
-    caretPosition = selectionEnd = IndexAt(e.position);
+    mCaretPosition = mSelectionEnd = IndexAt(e.position);
     repaint();
     PlaceCaret();
 }
@@ -352,7 +352,7 @@ void CentredTextEditor::mouseDrag(const juce::MouseEvent& e)
 void CentredTextEditor::mouseDoubleClick(const juce::MouseEvent&)
 {
     UpdateGlyphArrangement();
-    setHighlightedRegion({0, glyphs.getNumGlyphs()});
+    setHighlightedRegion({0, mGlyphs.getNumGlyphs()});
 }
 
 //==============================================================================
@@ -362,29 +362,29 @@ void CentredTextEditor::MoveCaretHorizontally(int newCaret, bool selecting)
 {
     if (!selecting)
     {
-        selectionAnchor = selectionEnd = newCaret;
+        mSelectionAnchor = mSelectionEnd = newCaret;
     }
     else
     {
         const auto region = getHighlightedRegion();
         if (region.isEmpty())
         {
-            selectionAnchor = std::min(newCaret, region.getStart());
-            selectionEnd = std::max(newCaret, region.getStart());
+            mSelectionAnchor = std::min(newCaret, region.getStart());
+            mSelectionEnd = std::max(newCaret, region.getStart());
         }
         else if (CaretIndex() == region.getStart())
         {
-            selectionAnchor = newCaret;
-            selectionEnd = std::max(newCaret, region.getEnd());
+            mSelectionAnchor = newCaret;
+            mSelectionEnd = std::max(newCaret, region.getEnd());
         }
         else
         {
-            selectionAnchor = std::min(region.getStart(), newCaret);
-            selectionEnd = newCaret;
+            mSelectionAnchor = std::min(region.getStart(), newCaret);
+            mSelectionEnd = newCaret;
         }
     }
 
-    caretPosition = newCaret;
+    mCaretPosition = newCaret;
     PlaceCaret();
     repaint();
 }
@@ -440,7 +440,7 @@ bool CentredTextEditor::keyPressed(const juce::KeyPress& key)
     if (key.getKeyCode() == juce::KeyPress::rightKey)
     {
         UpdateGlyphArrangement();
-        MoveCaretHorizontally(std::min(CaretIndex() + 1, glyphs.getNumGlyphs()), mods.isShiftDown());
+        MoveCaretHorizontally(std::min(CaretIndex() + 1, mGlyphs.getNumGlyphs()), mods.isShiftDown());
         return true;
     }
 
@@ -470,13 +470,13 @@ bool CentredTextEditor::keyPressed(const juce::KeyPress& key)
 
     if (isCommand('z', false))
     {
-        history.undo();
+        mHistory.undo();
         return true;
     }
 
     if (isCommand('z', true))
     {
-        history.redo();
+        mHistory.redo();
         return true;
     }
 

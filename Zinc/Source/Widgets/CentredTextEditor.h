@@ -52,10 +52,10 @@ public:
     // Removes [start, end) (clamped to the text) and puts caret and selection at the start.
     void DeleteTextInRange(juce::Range<int> range);
 
-    int GetSelectionAnchor() const noexcept { return selectionAnchor; }
-    int GetSelectionEnd() const noexcept { return selectionEnd; }
-    const juce::GlyphArrangement& GetGlyphs() const noexcept { return glyphs; }
-    const juce::Component& GetCaretComponent() const noexcept { return caret; }
+    int GetSelectionAnchor() const noexcept { return mSelectionAnchor; }
+    int GetSelectionEnd() const noexcept { return mSelectionEnd; }
+    const juce::GlyphArrangement& GetGlyphs() const noexcept { return mGlyphs; }
+    const juce::Component& GetCaretComponent() const noexcept { return mCaret; }
 
 private:
     struct EditState
@@ -79,14 +79,14 @@ private:
     void PlaceCaret();
     void Blink();
 
-    int caretPosition = 0;
-    int selectionAnchor = 0;
-    int selectionEnd = 0;
-    mutable juce::GlyphArrangement glyphs;
-    LambdaComponent caret;
-    Timer blinkTimer;
-    juce::UndoManager history;
-    bool groupingEdits = false;
+    int mCaretPosition = 0;
+    int mSelectionAnchor = 0;
+    int mSelectionEnd = 0;
+    mutable juce::GlyphArrangement mGlyphs;
+    LambdaComponent mCaret;
+    Timer mBlinkTimer;
+    juce::UndoManager mHistory;
+    bool mGroupingEdits = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CentredTextEditor)
 };

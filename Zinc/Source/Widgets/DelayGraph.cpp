@@ -9,37 +9,37 @@ DelayGraph::DelayGraph() = default;
 
 void DelayGraph::SetBackgroundColour(juce::Colour colour)
 {
-    backgroundColour = colour;
+    mBackgroundColour = colour;
     repaint();
 }
 
 void DelayGraph::SetBandColour(juce::Colour colour)
 {
-    bandColour = colour;
+    mBandColour = colour;
     repaint();
 }
 
 void DelayGraph::SetBandSelectedColour(juce::Colour colour)
 {
-    bandSelectedColour = colour;
+    mBandSelectedColour = colour;
     repaint();
 }
 
 void DelayGraph::SetBandDivisorColour(juce::Colour colour)
 {
-    bandDivisorColour = colour;
+    mBandDivisorColour = colour;
     repaint();
 }
 
 void DelayGraph::SetCornerRadius(float radius)
 {
-    cornerRadius = radius;
+    mCornerRadius = radius;
     repaint();
 }
 
 void DelayGraph::SetWidthBands(int width)
 {
-    bandWidth = width;
+    mBandWidth = width;
     repaint();
 }
 
@@ -53,23 +53,23 @@ void DelayGraph::paint(juce::Graphics& g)
     const float dashes[] = {0.03f * hf, 0.03f * hf};
     const int labelWidth = w / 10;
     const int labelHeight = h * 11 / 100;
-    const int margin = w * marginPercent / 100;
+    const int margin = w * mArginPercent / 100;
     const int baseline = h * 88 / 100;
     const auto noJustification = juce::Justification(0); // top-left
 
-    g.setColour(backgroundColour);
-    g.fillRoundedRectangle(getLocalBounds().toFloat(), cornerRadius);
-    g.setColour(bandDivisorColour);
+    g.setColour(mBackgroundColour);
+    g.fillRoundedRectangle(getLocalBounds().toFloat(), mCornerRadius);
+    g.setColour(mBandDivisorColour);
     g.setFont(juce::Font(static_cast<float>(labelHeight)));
 
-    if (gridDivisions > 0)
+    if (mGridDivisions > 0)
     {
-        const int step = (w - 2 * margin) / gridDivisions;
-        for (int k = 0; k <= gridDivisions; ++k)
+        const int step = (w - 2 * margin) / mGridDivisions;
+        for (int k = 0; k <= mGridDivisions; ++k)
         {
             const float x = static_cast<float>(margin + k * step);
-            g.drawDashedLine({x, cornerRadius, x, static_cast<float>(baseline)}, dashes, 2, 1.0f);
-            const float seconds = static_cast<float>(k) * 2.0f * timeScale / static_cast<float>(gridDivisions);
+            g.drawDashedLine({x, mCornerRadius, x, static_cast<float>(baseline)}, dashes, 2, 1.0f);
+            const float seconds = static_cast<float>(k) * 2.0f * mTimeScale / static_cast<float>(mGridDivisions);
             g.drawText(juce::String(seconds, 1), w / 50 + k * step, baseline + 1, labelWidth, labelHeight,
                        noJustification, true);
         }
@@ -79,31 +79,31 @@ void DelayGraph::paint(juce::Graphics& g)
 
     const float floorY = hf * 0.88f;
     const int floor = static_cast<int>(floorY);
-    for (int i = 0; i < std::min(numberOfTaps, kNumTaps); ++i)
+    for (int i = 0; i < std::min(mNumberOfTaps, kNumTaps); ++i)
     {
-        auto& level = tapLevels[static_cast<std::size_t>(i)];
-        auto& time = tapTimes[static_cast<std::size_t>(i)];
-        level = std::max(level, minLevel);
-        time = std::max(time, minTime);
+        auto& level = mTapLevels[static_cast<std::size_t>(i)];
+        auto& time = mTapTimes[static_cast<std::size_t>(i)];
+        level = std::max(level, mInLevel);
+        time = std::max(time, mInTime);
 
-        const float height = level / maxLevel;
-        const int bar = static_cast<int>(std::nearbyint((floorY - cornerRadius) * height)); // halves to even
-        const int x = static_cast<int>(static_cast<float>(w - bandWidth) * time / maxTime);
+        const float height = level / mAxLevel;
+        const int bar = static_cast<int>(std::nearbyint((floorY - mCornerRadius) * height)); // halves to even
+        const int x = static_cast<int>(static_cast<float>(w - mBandWidth) * time / mAxTime);
 
-        g.setColour(i == selectedTap ? bandSelectedColour : bandColour);
-        g.fillRect(x, floor - bar, bandWidth, bar);
+        g.setColour(i == mSelectedTap ? mBandSelectedColour : mBandColour);
+        g.fillRect(x, floor - bar, mBandWidth, bar);
 
         if (height != 0.0f)
         {
             // Past the right edge the number moves left of the bar, by the label's height.
-            const int labelX = x + bandWidth + labelWidth < w ? x + bandWidth : x - labelHeight;
+            const int labelX = x + mBandWidth + labelWidth < w ? x + mBandWidth : x - labelHeight;
             g.setColour(juce::Colours::white);
             g.drawText(juce::String(i + 1), labelX, floor - bar + 1, labelWidth, labelHeight, noJustification, true);
         }
     }
 
-    g.setColour(bandDivisorColour);
-    g.fillRect(0, static_cast<int>(cornerRadius), w, 1);
+    g.setColour(mBandDivisorColour);
+    g.fillRect(0, static_cast<int>(mCornerRadius), w, 1);
     g.fillRect(0, baseline, w, 1);
 }
 } // namespace Orn::Zinc

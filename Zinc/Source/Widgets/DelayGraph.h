@@ -30,20 +30,20 @@ public:
     void paint(juce::Graphics& g) override;
 
 private:
-    juce::Colour backgroundColour, bandColour, bandSelectedColour, bandDivisorColour; // transparent black
-    std::array<float, kNumTaps> tapLevels{10.0f, 5.0f, 3.3333335f};
-    std::array<float, kNumTaps> tapTimes{1000.0f, 666.6667f, 500.0f};
-    float cornerRadius = 3.0f; // also the top of the grid and of the bars
-    float timeScale = 1.0f;    // the labels run from 0 to twice this
-    float minLevel = 0.0f;
-    float maxLevel = 10.0f;
-    float minTime = 0.0f;
-    float maxTime = 2000.0f; // the full width of the time axis
-    int numberOfTaps = kNumTaps;
-    int gridDivisions = 8;
-    int marginPercent = 5;
-    int selectedTap = 1;
-    int bandWidth = 3;
+    juce::Colour mBackgroundColour, mBandColour, mBandSelectedColour, mBandDivisorColour; // transparent black
+    std::array<float, kNumTaps> mTapLevels{10.0f, 5.0f, 3.3333335f};
+    std::array<float, kNumTaps> mTapTimes{1000.0f, 666.6667f, 500.0f};
+    float mCornerRadius = 3.0f; // also the top of the grid and of the bars
+    float mTimeScale = 1.0f;    // the labels run from 0 to twice this
+    float mInLevel = 0.0f;
+    float mAxLevel = 10.0f;
+    float mInTime = 0.0f;
+    float mAxTime = 2000.0f; // the full width of the time axis
+    int mNumberOfTaps = kNumTaps;
+    int mGridDivisions = 8;
+    int mArginPercent = 5;
+    int mSelectedTap = 1;
+    int mBandWidth = 3;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DelayGraph)
 };

@@ -13,17 +13,17 @@ constexpr int shadowHeightPx = 5;
 
 DragButton::DragButton()
 {
-    label.setColour(juce::TextEditor::textColourId, juce::Colours::white);
-    label.setColour(juce::TextEditor::highlightedTextColourId, juce::Colours::white);
-    label.setColour(juce::TextEditor::highlightColourId, juce::Colour(165, 165, 165));
-    label.setColour(juce::CaretComponent::caretColourId, juce::Colours::white);
-    addChildComponent(label);
-    label.addListener(this);
+    mLabel.setColour(juce::TextEditor::textColourId, juce::Colours::white);
+    mLabel.setColour(juce::TextEditor::highlightedTextColourId, juce::Colours::white);
+    mLabel.setColour(juce::TextEditor::highlightColourId, juce::Colour(165, 165, 165));
+    mLabel.setColour(juce::CaretComponent::caretColourId, juce::Colours::white);
+    addChildComponent(mLabel);
+    mLabel.addListener(this);
 }
 
 DragButton::~DragButton()
 {
-    label.removeListener(this);
+    mLabel.removeListener(this);
 }
 
 //==============================================================================
@@ -33,22 +33,22 @@ void DragButton::SetValue(float newValue, juce::NotificationType notification)
 {
     if (std::isnan(newValue))
         newValue = 0.0f;
-    value = juce::jlimit(minimum, maximum, newValue);
+    mValue = juce::jlimit(mInimum, mAximum, newValue);
     repaint();
 
     if (notification != juce::dontSendNotification && valueChangedFunc)
         valueChangedFunc();
 
-    label.setText(GetTextValue(), juce::dontSendNotification);
+    mLabel.setText(GetTextValue(), juce::dontSendNotification);
 }
 
 juce::String DragButton::GetTextValue() const
 {
     if (valueToTextFunc)
-        return valueToTextFunc(value);
+        return valueToTextFunc(mValue);
 
-    const juce::String number(value, 0);
-    return value > 0.0f ? "+ " + number : number;
+    const juce::String number(mValue, 0);
+    return mValue > 0.0f ? "+ " + number : number;
 }
 
 //==============================================================================
@@ -56,69 +56,69 @@ juce::String DragButton::GetTextValue() const
 
 void DragButton::SetDrawBackground(bool shouldDraw)
 {
-    drawBackground = shouldDraw;
+    mDrawBackground = shouldDraw;
     repaint();
 }
 
 void DragButton::SetDrawBorder(bool shouldDraw)
 {
-    drawBorder = shouldDraw;
+    mDrawBorder = shouldDraw;
     repaint();
 }
 
 void DragButton::SetDrawShadow(bool shouldDraw)
 {
-    drawShadow = shouldDraw;
+    mDrawShadow = shouldDraw;
     repaint();
 }
 
 void DragButton::SetDrawLight(bool shouldDraw)
 {
-    drawLight = shouldDraw;
+    mDrawLight = shouldDraw;
     repaint();
 }
 
 void DragButton::SetFont(juce::Font newFont)
 {
-    font = newFont;
-    label.setFont(font);
+    mFont = newFont;
+    mLabel.setFont(mFont);
     repaint();
 }
 
 void DragButton::SetTextOffColour(juce::Colour colour)
 {
-    textOffColour = colour;
-    label.setColour(juce::Label::textColourId, colour);
+    mTextOffColour = colour;
+    mLabel.setColour(juce::Label::textColourId, colour);
     repaint();
 }
 
 void DragButton::SetTextOnColour(juce::Colour colour)
 {
-    textOnColour = colour;
+    mTextOnColour = colour;
     repaint();
 }
 
 void DragButton::SetBackgroundOffColour1(juce::Colour colour)
 {
-    backgroundOffColour1 = colour;
+    mBackgroundOffColour1 = colour;
     repaint();
 }
 
 void DragButton::SetBackgroundOffColour2(juce::Colour colour)
 {
-    backgroundOffColour2 = colour;
+    mBackgroundOffColour2 = colour;
     repaint();
 }
 
 void DragButton::SetBackgroundOnColour1(juce::Colour colour)
 {
-    backgroundOnColour1 = colour;
+    mBackgroundOnColour1 = colour;
     repaint();
 }
 
 void DragButton::SetBackgroundOnColour2(juce::Colour colour)
 {
-    backgroundOnColour2 = colour;
+    mBackgroundOnColour2 = colour;
     repaint();
 }
 
@@ -129,39 +129,39 @@ void DragButton::DrawBackground(juce::Graphics& g)
 {
     const float width = static_cast<float>(getWidth());
     const float height = static_cast<float>(getHeight());
-    const float usableHeight = drawShadow ? std::max(height - shadowHeight, 0.0f) : height;
+    const float usableHeight = mDrawShadow ? std::max(height - shadowHeight, 0.0f) : height;
     const float w = std::max(width - 4.0f, 0.0f);
     const float h = std::max(usableHeight - 4.0f, 0.0f);
     const float centreX = w / 2.0f + 2.0f;
 
     juce::Path body;
-    body.addRoundedRectangle(2.0f, 2.0f, w, h, cornerRadius);
+    body.addRoundedRectangle(2.0f, 2.0f, w, h, mCornerRadius);
 
-    if (drawShadow && !isDragging)
+    if (mDrawShadow && !mIsDragging)
     {
         g.setGradientFill(juce::ColourGradient(juce::Colours::black.withAlpha(0.3f), centreX, h,
                                                juce::Colours::transparentBlack, centreX, h + 7.0f, false));
         g.fillRect(juce::Rectangle<float>(2.0f, h, w, 7.0f));
     }
 
-    if (drawBackground)
+    if (mDrawBackground)
     {
-        const auto top = isDragging ? backgroundOnColour1 : backgroundOffColour1;
-        const auto bottom = isDragging ? backgroundOnColour2 : backgroundOffColour2;
+        const auto top = mIsDragging ? mBackgroundOnColour1 : mBackgroundOffColour1;
+        const auto bottom = mIsDragging ? mBackgroundOnColour2 : mBackgroundOffColour2;
         g.setGradientFill(juce::ColourGradient(top, 2.0f, 2.0f, bottom, 2.0f, h + 2.0f, false));
         g.fillPath(body);
 
-        if (drawLight)
+        if (mDrawLight)
         {
             juce::Path light;
-            light.addRoundedRectangle(2.0f, 2.0f, w, 2.0f, cornerRadius, cornerRadius, true, true, false, false);
+            light.addRoundedRectangle(2.0f, 2.0f, w, 2.0f, mCornerRadius, mCornerRadius, true, true, false, false);
             g.setGradientFill(juce::ColourGradient(juce::Colours::white.withAlpha(0.0f), centreX, 2.0f,
                                                    juce::Colours::white.withAlpha(0.07f), centreX, 4.0f, false));
             g.fillPath(light);
         }
     }
 
-    if (drawBorder)
+    if (mDrawBorder)
     {
         g.setColour(juce::Colours::black);
         g.strokePath(body, juce::PathStrokeType(1.5f));
@@ -172,27 +172,27 @@ void DragButton::paint(juce::Graphics& g)
 {
     DrawBackground(g);
 
-    if (label.isVisible())
+    if (mLabel.isVisible())
         return;
 
-    juce::Colour colour = textOffColour;
+    juce::Colour colour = mTextOffColour;
     if (!isEnabled())
-        colour = textOffColour.withAlpha(0.6f);
-    else if (isDragging || isMouseOver)
-        colour = textOnColour;
+        colour = mTextOffColour.withAlpha(0.6f);
+    else if (mIsDragging || mIsMouseOver)
+        colour = mTextOnColour;
 
     auto area = getLocalBounds();
-    if (drawShadow && area.getHeight() >= shadowHeightPx)
+    if (mDrawShadow && area.getHeight() >= shadowHeightPx)
         area.removeFromBottom(shadowHeightPx);
 
     g.setColour(colour);
-    g.setFont(font);
+    g.setFont(mFont);
     g.drawText(GetTextValue(), area, juce::Justification::centred, true);
 }
 
 void DragButton::resized()
 {
-    label.setBounds(getLocalBounds());
+    mLabel.setBounds(getLocalBounds());
 }
 
 void DragButton::enablementChanged()
@@ -207,7 +207,7 @@ void DragButton::mouseEnter(const juce::MouseEvent&)
 {
     if (!isEnabled())
         return;
-    isMouseOver = true;
+    mIsMouseOver = true;
     repaint();
 }
 
@@ -215,7 +215,7 @@ void DragButton::mouseExit(const juce::MouseEvent&)
 {
     if (!isEnabled())
         return;
-    isMouseOver = false;
+    mIsMouseOver = false;
     repaint();
 }
 
@@ -223,9 +223,9 @@ void DragButton::mouseDown(const juce::MouseEvent& e)
 {
     if (!isEnabled())
         return;
-    mouseDownPosition = e.position;
-    valueAtDragStart = value;
-    isDragging = true;
+    mOuseDownPosition = e.position;
+    mValueAtDragStart = mValue;
+    mIsDragging = true;
     repaint();
 }
 
@@ -234,10 +234,10 @@ void DragButton::mouseDrag(const juce::MouseEvent& e)
     if (!isEnabled() || !e.mouseWasDraggedSinceMouseDown() || e.mods.isCommandDown())
         return;
 
-    const auto moved = e.position - mouseDownPosition;
-    const float delta = (moved.x - moved.y) * sensibility;
-    const float whole = std::trunc(valueAtDragStart + delta);
-    SetValue(juce::jlimit(std::trunc(minimum), std::trunc(maximum), whole), juce::sendNotification);
+    const auto moved = e.position - mOuseDownPosition;
+    const float delta = (moved.x - moved.y) * mSensibility;
+    const float whole = std::trunc(mValueAtDragStart + delta);
+    SetValue(juce::jlimit(std::trunc(mInimum), std::trunc(mAximum), whole), juce::sendNotification);
 }
 
 void DragButton::mouseUp(const juce::MouseEvent& e)
@@ -245,17 +245,17 @@ void DragButton::mouseUp(const juce::MouseEvent& e)
     if (!isEnabled())
         return;
 
-    isDragging = false;
+    mIsDragging = false;
     repaint();
 
     const bool onlyLeftButton =
         e.mods.isLeftButtonDown() && !e.mods.isRightButtonDown() && !e.mods.isCtrlDown() && !e.mods.isCommandDown();
-    if (editable && !e.mouseWasDraggedSinceMouseDown() && onlyLeftButton)
+    if (mEditable && !e.mouseWasDraggedSinceMouseDown() && onlyLeftButton)
     {
         // The editor starts from the text on display.
-        label.setText(GetTextValue(), juce::dontSendNotification);
-        label.setVisible(true);
-        label.showEditor();
+        mLabel.setText(GetTextValue(), juce::dontSendNotification);
+        mLabel.setVisible(true);
+        mLabel.showEditor();
         repaint();
     }
 }
@@ -271,7 +271,7 @@ void DragButton::labelTextChanged(juce::Label* labelThatChanged)
         typed = textToValueFunc(text);
 
     SetValue(typed, juce::sendNotification);
-    label.setVisible(false);
+    mLabel.setVisible(false);
     repaint();
 }
 
@@ -283,8 +283,8 @@ void DragButton::editorShown(juce::Label*, juce::TextEditor& editor)
 
 void DragButton::editorHidden(juce::Label*, juce::TextEditor&)
 {
-    label.setVisible(false);
-    isMouseOver = false;
+    mLabel.setVisible(false);
+    mIsMouseOver = false;
     repaint();
 }
 } // namespace Orn::Zinc

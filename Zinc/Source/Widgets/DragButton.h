@@ -22,18 +22,18 @@ public:
     // Clamps to the range (a value that is not a number counts as 0), repaints, calls
     // valueChangedFunc unless told not to notify, and refreshes the label's text.
     void SetValue(float newValue, juce::NotificationType notification);
-    float GetValue() const noexcept { return value; }
+    float GetValue() const noexcept { return mValue; }
     // Display text: valueToTextFunc's, else the number with "+ " before positive values.
     juce::String GetTextValue() const;
 
-    void SetSensibility(float unitsPerPixel) noexcept { sensibility = unitsPerPixel; }
+    void SetSensibility(float unitsPerPixel) noexcept { mSensibility = unitsPerPixel; }
     void SetDrawBackground(bool shouldDraw);
     void SetDrawBorder(bool shouldDraw);
     void SetDrawShadow(bool shouldDraw);
     void SetDrawLight(bool shouldDraw);
-    void SetEditable(bool shouldBeEditable) noexcept { editable = shouldBeEditable; }
+    void SetEditable(bool shouldBeEditable) noexcept { mEditable = shouldBeEditable; }
     void SetFont(juce::Font newFont);
-    void SetCornerRadius(float radius) noexcept { cornerRadius = radius; }
+    void SetCornerRadius(float radius) noexcept { mCornerRadius = radius; }
     void SetTextOffColour(juce::Colour colour);
     void SetTextOnColour(juce::Colour colour);
     void SetBackgroundOffColour1(juce::Colour colour);
@@ -41,9 +41,9 @@ public:
     void SetBackgroundOnColour1(juce::Colour colour);
     void SetBackgroundOnColour2(juce::Colour colour);
 
-    bool IsDragging() const noexcept { return isDragging; }
-    bool IsEditable() const noexcept { return editable; }
-    CentredLabel& GetLabel() noexcept { return label; }
+    bool IsDragging() const noexcept { return mIsDragging; }
+    bool IsEditable() const noexcept { return mEditable; }
+    CentredLabel& GetLabel() noexcept { return mLabel; }
 
     // Body, shadow, light band and border.
     void DrawBackground(juce::Graphics& g);
@@ -68,28 +68,28 @@ public:
     std::function<void(DragButton*, juce::TextEditor&)> editorShownFunc;
 
 private:
-    float valueAtDragStart = 0.0f;
-    float value = 0.0f;
-    juce::Point<float> mouseDownPosition;
-    bool isDragging = false;
-    bool isMouseOver = false;
-    bool editable = false;
-    float sensibility = 0.3f;
-    float minimum = -60.0f;
-    float maximum = 60.0f;
-    bool drawBackground = true;
-    bool drawBorder = true;
-    bool drawShadow = true;
-    bool drawLight = true;
-    float cornerRadius = 4.0f;
-    CentredLabel label;
-    juce::Font font;
-    juce::Colour textOffColour{72, 72, 72};
-    juce::Colour textOnColour{169, 169, 169};
-    juce::Colour backgroundOffColour1{44, 44, 44};
-    juce::Colour backgroundOffColour2{37, 37, 37};
-    juce::Colour backgroundOnColour1{33, 33, 33};
-    juce::Colour backgroundOnColour2{31, 31, 31};
+    float mValueAtDragStart = 0.0f;
+    float mValue = 0.0f;
+    juce::Point<float> mOuseDownPosition;
+    bool mIsDragging = false;
+    bool mIsMouseOver = false;
+    bool mEditable = false;
+    float mSensibility = 0.3f;
+    float mInimum = -60.0f;
+    float mAximum = 60.0f;
+    bool mDrawBackground = true;
+    bool mDrawBorder = true;
+    bool mDrawShadow = true;
+    bool mDrawLight = true;
+    float mCornerRadius = 4.0f;
+    CentredLabel mLabel;
+    juce::Font mFont;
+    juce::Colour mTextOffColour{72, 72, 72};
+    juce::Colour mTextOnColour{169, 169, 169};
+    juce::Colour mBackgroundOffColour1{44, 44, 44};
+    juce::Colour mBackgroundOffColour2{37, 37, 37};
+    juce::Colour mBackgroundOnColour1{33, 33, 33};
+    juce::Colour mBackgroundOnColour2{31, 31, 31};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DragButton)
 };

@@ -23,13 +23,13 @@ DynamicLabel::~DynamicLabel()
 
 void DynamicLabel::SetTarget(juce::Component* component)
 {
-    if (auto* previous = target.getComponent())
+    if (auto* previous = mTarget.getComponent())
     {
         previous->removeMouseListener(this);
         previous->removeComponentListener(this);
     }
 
-    target = component;
+    mTarget = component;
 
     if (component != nullptr)
     {
@@ -40,19 +40,19 @@ void DynamicLabel::SetTarget(juce::Component* component)
 
 void DynamicLabel::CentreOnTarget()
 {
-    if (auto* c = target.getComponent())
+    if (auto* c = mTarget.getComponent())
         setCentrePosition(c->getX() + offset.x + c->getWidth() / 2, c->getY() + offset.y + c->getHeight() / 2);
 }
 
 void DynamicLabel::componentMovedOrResized(juce::Component& component, bool, bool)
 {
-    if (&component == target.getComponent())
+    if (&component == mTarget.getComponent())
         CentreOnTarget();
 }
 
 void DynamicLabel::componentVisibilityChanged(juce::Component& component)
 {
-    if (&component == target.getComponent())
+    if (&component == mTarget.getComponent())
         setVisible(component.isVisible());
 }
 

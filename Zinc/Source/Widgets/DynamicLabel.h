@@ -26,7 +26,7 @@ public:
     // Follows `component` (null: none): centres on it now and after every move, and shows or
     // hides with it. Not owned.
     void SetTarget(juce::Component* component);
-    juce::Component* GetTarget() const noexcept { return target.getComponent(); }
+    juce::Component* GetTarget() const noexcept { return mTarget.getComponent(); }
     // Centres the label on the target plus the offset (nothing without a target).
     void CentreOnTarget();
 
@@ -38,7 +38,7 @@ public:
     bool alternatesWithValue = true;
 
 private:
-    juce::Component::SafePointer<juce::Component> target;
+    juce::Component::SafePointer<juce::Component> mTarget;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DynamicLabel)
 };

@@ -13,48 +13,48 @@ constexpr int minimumImageHeight = 10;
 
 DynamicLabelHandler::DynamicLabelHandler()
 {
-    dynamicLabel.addMouseListener(this, true);
-    dynamicLabel.valueLabel.addListener(this);
+    mDynamicLabel.addMouseListener(this, true);
+    mDynamicLabel.valueLabel.addListener(this);
 }
 
 DynamicLabelHandler::~DynamicLabelHandler()
 {
-    if (auto* control = attached.getComponent())
+    if (auto* control = mAttached.getComponent())
         control->removeMouseListener(this);
-    dynamicLabel.valueLabel.removeListener(this);
-    dynamicLabel.removeMouseListener(this);
+    mDynamicLabel.valueLabel.removeListener(this);
+    mDynamicLabel.removeMouseListener(this);
 }
 
 //==============================================================================
 
 void DynamicLabelHandler::AttachTo(juce::Component* control)
 {
-    if (auto* previous = attached.getComponent())
+    if (auto* previous = mAttached.getComponent())
         previous->removeMouseListener(this);
-    attached = control;
+    mAttached = control;
 
     if (control != nullptr)
     {
         if (auto* parent = control->getParentComponent())
         {
-            if (dynamicLabel.getParentComponent() == parent)
-                dynamicLabel.toBehind(control);
+            if (mDynamicLabel.getParentComponent() == parent)
+                mDynamicLabel.toBehind(control);
             else
-                parent->addChildComponent(dynamicLabel, parent->getIndexOfChildComponent(control));
-            dynamicLabel.setVisible(true);
+                parent->addChildComponent(mDynamicLabel, parent->getIndexOfChildComponent(control));
+            mDynamicLabel.setVisible(true);
 
             bool clicksOnControl = true;
             bool clicksOnChildren = true;
             control->getInterceptsMouseClicks(clicksOnControl, clicksOnChildren);
             if (!clicksOnControl)
-                dynamicLabel.setInterceptsMouseClicks(false, false);
+                mDynamicLabel.setInterceptsMouseClicks(false, false);
 
-            if (dynamicLabel.valueLabel.isAlwaysOnTop())
-                dynamicLabel.toFront(false);
+            if (mDynamicLabel.valueLabel.isAlwaysOnTop())
+                mDynamicLabel.toFront(false);
         }
     }
 
-    dynamicLabel.SetTarget(control);
+    mDynamicLabel.SetTarget(control);
 
     if (control != nullptr)
         control->addMouseListener(this, false);
@@ -69,13 +69,13 @@ void DynamicLabelHandler::AttachTo(juce::Component* control)
 
 void DynamicLabelHandler::RemoveFromParent()
 {
-    if (auto* parent = dynamicLabel.getParentComponent())
-        parent->removeChildComponent(&dynamicLabel);
+    if (auto* parent = mDynamicLabel.getParentComponent())
+        parent->removeChildComponent(&mDynamicLabel);
 }
 
 void DynamicLabelHandler::StartedDragging()
 {
-    if (dynamicLabel.alternatesWithValue)
+    if (mDynamicLabel.alternatesWithValue)
         ShowValue();
     else
         ShowName();
@@ -83,8 +83,8 @@ void DynamicLabelHandler::StartedDragging()
 
 void DynamicLabelHandler::ValueChanged()
 {
-    if (source != nullptr)
-        dynamicLabel.valueLabel.setText(source->GetCurrentValueText(), juce::dontSendNotification);
+    if (mSource != nullptr)
+        mDynamicLabel.valueLabel.setText(mSource->GetCurrentValueText(), juce::dontSendNotification);
 }
 
 //==============================================================================
@@ -92,40 +92,40 @@ void DynamicLabelHandler::ValueChanged()
 
 void DynamicLabelHandler::SetLabelImage(const juce::Image& image)
 {
-    dynamicLabel.image = image;
+    mDynamicLabel.image = image;
     ResizeToBestSize();
     ShowName();
 }
 
 void DynamicLabelHandler::SetLabelText(const juce::String& text, int maxLines)
 {
-    dynamicLabel.text = text;
-    dynamicLabel.maxLines = maxLines;
+    mDynamicLabel.text = text;
+    mDynamicLabel.maxLines = maxLines;
     ResizeToBestSize();
     ShowName();
 }
 
 void DynamicLabelHandler::SetLabelWidth(int width)
 {
-    labelWidth = width;
+    mLabelWidth = width;
     ResizeToBestSize();
 }
 
 void DynamicLabelHandler::SetLabelHeight(int height)
 {
-    labelHeight = height;
+    mLabelHeight = height;
     ResizeToBestSize();
 }
 
 void DynamicLabelHandler::SetLabelOffset(int x, int y)
 {
-    dynamicLabel.offset = {x, y};
-    dynamicLabel.CentreOnTarget();
+    mDynamicLabel.offset = {x, y};
+    mDynamicLabel.CentreOnTarget();
 }
 
 void DynamicLabelHandler::SetLabelColour(juce::Colour colour)
 {
-    auto& label = dynamicLabel.valueLabel;
+    auto& label = mDynamicLabel.valueLabel;
     label.setColour(juce::Label::textColourId, colour);
     label.setColour(juce::Label::textWhenEditingColourId, colour);
     label.setColour(juce::TextEditor::highlightColourId, colour);
@@ -135,28 +135,28 @@ void DynamicLabelHandler::SetLabelColour(juce::Colour colour)
 
 void DynamicLabelHandler::SetLabelBackgroundColour(juce::Colour colour)
 {
-    auto& label = dynamicLabel.valueLabel;
+    auto& label = mDynamicLabel.valueLabel;
     label.setColour(juce::Label::backgroundColourId, colour);
     label.setColour(juce::TextEditor::backgroundColourId, colour);
 }
 
 void DynamicLabelHandler::SetLabelFont(const juce::Font& font)
 {
-    dynamicLabel.valueLabel.setFont(font);
+    mDynamicLabel.valueLabel.setFont(font);
 }
 
 void DynamicLabelHandler::SetLabelJustification(juce::Justification justification)
 {
-    dynamicLabel.valueLabel.setJustificationType(justification);
+    mDynamicLabel.valueLabel.setJustificationType(justification);
 }
 
 void DynamicLabelHandler::SetLabelAlwaysOnTop(bool alwaysOnTop)
 {
-    dynamicLabel.valueLabel.setAlwaysOnTop(alwaysOnTop);
+    mDynamicLabel.valueLabel.setAlwaysOnTop(alwaysOnTop);
     if (alwaysOnTop)
-        dynamicLabel.toFront(false);
+        mDynamicLabel.toFront(false);
     else
-        dynamicLabel.toBack();
+        mDynamicLabel.toBack();
 }
 
 //==============================================================================
@@ -164,35 +164,35 @@ void DynamicLabelHandler::SetLabelAlwaysOnTop(bool alwaysOnTop)
 
 int DynamicLabelHandler::CalculateLabelBestWidth() const
 {
-    if (labelWidth > 0)
-        return labelWidth;
-    if (dynamicLabel.image.isValid())
-        return std::max(dynamicLabel.image.getWidth() / 3, minimumWidth);
-    if (dynamicLabel.text.isEmpty())
+    if (mLabelWidth > 0)
+        return mLabelWidth;
+    if (mDynamicLabel.image.isValid())
+        return std::max(mDynamicLabel.image.getWidth() / 3, minimumWidth);
+    if (mDynamicLabel.text.isEmpty())
         return minimumWidth;
-    if (dynamicLabel.maxLines == 1)
+    if (mDynamicLabel.maxLines == 1)
     {
-        const int textWidth = dynamicLabel.valueLabel.getFont().getStringWidth(dynamicLabel.text);
+        const int textWidth = mDynamicLabel.valueLabel.getFont().getStringWidth(mDynamicLabel.text);
         if (textWidth > 0)
             return std::max(textWidth, minimumWidth);
     }
-    return std::max(dynamicLabel.getWidth(), minimumWidth);
+    return std::max(mDynamicLabel.getWidth(), minimumWidth);
 }
 
 int DynamicLabelHandler::CalculateLabelBestHeight() const
 {
-    if (labelHeight > 0)
-        return labelHeight;
-    if (dynamicLabel.image.isValid())
-        return std::max(dynamicLabel.image.getHeight() / 3, minimumImageHeight);
+    if (mLabelHeight > 0)
+        return mLabelHeight;
+    if (mDynamicLabel.image.isValid())
+        return std::max(mDynamicLabel.image.getHeight() / 3, minimumImageHeight);
     return defaultHeight;
 }
 
 void DynamicLabelHandler::ResizeToBestSize()
 {
-    dynamicLabel.setSize(CalculateLabelBestWidth(), CalculateLabelBestHeight());
+    mDynamicLabel.setSize(CalculateLabelBestWidth(), CalculateLabelBestHeight());
     // A new size keeps the top-left corner; the label stays centred on its control.
-    dynamicLabel.CentreOnTarget();
+    mDynamicLabel.CentreOnTarget();
 }
 
 //==============================================================================
@@ -200,31 +200,31 @@ void DynamicLabelHandler::ResizeToBestSize()
 
 bool DynamicLabelHandler::HasName() const
 {
-    return dynamicLabel.image.isValid() || dynamicLabel.text.isNotEmpty();
+    return mDynamicLabel.image.isValid() || mDynamicLabel.text.isNotEmpty();
 }
 
 void DynamicLabelHandler::ShowValue()
 {
-    dynamicLabel.valueLabel.setVisible(true);
-    dynamicLabel.repaint();
+    mDynamicLabel.valueLabel.setVisible(true);
+    mDynamicLabel.repaint();
 }
 
 void DynamicLabelHandler::ShowName()
 {
     if (dynamic_cast<CentredLabel*>(juce::Component::getCurrentlyFocusedComponent()) != nullptr)
         juce::Component::unfocusAllComponents();
-    dynamicLabel.valueLabel.setVisible(false);
-    dynamicLabel.repaint();
+    mDynamicLabel.valueLabel.setVisible(false);
+    mDynamicLabel.repaint();
 }
 
 bool DynamicLabelHandler::IsPointerOverLabel() const
 {
-    const auto* parent = dynamicLabel.getParentComponent();
+    const auto* parent = mDynamicLabel.getParentComponent();
     if (parent == nullptr)
         return false;
 
     const auto screen = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
-    return dynamicLabel.getBounds().toFloat().contains(parent->getLocalPoint(nullptr, screen));
+    return mDynamicLabel.getBounds().toFloat().contains(parent->getLocalPoint(nullptr, screen));
 }
 
 //==============================================================================
@@ -247,7 +247,7 @@ void DynamicLabelHandler::mouseExit(const juce::MouseEvent& e)
 
 void DynamicLabelHandler::HandleMouse(MouseKind kind, const juce::MouseEvent& e)
 {
-    if (!dynamicLabel.alternatesWithValue)
+    if (!mDynamicLabel.alternatesWithValue)
     {
         ShowName();
         return;
@@ -259,7 +259,7 @@ void DynamicLabelHandler::HandleMouse(MouseKind kind, const juce::MouseEvent& e)
         return;
     }
 
-    auto* control = attached.getComponent();
+    auto* control = mAttached.getComponent();
     if (control != nullptr && !control->isEnabled())
     {
         if (kind != MouseKind::exit)
@@ -284,14 +284,14 @@ void DynamicLabelHandler::HandleMouse(MouseKind kind, const juce::MouseEvent& e)
     {
         if (kind == MouseKind::exit)
         {
-            if (!dynamicLabel.valueLabel.isBeingEdited())
+            if (!mDynamicLabel.valueLabel.isBeingEdited())
                 ShowName();
             return;
         }
 
         bool clicksOnLabel = true;
         bool clicksOnChildren = true;
-        dynamicLabel.valueLabel.getInterceptsMouseClicks(clicksOnLabel, clicksOnChildren);
+        mDynamicLabel.valueLabel.getInterceptsMouseClicks(clicksOnLabel, clicksOnChildren);
         if (clicksOnLabel)
             ShowValue();
         else
@@ -308,13 +308,13 @@ void DynamicLabelHandler::HandleMouse(MouseKind kind, const juce::MouseEvent& e)
 
 void DynamicLabelHandler::labelTextChanged(juce::Label* label)
 {
-    if (source == nullptr)
+    if (mSource == nullptr)
         return;
 
-    source->DynamicLabelChanged(label);
+    mSource->DynamicLabelChanged(label);
     ValueChanged();
 
-    if (attached.getComponent() == nullptr || IsPointerOverLabel())
+    if (mAttached.getComponent() == nullptr || IsPointerOverLabel())
         return;
 
     if (HasName())
@@ -327,7 +327,7 @@ void DynamicLabelHandler::editorShown(juce::Label*, juce::TextEditor&)
 {
     ShowName();
     if (editorShownFunc)
-        editorShownFunc(attached.getComponent());
+        editorShownFunc(mAttached.getComponent());
 }
 
 void DynamicLabelHandler::editorHidden(juce::Label*, juce::TextEditor&)

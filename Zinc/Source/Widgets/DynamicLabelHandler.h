@@ -32,7 +32,7 @@ public:
     DynamicLabelHandler();
     ~DynamicLabelHandler() override;
 
-    void SetSource(Source* newSource) noexcept { source = newSource; }
+    void SetSource(Source* newSource) noexcept { mSource = newSource; }
     // Puts the dynamic label into the control's parent, directly behind the control, and follows
     // it. Null detaches from the previous control.
     void AttachTo(juce::Component* control);
@@ -52,14 +52,14 @@ public:
     void SetLabelFont(const juce::Font& font);
     void SetLabelJustification(juce::Justification justification);
     void SetLabelAlwaysOnTop(bool alwaysOnTop);
-    void SetLabelAlternatesWithValue(bool alternates) noexcept { dynamicLabel.alternatesWithValue = alternates; }
+    void SetLabelAlternatesWithValue(bool alternates) noexcept { mDynamicLabel.alternatesWithValue = alternates; }
 
     int CalculateLabelBestWidth() const;
     int CalculateLabelBestHeight() const;
 
-    DynamicLabel& GetDynamicLabel() noexcept { return dynamicLabel; }
-    CentredLabel& GetValueLabel() noexcept { return dynamicLabel.valueLabel; }
-    juce::Component* GetAttached() const noexcept { return attached.getComponent(); }
+    DynamicLabel& GetDynamicLabel() noexcept { return mDynamicLabel; }
+    CentredLabel& GetValueLabel() noexcept { return mDynamicLabel.valueLabel; }
+    juce::Component* GetAttached() const noexcept { return mAttached.getComponent(); }
 
     void mouseMove(const juce::MouseEvent& e) override;
     void mouseEnter(const juce::MouseEvent& e) override;
@@ -87,11 +87,11 @@ private:
     void ResizeToBestSize();
     bool IsPointerOverLabel() const;
 
-    juce::Component::SafePointer<juce::Component> attached;
-    Source* source = nullptr;
-    DynamicLabel dynamicLabel;
-    int labelWidth = 0;
-    int labelHeight = 0;
+    juce::Component::SafePointer<juce::Component> mAttached;
+    Source* mSource = nullptr;
+    DynamicLabel mDynamicLabel;
+    int mLabelWidth = 0;
+    int mLabelHeight = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DynamicLabelHandler)
 };

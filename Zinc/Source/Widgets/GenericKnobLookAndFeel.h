@@ -21,8 +21,8 @@ public:
     juce::Slider::SliderLayout getSliderLayout(juce::Slider& slider) override;
 
     // Minimum pixel alpha (0..1) that counts as part of the knob in image hit tests; no repaint.
-    void SetAlphaThreshold(float threshold) noexcept { alphaThreshold = threshold; }
-    float GetAlphaThreshold() const noexcept { return alphaThreshold; }
+    void SetAlphaThreshold(float threshold) noexcept { mAlphaThreshold = threshold; }
+    float GetAlphaThreshold() const noexcept { return mAlphaThreshold; }
 
     // Positions in the slider's coordinates; left and top edges inside, right and bottom outside.
     virtual bool IsMouseOverKnob(juce::Point<int> const& position, juce::Slider& slider);
@@ -37,7 +37,7 @@ public:
     juce::String allowedCharacters{"0123456789.,+-"};
 
 protected:
-    float alphaThreshold = 0.9f;
+    float mAlphaThreshold = 0.9f;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GenericKnobLookAndFeel)

@@ -16,7 +16,7 @@ Knob::Knob()
 
 bool Knob::IsRightClickIgnored(const juce::MouseEvent& e) const noexcept
 {
-    return !rightClickEnabled && e.mods.isRightButtonDown();
+    return !mRightClickEnabled && e.mods.isRightButtonDown();
 }
 
 bool Knob::IsOverKnob(const juce::MouseEvent& e)
@@ -29,25 +29,25 @@ bool Knob::IsOverKnob(const juce::MouseEvent& e)
 void Knob::mouseMove(const juce::MouseEvent& e)
 {
     juce::Slider::mouseMove(e);
-    mouseOverKnob = IsOverKnob(e);
+    mOuseOverKnob = IsOverKnob(e);
 }
 
 void Knob::mouseEnter(const juce::MouseEvent& e)
 {
     juce::Slider::mouseEnter(e);
-    mouseOverKnob = IsOverKnob(e);
+    mOuseOverKnob = IsOverKnob(e);
 }
 
 void Knob::mouseExit(const juce::MouseEvent& e)
 {
     juce::Slider::mouseExit(e);
-    mouseOverKnob = false;
+    mOuseOverKnob = false;
 }
 
 void Knob::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     // Beside the knob the wheel is swallowed, not handed to the parent.
-    if (mouseOverKnob)
+    if (mOuseOverKnob)
         juce::Slider::mouseWheelMove(e, wheel);
 }
 
@@ -59,12 +59,12 @@ void Knob::mouseDown(const juce::MouseEvent& e)
     juce::Slider::mouseDown(e);
 
     const bool leftAlone = e.mods.isLeftButtonDown() && e.mods.getNumMouseButtonsDown() == 1;
-    dragAllowed = leftAlone && IsOverKnob(e);
+    mDragAllowed = leftAlone && IsOverKnob(e);
 }
 
 void Knob::mouseDrag(const juce::MouseEvent& e)
 {
-    if (IsRightClickIgnored(e) || !dragAllowed)
+    if (IsRightClickIgnored(e) || !mDragAllowed)
         return;
 
     juce::Slider::mouseDrag(e);
@@ -76,11 +76,11 @@ void Knob::mouseUp(const juce::MouseEvent& e)
     {
         ResetToDefaultOnMouseUp(*this, e);
         juce::Slider::mouseUp(e);
-        dragAllowed = false;
+        mDragAllowed = false;
     }
 
     // Click-to-step answers any button.
-    ClickToStep(*this, e, clickToStep, stepType);
+    ClickToStep(*this, e, mClickToStep, mStepType);
 }
 
 void Knob::mouseDoubleClick(const juce::MouseEvent& e)

@@ -20,10 +20,10 @@ public:
     Knob();
     ~Knob() override = default;
 
-    void EnableRightClick(bool enabled) noexcept { rightClickEnabled = enabled; }
-    void EnableClickToStep(bool enabled) noexcept { clickToStep = enabled; }
+    void EnableRightClick(bool enabled) noexcept { mRightClickEnabled = enabled; }
+    void EnableClickToStep(bool enabled) noexcept { mClickToStep = enabled; }
     // true: a click steps up; false: down.
-    void SetStepType(bool up) noexcept { stepType = up; }
+    void SetStepType(bool up) noexcept { mStepType = up; }
 
     void mouseMove(const juce::MouseEvent& e) override;
     void mouseEnter(const juce::MouseEvent& e) override;
@@ -41,11 +41,11 @@ public:
     double valueToProportionOfLength(double value) override;
 
 protected:
-    bool dragAllowed = false;   // the current gesture may drag (decided at mouse down)
-    bool mouseOverKnob = false; // the pointer is over the knob (decided at move and enter)
-    bool rightClickEnabled = true;
-    bool clickToStep = false;
-    bool stepType = false; // direction of click-to-step: true = up
+    bool mDragAllowed = false;  // the current gesture may drag (decided at mouse down)
+    bool mOuseOverKnob = false; // the pointer is over the knob (decided at move and enter)
+    bool mRightClickEnabled = true;
+    bool mClickToStep = false;
+    bool mStepType = false; // direction of click-to-step: true = up
 
 private:
     bool IsRightClickIgnored(const juce::MouseEvent& e) const noexcept;

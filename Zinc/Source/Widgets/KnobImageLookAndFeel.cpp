@@ -7,7 +7,7 @@
 
 namespace Orn::Zinc
 {
-KnobImageLookAndFeel::KnobImageLookAndFeel() : disabledColour(juce::Colours::black.withAlpha(0.4f)) {}
+KnobImageLookAndFeel::KnobImageLookAndFeel() : mDisabledColour(juce::Colours::black.withAlpha(0.4f)) {}
 
 juce::String KnobImageLookAndFeel::MakeFramePath(const juce::String& path, const juce::String& name,
                                                  const juce::String& extension, const juce::String& format, int index)
@@ -17,17 +17,17 @@ juce::String KnobImageLookAndFeel::MakeFramePath(const juce::String& path, const
 
 void KnobImageLookAndFeel::AppendFrame(const juce::String& filePath, ImageLoader* loader)
 {
-    frames.push_back(LoadFilmStripFrame(filePath, loader));
+    mFrames.push_back(LoadFilmStripFrame(filePath, loader));
 }
 
 void KnobImageLookAndFeel::SetSkinImages(juce::String path, juce::String name, juce::String extension,
                                          ImageLoader* loader, int first, int last, int count, juce::String format)
 {
-    frames.clear();
+    mFrames.clear();
 
     if (count > 0)
     {
-        frames.reserve(static_cast<std::size_t>(count));
+        mFrames.reserve(static_cast<std::size_t>(count));
         const float step = count > 1 ? static_cast<float>(last - first) / static_cast<float>(count - 1) : 0.0f;
         const int lowest = std::min(first, last);
         const int highest = std::max(first, last);
@@ -41,7 +41,7 @@ void KnobImageLookAndFeel::SetSkinImages(juce::String path, juce::String name, j
         }
     }
 
-    framesLoaded = true;
+    mFramesLoaded = true;
 }
 
 void KnobImageLookAndFeel::SetSkinImages(juce::String path, juce::String name, juce::String extension,
@@ -49,13 +49,13 @@ void KnobImageLookAndFeel::SetSkinImages(juce::String path, juce::String name, j
                                          juce::Array<int, juce::DummyCriticalSection, 0> const& indices,
                                          juce::String format)
 {
-    frames.clear();
-    frames.reserve(static_cast<std::size_t>(indices.size()));
+    mFrames.clear();
+    mFrames.reserve(static_cast<std::size_t>(indices.size()));
 
     for (const int index : indices)
         AppendFrame(MakeFramePath(path, name, extension, format, index), loader);
 
-    framesLoaded = true;
+    mFramesLoaded = true;
 }
 
 int KnobImageLookAndFeel::GetCurrentFrameIndex(juce::Slider& slider)
@@ -76,9 +76,9 @@ int KnobImageLookAndFeel::GetCurrentFrameIndex(juce::Slider& slider)
 const juce::Image* KnobImageLookAndFeel::GetCurrentFrame(juce::Slider& slider)
 {
     const int index = GetCurrentFrameIndex(slider);
-    if (index < 0 || !frames[static_cast<std::size_t>(index)].isValid())
+    if (index < 0 || !mFrames[static_cast<std::size_t>(index)].isValid())
         return nullptr;
-    return &frames[static_cast<std::size_t>(index)];
+    return &mFrames[static_cast<std::size_t>(index)];
 }
 
 juce::Rectangle<int> KnobImageLookAndFeel::GetCurrentFrameRect(juce::Slider& slider)
@@ -90,7 +90,7 @@ juce::Rectangle<int> KnobImageLookAndFeel::GetCurrentFrameRect(juce::Slider& sli
 
 juce::Rectangle<int> KnobImageLookAndFeel::GetKnobBounds(juce::Slider& slider)
 {
-    if (framesLoaded)
+    if (mFramesLoaded)
         return slider.getLocalBounds();
     return {slider.getWidth() / 2, slider.getHeight() / 2, 0, 0};
 }
@@ -103,15 +103,15 @@ void KnobImageLookAndFeel::drawRotarySlider(juce::Graphics& g, int, int, int, in
         return;
 
     GraphicsUtils::DrawImageWithDisabledTint(g, *frame, GetKnobBounds(slider), frame->getBounds(), slider.isEnabled(),
-                                             disabledColour);
+                                             mDisabledColour);
 }
 
 bool KnobImageLookAndFeel::IsMouseOverKnob(juce::Point<int> const& position, juce::Slider& slider)
 {
-    if (!framesLoaded)
-        return alphaThreshold == 0.0f && slider.getLocalBounds().contains(position);
+    if (!mFramesLoaded)
+        return mAlphaThreshold == 0.0f && slider.getLocalBounds().contains(position);
 
-    if (frames.empty())
+    if (mFrames.empty())
         return false;
 
     const auto knob = GetKnobBounds(slider);
@@ -129,6 +129,6 @@ bool KnobImageLookAndFeel::IsMouseOverKnob(juce::Point<int> const& position, juc
             alpha = frame->getPixelAt(px, py).getFloatAlpha();
     }
 
-    return alpha >= alphaThreshold;
+    return alpha >= mAlphaThreshold;
 }
 } // namespace Orn::Zinc

@@ -48,13 +48,13 @@ public:
     bool IsMouseOverKnob(juce::Point<int> const& position, juce::Slider& slider) override;
     juce::Rectangle<int> GetKnobBounds(juce::Slider& slider) override;
 
-    bool AreFramesLoaded() const noexcept { return framesLoaded; }
-    const std::vector<juce::Image>& GetFrames() const noexcept { return frames; }
-    int GetNumFrames() const noexcept { return static_cast<int>(frames.size()); }
+    bool AreFramesLoaded() const noexcept { return mFramesLoaded; }
+    const std::vector<juce::Image>& GetFrames() const noexcept { return mFrames; }
+    int GetNumFrames() const noexcept { return static_cast<int>(mFrames.size()); }
 
     // Tint laid over the frame while the slider is disabled (black at 40 % by default).
-    void SetDisabledColour(juce::Colour colour) noexcept { disabledColour = colour; }
-    juce::Colour GetDisabledColour() const noexcept { return disabledColour; }
+    void SetDisabledColour(juce::Colour colour) noexcept { mDisabledColour = colour; }
+    juce::Colour GetDisabledColour() const noexcept { return mDisabledColour; }
 
     // The file path of one frame: path + name + "_" + index written with the checked format +
     // extension.
@@ -65,9 +65,9 @@ private:
     void AppendFrame(const juce::String& filePath, ImageLoader* loader);
     const juce::Image* GetCurrentFrame(juce::Slider& slider);
 
-    bool framesLoaded = false;
-    std::vector<juce::Image> frames; // the frame count is frames.size()
-    juce::Colour disabledColour;
+    bool mFramesLoaded = false;
+    std::vector<juce::Image> mFrames; // the frame count is frames.size()
+    juce::Colour mDisabledColour;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KnobImageLookAndFeel)
 };

@@ -26,7 +26,7 @@ ResetToDefaultListener& ResetToDefaultListener::GetOrCreate(juce::Slider& slider
 ResetToDefaultListener* ResetToDefaultListener::Find(const juce::Slider& slider) noexcept
 {
     for (auto* listener : Registry())
-        if (&listener->owner == &slider)
+        if (&listener->mOwner == &slider)
             return listener;
     return nullptr;
 }
@@ -36,11 +36,11 @@ int ResetToDefaultListener::GetNumListeners() noexcept
     return static_cast<int>(Registry().size());
 }
 
-ResetToDefaultListener::ResetToDefaultListener(juce::Slider& slider) : owner(slider)
+ResetToDefaultListener::ResetToDefaultListener(juce::Slider& slider) : mOwner(slider)
 {
     Registry().push_back(this);
-    owner.addMouseListener(this, false);
-    owner.addComponentListener(this);
+    mOwner.addMouseListener(this, false);
+    mOwner.addComponentListener(this);
 }
 
 ResetToDefaultListener::~ResetToDefaultListener()
@@ -52,16 +52,16 @@ ResetToDefaultListener::~ResetToDefaultListener()
 void ResetToDefaultListener::mouseUp(const juce::MouseEvent& e)
 {
     // Runs after juce::Slider::mouseUp has ended the drag.
-    if (ShouldResetOnClick(owner, resetParameters, e))
-        owner.setValue(resetParameters.value, juce::sendNotificationSync);
+    if (ShouldResetOnClick(mOwner, mResetParameters, e))
+        mOwner.setValue(mResetParameters.value, juce::sendNotificationSync);
 }
 
 void ResetToDefaultListener::mouseDoubleClick(const juce::MouseEvent& e)
 {
-    if (ShouldResetOnDoubleClick(owner, resetParameters, e))
+    if (ShouldResetOnDoubleClick(mOwner, mResetParameters, e))
     {
-        const juce::Slider::ScopedDragNotification drag(owner);
-        owner.setValue(resetParameters.value, juce::sendNotificationSync);
+        const juce::Slider::ScopedDragNotification drag(mOwner);
+        mOwner.setValue(mResetParameters.value, juce::sendNotificationSync);
     }
 }
 

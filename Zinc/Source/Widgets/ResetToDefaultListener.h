@@ -27,8 +27,8 @@ public:
     // Number of listeners alive, for all sliders together.
     static int GetNumListeners() noexcept;
 
-    void SetParameters(const ResetToDefaultParameters& parameters) noexcept { resetParameters = parameters; }
-    const ResetToDefaultParameters& GetParameters() const noexcept { return resetParameters; }
+    void SetParameters(const ResetToDefaultParameters& parameters) noexcept { mResetParameters = parameters; }
+    const ResetToDefaultParameters& GetParameters() const noexcept { return mResetParameters; }
 
     void mouseUp(const juce::MouseEvent& e) override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
@@ -39,8 +39,8 @@ private:
 
     void componentBeingDeleted(juce::Component& component) override;
 
-    juce::Slider& owner;
-    ResetToDefaultParameters resetParameters;
+    juce::Slider& mOwner;
+    ResetToDefaultParameters mResetParameters;
 
     JUCE_DECLARE_NON_COPYABLE(ResetToDefaultListener)
 };

@@ -27,44 +27,44 @@ RotatableKnob::RotatableKnob() = default;
 
 void RotatableKnob::SetVerticalRange(float start, float end) noexcept
 {
-    verticalStart = start;
-    verticalEnd = end;
+    mVerticalStart = start;
+    mVerticalEnd = end;
 }
 
 void RotatableKnob::SetHorizontalRange(float start, float end) noexcept
 {
-    horizontalStart = start;
-    horizontalEnd = end;
+    mHorizontalStart = start;
+    mHorizontalEnd = end;
 }
 
 void RotatableKnob::SetStartAngle(float angle)
 {
-    startAngle = angle;
+    mStartAngle = angle;
     repaint();
 }
 
 void RotatableKnob::SetEndAngle(float angle)
 {
-    endAngle = angle;
+    mEndAngle = angle;
     repaint();
 }
 
 void RotatableKnob::SetImageInset(int inset)
 {
-    imageInset = inset;
+    mImageInset = inset;
     repaint();
 }
 
 void RotatableKnob::SetFilmStripRange(int first, int last) noexcept
 {
-    firstFrame = first;
-    lastFrame = last;
+    mFirstFrame = first;
+    mLastFrame = last;
 }
 
 void RotatableKnob::SetFilmStrip(juce::String folder, juce::String name, juce::String format, juce::String extension,
                                  ImageLoader* loader)
 {
-    frames.clear();
+    mFrames.clear();
 
     if (!folder.endsWith("/"))
         folder << "/";
@@ -72,8 +72,8 @@ void RotatableKnob::SetFilmStrip(juce::String folder, juce::String name, juce::S
         extension = "." + extension;
 
     // 64-bit counter: a range ending at INT_MAX must not overflow.
-    for (std::int64_t i = firstFrame; i <= lastFrame; ++i)
-        frames.push_back(
+    for (std::int64_t i = mFirstFrame; i <= mLastFrame; ++i)
+        mFrames.push_back(
             LoadFilmStripFrame(MakeFilmStripFramePath(folder, name, extension, format, static_cast<int>(i)), loader));
 
     repaint();
@@ -81,20 +81,20 @@ void RotatableKnob::SetFilmStrip(juce::String folder, juce::String name, juce::S
 
 int RotatableKnob::GetCurrentFrameIndex() const noexcept
 {
-    if (firstFrame >= lastFrame)
+    if (mFirstFrame >= mLastFrame)
         return -1;
 
-    float v = verticalValue;
+    float v = mVerticalValue;
     if (!(v > 0.0f)) // also NaN
         v = 0.0f;
     else if (v > 1.0f)
         v = 1.0f;
 
-    const float span = static_cast<float>(static_cast<std::int64_t>(lastFrame) - firstFrame);
-    const float position = span * v + static_cast<float>(firstFrame);
+    const float span = static_cast<float>(static_cast<std::int64_t>(mLastFrame) - mFirstFrame);
+    const float position = span * v + static_cast<float>(mFirstFrame);
     // |position| stays below 2^32, so the 64-bit truncation is defined.
-    const std::int64_t index = static_cast<std::int64_t>(position) - firstFrame;
-    if (index < 0 || index >= static_cast<std::int64_t>(frames.size()))
+    const std::int64_t index = static_cast<std::int64_t>(position) - mFirstFrame;
+    if (index < 0 || index >= static_cast<std::int64_t>(mFrames.size()))
         return -1;
     return static_cast<int>(index);
 }
@@ -102,23 +102,23 @@ int RotatableKnob::GetCurrentFrameIndex() const noexcept
 const juce::Image* RotatableKnob::GetCurrentFrame() const noexcept
 {
     const int index = GetCurrentFrameIndex();
-    if (index < 0 || !frames[static_cast<std::size_t>(index)].isValid())
+    if (index < 0 || !mFrames[static_cast<std::size_t>(index)].isValid())
         return nullptr;
-    return &frames[static_cast<std::size_t>(index)];
+    return &mFrames[static_cast<std::size_t>(index)];
 }
 
 float RotatableKnob::GetCurrentAngle() const noexcept
 {
     float t = 0.0f; // equal ends: the start angle
-    if (horizontalEnd != horizontalStart)
+    if (mHorizontalEnd != mHorizontalStart)
     {
-        t = (horizontalValue - horizontalStart) / (horizontalEnd - horizontalStart);
+        t = (mHorizontalValue - mHorizontalStart) / (mHorizontalEnd - mHorizontalStart);
         if (!(t > 0.0f))
             t = 0.0f;
         else if (t > 1.0f)
             t = 1.0f;
     }
-    return startAngle + (endAngle - startAngle) * t;
+    return mStartAngle + (mEndAngle - mStartAngle) * t;
 }
 
 void RotatableKnob::DrawCurrentImage(juce::Graphics& g)
@@ -130,7 +130,7 @@ void RotatableKnob::DrawCurrentImage(juce::Graphics& g)
     const juce::Graphics::ScopedSaveState state(g);
     g.addTransform(juce::AffineTransform::rotation(GetCurrentAngle(), static_cast<float>(getWidth()) * 0.5f,
                                                    static_cast<float>(getHeight()) * 0.5f));
-    const juce::Rectangle<int> destination(imageInset, 0, std::max(0, getWidth() - 2 * imageInset),
+    const juce::Rectangle<int> destination(mImageInset, 0, std::max(0, getWidth() - 2 * mImageInset),
                                            std::max(0, getHeight()));
     g.drawImage(*frame, destination.toFloat(), juce::RectanglePlacement::stretchToFit, false);
 }
@@ -154,33 +154,34 @@ bool RotatableKnob::IsMouseInImage(int x, int y)
 
 void RotatableKnob::mouseDown(const juce::MouseEvent& e)
 {
-    if (!rightClickEnabled && e.mods.isRightButtonDown())
+    if (!mRightClickEnabled && e.mods.isRightButtonDown())
     {
-        dragging = false;
+        mDragging = false;
         return;
     }
 
-    verticalValueAtDragStart = verticalValue;
-    horizontalValueAtDragStart = horizontalValue;
-    dragging = IsMouseInImage(e.x, e.y);
+    mVerticalValueAtDragStart = mVerticalValue;
+    mHorizontalValueAtDragStart = mHorizontalValue;
+    mDragging = IsMouseInImage(e.x, e.y);
 }
 
 void RotatableKnob::mouseDrag(const juce::MouseEvent& e)
 {
-    if (!dragging)
+    if (!mDragging)
         return;
 
     const float dy = static_cast<float>(e.getDistanceFromDragStartY());
-    verticalValue = juce::jlimit(0.0f, 1.0f, verticalValueAtDragStart - dy * kVerticalPerPixel);
+    mVerticalValue = juce::jlimit(0.0f, 1.0f, mVerticalValueAtDragStart - dy * kVerticalPerPixel);
     repaint();
 
-    float sensitivity = dragSensitivity;
+    float sensitivity = mDragSensitivity;
     if (e.mods.isShiftDown())
-        sensitivity *= velocity;
+        sensitivity *= mVelocity;
     if (sensitivity != 0.0f) // no sensitivity: no horizontal movement
     {
         const float dx = static_cast<float>(e.getDistanceFromDragStartX());
-        horizontalValue = LimitToRange(dx / sensitivity + horizontalValueAtDragStart, horizontalStart, horizontalEnd);
+        mHorizontalValue =
+            LimitToRange(dx / sensitivity + mHorizontalValueAtDragStart, mHorizontalStart, mHorizontalEnd);
     }
     repaint();
 }
@@ -190,9 +191,9 @@ void RotatableKnob::mouseUp(const juce::MouseEvent& e)
     if (!e.mouseWasClicked() || !e.mods.isCommandDown() || !IsMouseInImage(e.x, e.y))
         return;
 
-    verticalValue = resetVerticalValue;
+    mVerticalValue = mResetVerticalValue;
     repaint();
-    horizontalValue = resetHorizontalValue;
+    mHorizontalValue = mResetHorizontalValue;
     repaint();
 }
 
@@ -202,8 +203,8 @@ void RotatableKnob::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseW
     if (!IsMouseInImage(e.x, e.y))
         return;
 
-    const float step = (verticalStart + kWheelShare * (verticalEnd - verticalStart)) * wheel.deltaY;
-    verticalValue = LimitToRange(verticalValue + step, verticalStart, verticalEnd);
+    const float step = (mVerticalStart + kWheelShare * (mVerticalEnd - mVerticalStart)) * wheel.deltaY;
+    mVerticalValue = LimitToRange(mVerticalValue + step, mVerticalStart, mVerticalEnd);
     repaint();
 }
 

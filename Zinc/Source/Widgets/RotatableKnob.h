@@ -31,13 +31,13 @@ public:
 
     // Pixels of horizontal drag per unit of the horizontal value, and its factor while Shift is
     // held; no repaint.
-    void SetDragSensitivity(float sensitivity) noexcept { dragSensitivity = sensitivity; }
-    void SetVelocity(float factor) noexcept { velocity = factor; }
+    void SetDragSensitivity(float sensitivity) noexcept { mDragSensitivity = sensitivity; }
+    void SetVelocity(float factor) noexcept { mVelocity = factor; }
 
     // Horizontal inset of the drawn frame on each side, px; repaint.
     void SetImageInset(int inset);
 
-    void EnableRightClick(bool enabled) noexcept { rightClickEnabled = enabled; }
+    void EnableRightClick(bool enabled) noexcept { mRightClickEnabled = enabled; }
 
     // Frame numbers used by the next SetFilmStrip; frames are not reloaded.
     void SetFilmStripRange(int first, int last) noexcept;
@@ -63,9 +63,9 @@ public:
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void paint(juce::Graphics& g) override;
 
-    float GetVerticalValue() const noexcept { return verticalValue; }
-    float GetHorizontalValue() const noexcept { return horizontalValue; }
-    const std::vector<juce::Image>& GetFrames() const noexcept { return frames; }
+    float GetVerticalValue() const noexcept { return mVerticalValue; }
+    float GetHorizontalValue() const noexcept { return mHorizontalValue; }
+    const std::vector<juce::Image>& GetFrames() const noexcept { return mFrames; }
 
     // Index into the frames of the one the vertical value picks; -1 when none (a single-frame
     // range, or an index past the loaded frames).
@@ -78,24 +78,24 @@ public:
 private:
     const juce::Image* GetCurrentFrame() const noexcept;
 
-    float verticalValue = 0.5f;
-    float horizontalValue = 0.5f;
-    float verticalValueAtDragStart = 0.0f;
-    float horizontalValueAtDragStart = 0.0f;
-    float verticalStart = 0.0f, verticalEnd = 1.0f;
-    float horizontalStart = 0.0f, horizontalEnd = 1.0f;
-    float resetVerticalValue = 0.5f;
-    float resetHorizontalValue = 0.5f;
-    float startAngle = -0.1f;
-    float endAngle = 0.1f;
-    float dragSensitivity = 100.0f;
-    float velocity = 5.0f;
-    int firstFrame = 1;
-    int lastFrame = 11;
-    int imageInset = 0;
-    bool dragging = false;
-    bool rightClickEnabled = true;
-    std::vector<juce::Image> frames; // frame `firstFrame` first
+    float mVerticalValue = 0.5f;
+    float mHorizontalValue = 0.5f;
+    float mVerticalValueAtDragStart = 0.0f;
+    float mHorizontalValueAtDragStart = 0.0f;
+    float mVerticalStart = 0.0f, mVerticalEnd = 1.0f;
+    float mHorizontalStart = 0.0f, mHorizontalEnd = 1.0f;
+    float mResetVerticalValue = 0.5f;
+    float mResetHorizontalValue = 0.5f;
+    float mStartAngle = -0.1f;
+    float mEndAngle = 0.1f;
+    float mDragSensitivity = 100.0f;
+    float mVelocity = 5.0f;
+    int mFirstFrame = 1;
+    int mLastFrame = 11;
+    int mImageInset = 0;
+    bool mDragging = false;
+    bool mRightClickEnabled = true;
+    std::vector<juce::Image> mFrames; // frame `firstFrame` first
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RotatableKnob)
 };

@@ -6,83 +6,83 @@ SlicerButton::SlicerButton()
 {
     for (int i = 0; i < kNumButtons; ++i)
     {
-        auto* button = buttons.add(new juce::TextButton());
+        auto* button = mButtons.add(new juce::TextButton());
         addAndMakeVisible(button);
         button->setClickingTogglesState(true);
         button->setInterceptsMouseClicks(false, false);
-        button->setLookAndFeel(&laf);
+        button->setLookAndFeel(&mLaf);
     }
 }
 
 SlicerButton::~SlicerButton()
 {
-    for (auto* button : buttons)
+    for (auto* button : mButtons)
         button->setLookAndFeel(nullptr);
 }
 
 void SlicerButton::SetNumberButtons(int count)
 {
-    numberButtons = count;
+    mNumberButtons = count;
     resized();
 }
 
 void SlicerButton::SetWidthButtons(int width)
 {
-    widthButtons = width;
+    mWidthButtons = width;
     resized();
 }
 
 void SlicerButton::SetHeightButtons(int height)
 {
-    heightButtons = height;
+    mHeightButtons = height;
     resized();
 }
 
 void SlicerButton::SetSpaceButtons(int space)
 {
-    spaceButtons = space;
+    mSpaceButtons = space;
     resized();
 }
 
 void SlicerButton::SetButtonColourOn(juce::Colour colour)
 {
-    buttonColourOn = colour;
+    mButtonColourOn = colour;
     resized();
 }
 
 void SlicerButton::SetButtonColourOff(juce::Colour colour)
 {
-    buttonColourOff = colour;
+    mButtonColourOff = colour;
     resized();
 }
 
 void SlicerButton::SetRectangleColour(juce::Colour colour)
 {
-    rectangleColour = colour;
+    mRectangleColour = colour;
     resized();
 }
 
 void SlicerButton::SetRectangleStep(int step)
 {
-    rectangleStep = step;
+    mRectangleStep = step;
     resized();
     repaint();
 }
 
 void SlicerButton::ShowBorder(bool show)
 {
-    showBorder = show;
+    mShowBorder = show;
     repaint();
 }
 
 int SlicerButton::GetNumButtonsInUse() const noexcept
 {
-    return juce::jlimit(0, buttons.size(), numberButtons);
+    return juce::jlimit(0, mButtons.size(), mNumberButtons);
 }
 
 bool SlicerButton::GetValue(int index) const noexcept
 {
-    return index >= 0 && index < GetNumButtonsInUse() && buttons.getUnchecked(index)->getToggleState();
+    return index >= 0 && index < GetNumButtonsInUse() && mButtons.getUnchecked(index)->getToggleState();
 }
 
 void SlicerButton::SetValue(int index, bool state, juce::NotificationType notification)
@@ -90,46 +90,46 @@ void SlicerButton::SetValue(int index, bool state, juce::NotificationType notifi
     if (index < 0 || index >= GetNumButtonsInUse())
         return;
 
-    buttons.getUnchecked(index)->setToggleState(state, juce::dontSendNotification);
+    mButtons.getUnchecked(index)->setToggleState(state, juce::dontSendNotification);
     resized();
 
     if (notification != juce::dontSendNotification)
     {
         const auto id = getComponentID();
-        listeners.call([&](Listener& l) { l.slicerButtonChanged(index, state, id); });
+        mListeners.call([&](Listener& l) { l.slicerButtonChanged(index, state, id); });
     }
 }
 
 void SlicerButton::resized()
 {
     const int inUse = GetNumButtonsInUse();
-    for (int i = 0; i < buttons.size(); ++i)
+    for (int i = 0; i < mButtons.size(); ++i)
     {
-        auto* button = buttons.getUnchecked(i);
+        auto* button = mButtons.getUnchecked(i);
         button->setVisible(i < inUse);
         if (i >= inUse)
             continue;
 
-        const bool marked = i == rectangleStep;
-        button->setColour(juce::TextButton::buttonColourId, marked ? rectangleColour : buttonColourOff);
-        button->setColour(juce::TextButton::buttonOnColourId, marked ? rectangleColour : buttonColourOn);
-        button->setBounds(Pitch() * i + 2, 2, widthButtons, heightButtons);
+        const bool marked = i == mRectangleStep;
+        button->setColour(juce::TextButton::buttonColourId, marked ? mRectangleColour : mButtonColourOff);
+        button->setColour(juce::TextButton::buttonOnColourId, marked ? mRectangleColour : mButtonColourOn);
+        button->setBounds(Pitch() * i + 2, 2, mWidthButtons, mHeightButtons);
     }
 }
 
 void SlicerButton::paint(juce::Graphics& g)
 {
     const int pitch = Pitch();
-    if (showBorder)
+    if (mShowBorder)
     {
-        g.setColour(buttonColourOn);
+        g.setColour(mButtonColourOn);
         for (int i = 0; i < GetNumButtonsInUse(); ++i)
-            g.drawRect(i * pitch, 0, widthButtons + 4, heightButtons + 4, 1);
+            g.drawRect(i * pitch, 0, mWidthButtons + 4, mHeightButtons + 4, 1);
     }
 
-    g.setColour(rectangleColour);
-    g.fillRect(juce::Rectangle<float>(static_cast<float>(pitch) * static_cast<float>(rectangleStep) + 1.0f, 1.0f,
-                                      static_cast<float>(widthButtons + 2), static_cast<float>(heightButtons + 2)));
+    g.setColour(mRectangleColour);
+    g.fillRect(juce::Rectangle<float>(static_cast<float>(pitch) * static_cast<float>(mRectangleStep) + 1.0f, 1.0f,
+                                      static_cast<float>(mWidthButtons + 2), static_cast<float>(mHeightButtons + 2)));
 }
 
 int SlicerButton::ButtonAt(juce::Point<int> position) const noexcept
@@ -137,7 +137,7 @@ int SlicerButton::ButtonAt(juce::Point<int> position) const noexcept
     const int inUse = GetNumButtonsInUse();
     for (int i = 0; i < inUse; ++i)
     {
-        const auto bounds = buttons.getUnchecked(i)->getBounds();
+        const auto bounds = mButtons.getUnchecked(i)->getBounds();
         if (bounds.withSize(bounds.getWidth() + 4, bounds.getHeight() + 4).contains(position))
             return i;
     }
@@ -148,13 +148,13 @@ void SlicerButton::mouseDown(const juce::MouseEvent& e)
 {
     const int index = ButtonAt(e.getPosition());
     if (index < GetNumButtonsInUse())
-        dragState = buttons.getUnchecked(index)->getToggleState();
+        mDragState = mButtons.getUnchecked(index)->getToggleState();
 
-    SetValue(index, !dragState, juce::sendNotificationSync);
+    SetValue(index, !mDragState, juce::sendNotificationSync);
 }
 
 void SlicerButton::mouseDrag(const juce::MouseEvent& e)
 {
-    SetValue(ButtonAt(e.getPosition()), !dragState, juce::sendNotificationSync);
+    SetValue(ButtonAt(e.getPosition()), !mDragState, juce::sendNotificationSync);
 }
 } // namespace Orn::Zinc

@@ -29,8 +29,8 @@ public:
     ~SlicerButton() override;
 
     // Listeners are told from the last added to the first; one may remove itself when told.
-    void AddListener(Listener* listener) { listeners.add(listener); }
-    void RemoveListener(Listener* listener) { listeners.remove(listener); }
+    void AddListener(Listener* listener) { mListeners.add(listener); }
+    void RemoveListener(Listener* listener) { mListeners.remove(listener); }
 
     // Lay out again.
     void SetNumberButtons(int count);
@@ -66,19 +66,19 @@ private:
     // The first button in use whose bounds grown by 4 px right and down hold the point; the
     // count in use when none does.
     int ButtonAt(juce::Point<int> position) const noexcept;
-    int Pitch() const noexcept { return spaceButtons + widthButtons + 4; }
+    int Pitch() const noexcept { return mSpaceButtons + mWidthButtons + 4; }
 
-    juce::ListenerList<Listener> listeners;
-    int numberButtons = kNumButtons;
-    int widthButtons = 13;
-    int heightButtons = 13;
-    int spaceButtons = 6;
-    int rectangleStep = 0;
-    bool dragState = false; // state of the pressed button before the press
-    bool showBorder = true;
-    SlicerButtonLaf laf; // outlives the buttons
-    juce::OwnedArray<juce::TextButton> buttons;
-    juce::Colour buttonColourOn, buttonColourOff, rectangleColour; // transparent black
+    juce::ListenerList<Listener> mListeners;
+    int mNumberButtons = kNumButtons;
+    int mWidthButtons = 13;
+    int mHeightButtons = 13;
+    int mSpaceButtons = 6;
+    int mRectangleStep = 0;
+    bool mDragState = false; // state of the pressed button before the press
+    bool mShowBorder = true;
+    SlicerButtonLaf mLaf; // outlives the buttons
+    juce::OwnedArray<juce::TextButton> mButtons;
+    juce::Colour mButtonColourOn, mButtonColourOff, mRectangleColour; // transparent black
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SlicerButton)
 };

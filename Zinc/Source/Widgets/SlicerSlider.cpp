@@ -9,25 +9,25 @@ SlicerSlider::SlicerSlider() = default;
 
 void SlicerSlider::SetSliderColor(juce::Colour colour)
 {
-    sliderColour = colour;
+    mSliderColour = colour;
     repaint();
 }
 
 void SlicerSlider::SetSliderBackGroundColor(juce::Colour colour)
 {
-    sliderBackgroundColour = colour;
+    mSliderBackgroundColour = colour;
     repaint();
 }
 
 void SlicerSlider::SetRectangleColor(juce::Colour colour)
 {
-    rectangleColour = colour;
+    mRectangleColour = colour;
     repaint();
 }
 
 void SlicerSlider::SetRectangleStep(int step)
 {
-    rectangleStep = step;
+    mRectangleStep = step;
     repaint();
 }
 
@@ -35,30 +35,30 @@ float SlicerSlider::GetBandValue(int band) const noexcept
 {
     if (band < 0 || band >= kNumEntries)
         return 0.0f;
-    return bandValues[static_cast<std::size_t>(band)];
+    return mBandValues[static_cast<std::size_t>(band)];
 }
 
 int SlicerSlider::GetPitch() const noexcept
 {
-    if (numberBands <= 0)
+    if (mNumberBands <= 0)
         return 0;
     // At most the width: fits an int.
-    return static_cast<int>(std::nearbyint(static_cast<float>(getWidth()) / static_cast<float>(numberBands)));
+    return static_cast<int>(std::nearbyint(static_cast<float>(getWidth()) / static_cast<float>(mNumberBands)));
 }
 
 void SlicerSlider::paint(juce::Graphics& g)
 {
-    if (numberBands <= 0)
+    if (mNumberBands <= 0)
         return;
 
     const int pitch = GetPitch();
     const int width = getWidth();
     const int height = getHeight();
-    const int barWidth = widthBands > 0.0f ? static_cast<int>(std::min(widthBands, 65536.0f)) : 0; // truncated
+    const int barWidth = mWidthBands > 0.0f ? static_cast<int>(std::min(mWidthBands, 65536.0f)) : 0; // truncated
 
     // Bands at or past the right edge draw nothing visible; with a pitch of 0 every band shares
     // one place, and those beyond the table all draw the same empty bar there.
-    int count = numberBands;
+    int count = mNumberBands;
     if (pitch > 0)
         count = std::min(count, (width + pitch - 1) / pitch);
     else
@@ -67,22 +67,22 @@ void SlicerSlider::paint(juce::Graphics& g)
     for (int i = 0; i < count; ++i)
     {
         const int x = i * pitch;
-        g.setColour(sliderBackgroundColour);
+        g.setColour(mSliderBackgroundColour);
         g.fillRect(x, 0, barWidth, height);
         const int bar = juce::roundToInt(static_cast<float>(height) * GetBandValue(i));
-        g.setColour(sliderColour);
+        g.setColour(mSliderColour);
         g.fillRect(x, height - bar, barWidth, bar);
     }
 
-    g.setColour(rectangleColour);
-    g.drawRect(juce::Rectangle<float>(static_cast<float>(pitch) * static_cast<float>(rectangleStep), 0.0f,
+    g.setColour(mRectangleColour);
+    g.drawRect(juce::Rectangle<float>(static_cast<float>(pitch) * static_cast<float>(mRectangleStep), 0.0f,
                                       static_cast<float>(barWidth), static_cast<float>(height)),
                1.0f);
 }
 
 int SlicerSlider::EntryAt(float x) const noexcept
 {
-    if (numberBands <= 0)
+    if (mNumberBands <= 0)
         return kNoBandEntry;
     if (x >= static_cast<float>(getWidth()))
         return kRightOfSliderEntry;
@@ -92,7 +92,7 @@ int SlicerSlider::EntryAt(float x) const noexcept
         return kNoBandEntry;
 
     const int band = static_cast<int>(x) / pitch; // x lies in [0, width)
-    if (band >= numberBands || band >= kNumEntries)
+    if (band >= mNumberBands || band >= kNumEntries)
         return kNoBandEntry;
     return band;
 }
@@ -104,11 +104,11 @@ void SlicerSlider::EditAt(juce::Point<float> position)
     const float y = juce::jlimit(0.0f, std::max(0.0f, height), position.y);
     const float value = height > 0.0f ? 1.0f - y / height : 1.0f;
 
-    bandValues[static_cast<std::size_t>(entry)] = value;
+    mBandValues[static_cast<std::size_t>(entry)] = value;
     resized();
 
     const auto id = getComponentID();
-    listeners.call([&](Listener& l) { l.slicerSliderChanged(entry, id, value); });
+    mListeners.call([&](Listener& l) { l.slicerSliderChanged(entry, id, value); });
     repaint();
 }
 

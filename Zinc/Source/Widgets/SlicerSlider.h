@@ -31,12 +31,12 @@ public:
     SlicerSlider();
 
     // Listeners are told from the last added to the first; one may remove itself when told.
-    void AddListener(Listener* listener) { listeners.add(listener); }
-    void RemoveListener(Listener* listener) { listeners.remove(listener); }
+    void AddListener(Listener* listener) { mListeners.add(listener); }
+    void RemoveListener(Listener* listener) { mListeners.remove(listener); }
 
     // No repaint.
-    void SetNumberBand(int count) noexcept { numberBands = count; }
-    void SetWidthBands(float width) noexcept { widthBands = width; }
+    void SetNumberBand(int count) noexcept { mNumberBands = count; }
+    void SetWidthBands(float width) noexcept { mWidthBands = width; }
 
     // Repaint.
     void SetSliderColor(juce::Colour colour);
@@ -46,7 +46,7 @@ public:
 
     // The table entry, 0 beyond the table.
     float GetBandValue(int band) const noexcept;
-    int GetNumberBand() const noexcept { return numberBands; }
+    int GetNumberBand() const noexcept { return mNumberBands; }
 
     // Horizontal distance between bands: the width over the band count, rounded (halves to
     // even); 0 without bands.
@@ -60,12 +60,12 @@ private:
     int EntryAt(float x) const noexcept;
     void EditAt(juce::Point<float> position);
 
-    juce::ListenerList<Listener> listeners;
-    juce::Colour sliderColour, sliderBackgroundColour, rectangleColour; // transparent black
-    int rectangleStep = 0;
-    float widthBands = 13.0f;
-    std::array<float, kNumEntries> bandValues{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
-    int numberBands = 8;
+    juce::ListenerList<Listener> mListeners;
+    juce::Colour mSliderColour, mSliderBackgroundColour, mRectangleColour; // transparent black
+    int mRectangleStep = 0;
+    float mWidthBands = 13.0f;
+    std::array<float, kNumEntries> mBandValues{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    int mNumberBands = 8;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SlicerSlider)
 };

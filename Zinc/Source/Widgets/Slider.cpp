@@ -23,13 +23,13 @@ void Slider::mouseDown(const juce::MouseEvent& e)
 
     if (const auto* lookAndFeel = dynamic_cast<const GenericSliderLookAndFeel*>(&getLookAndFeel()))
     {
-        dragAllowed = lookAndFeel->ContainsThumb(e.getPosition(), *this);
-        if (!dragAllowed)
+        mDragAllowed = lookAndFeel->ContainsThumb(e.getPosition(), *this);
+        if (!mDragAllowed)
             return; // the value does not jump to a press beside the thumb
     }
     else
     {
-        dragAllowed = true;
+        mDragAllowed = true;
     }
 
     juce::Slider::mouseDown(e);
@@ -37,7 +37,7 @@ void Slider::mouseDown(const juce::MouseEvent& e)
 
 void Slider::mouseDrag(const juce::MouseEvent& e)
 {
-    if (e.mods.isLeftButtonDown() && dragAllowed && e.mouseWasDraggedSinceMouseDown())
+    if (e.mods.isLeftButtonDown() && mDragAllowed && e.mouseWasDraggedSinceMouseDown())
         juce::Slider::mouseDrag(e);
 }
 
@@ -47,11 +47,11 @@ void Slider::mouseUp(const juce::MouseEvent& e)
     {
         ResetToDefaultOnMouseUp(*this, e);
         juce::Slider::mouseUp(e);
-        dragAllowed = false;
+        mDragAllowed = false;
     }
 
     // Click-to-step answers any button.
-    ClickToStep(*this, e, clickToStep, stepType);
+    ClickToStep(*this, e, mClickToStep, mStepType);
 }
 
 void Slider::mouseDoubleClick(const juce::MouseEvent& e)

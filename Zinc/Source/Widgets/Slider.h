@@ -24,9 +24,9 @@ public:
     Slider();
     ~Slider() override = default;
 
-    void EnableClickToStep(bool enabled) noexcept { clickToStep = enabled; }
+    void EnableClickToStep(bool enabled) noexcept { mClickToStep = enabled; }
     // true: a click steps up; false: down.
-    void SetStepType(bool up) noexcept { stepType = up; }
+    void SetStepType(bool up) noexcept { mStepType = up; }
 
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
@@ -40,12 +40,12 @@ public:
     double valueToProportionOfLength(double value) override;
 
     // Whether the current gesture grabbed the thumb.
-    bool IsDragAllowed() const noexcept { return dragAllowed; }
+    bool IsDragAllowed() const noexcept { return mDragAllowed; }
 
 protected:
-    bool dragAllowed = false; // the current gesture grabbed the thumb (decided at mouse down)
-    bool clickToStep = false;
-    bool stepType = false; // direction of click-to-step: true = up
+    bool mDragAllowed = false; // the current gesture grabbed the thumb (decided at mouse down)
+    bool mClickToStep = false;
+    bool mStepType = false; // direction of click-to-step: true = up
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Slider)

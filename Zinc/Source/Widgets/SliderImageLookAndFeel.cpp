@@ -15,23 +15,23 @@ bool IsLinear(juce::Slider::SliderStyle style) noexcept
 }
 } // namespace
 
-SliderImageLookAndFeel::SliderImageLookAndFeel() : disabledColour(juce::Colours::black.withAlpha(0.4f)) {}
+SliderImageLookAndFeel::SliderImageLookAndFeel() : mDisabledColour(juce::Colours::black.withAlpha(0.4f)) {}
 
 void SliderImageLookAndFeel::SetThumbImage(juce::Image image, juce::Rectangle<int>)
 {
     if (image.isValid())
-        thumbImage = std::move(image);
+        mThumbImage = std::move(image);
 }
 
 void SliderImageLookAndFeel::SetThumbSize(int width, int height) noexcept
 {
-    thumbWidth = width;
-    thumbHeight = height;
+    mThumbWidth = width;
+    mThumbHeight = height;
 }
 
 int SliderImageLookAndFeel::getSliderThumbRadius(juce::Slider&)
 {
-    const int radius = std::max(thumbWidth / 2, thumbHeight / 2);
+    const int radius = std::max(mThumbWidth / 2, mThumbHeight / 2);
     return radius < 6 ? 5 : radius;
 }
 
@@ -53,7 +53,7 @@ void SliderImageLookAndFeel::drawLinearSliderThumb(juce::Graphics& g, int x, int
                             ? juce::Point<float>(static_cast<float>(x) + static_cast<float>(width) * 0.5f, sliderPos)
                             : juce::Point<float>(sliderPos, static_cast<float>(y) + static_cast<float>(height) * 0.5f);
 
-    if (!thumbImage.isValid())
+    if (!mThumbImage.isValid())
     {
         const float diameter = 2.0f * static_cast<float>(getSliderThumbRadius(slider) - 2);
         drawGlassSphere(g, centre.x - diameter * 0.5f, centre.y - diameter * 0.5f, diameter,
@@ -61,10 +61,10 @@ void SliderImageLookAndFeel::drawLinearSliderThumb(juce::Graphics& g, int x, int
         return;
     }
 
-    const int left = static_cast<int>(centre.x - static_cast<float>(thumbWidth) * 0.5f);
-    const int top = static_cast<int>(centre.y - static_cast<float>(thumbHeight) * 0.5f);
-    GraphicsUtils::DrawImageWithDisabledTint(g, thumbImage, {left, top, thumbWidth, thumbHeight},
-                                             thumbImage.getBounds(), slider.isEnabled(), disabledColour);
+    const int left = static_cast<int>(centre.x - static_cast<float>(mThumbWidth) * 0.5f);
+    const int top = static_cast<int>(centre.y - static_cast<float>(mThumbHeight) * 0.5f);
+    GraphicsUtils::DrawImageWithDisabledTint(g, mThumbImage, {left, top, mThumbWidth, mThumbHeight},
+                                             mThumbImage.getBounds(), slider.isEnabled(), mDisabledColour);
 }
 
 juce::Slider::SliderLayout SliderImageLookAndFeel::getSliderLayout(juce::Slider& slider)
@@ -111,7 +111,7 @@ juce::Slider::SliderLayout SliderImageLookAndFeel::getSliderLayout(juce::Slider&
 
 bool SliderImageLookAndFeel::ContainsThumb(juce::Point<int> const& position, juce::Slider& slider) const
 {
-    if (!thumbImage.isValid())
+    if (!mThumbImage.isValid())
         return false;
 
     // Other styles have no thumb position (the centre stays at the origin).
@@ -125,16 +125,16 @@ bool SliderImageLookAndFeel::ContainsThumb(juce::Point<int> const& position, juc
                      : juce::Point<float>(static_cast<float>(slider.getWidth()) * 0.5f, pos);
     }
 
-    const int left = static_cast<int>(centre.x - static_cast<float>(thumbWidth) * 0.5f);
-    const int top = static_cast<int>(centre.y - 0.5f * static_cast<float>(thumbHeight));
-    if (!juce::Rectangle<int>(left, top, thumbWidth, thumbHeight).contains(position))
+    const int left = static_cast<int>(centre.x - static_cast<float>(mThumbWidth) * 0.5f);
+    const int top = static_cast<int>(centre.y - 0.5f * static_cast<float>(mThumbHeight));
+    if (!juce::Rectangle<int>(left, top, mThumbWidth, mThumbHeight).contains(position))
         return false;
 
     // The image stretched over the thumb; a pixel index at the far edge reads as transparent.
-    const int px = juce::roundToInt(static_cast<float>(thumbImage.getWidth()) * static_cast<float>(position.x - left)
-                                    / static_cast<float>(thumbWidth));
-    const int py = juce::roundToInt(static_cast<float>(thumbImage.getHeight()) * static_cast<float>(position.y - top)
-                                    / static_cast<float>(thumbHeight));
-    return thumbImage.getPixelAt(px, py).getFloatAlpha() > alphaThreshold;
+    const int px = juce::roundToInt(static_cast<float>(mThumbImage.getWidth()) * static_cast<float>(position.x - left)
+                                    / static_cast<float>(mThumbWidth));
+    const int py = juce::roundToInt(static_cast<float>(mThumbImage.getHeight()) * static_cast<float>(position.y - top)
+                                    / static_cast<float>(mThumbHeight));
+    return mThumbImage.getPixelAt(px, py).getFloatAlpha() > alphaThreshold;
 }
 } // namespace Orn::Zinc

@@ -28,13 +28,13 @@ public:
     // Drawn size of the thumb in pixels.
     void SetThumbSize(int width, int height) noexcept;
 
-    const juce::Image& GetThumbImage() const noexcept { return thumbImage; }
-    int GetThumbWidth() const noexcept { return thumbWidth; }
-    int GetThumbHeight() const noexcept { return thumbHeight; }
+    const juce::Image& GetThumbImage() const noexcept { return mThumbImage; }
+    int GetThumbWidth() const noexcept { return mThumbWidth; }
+    int GetThumbHeight() const noexcept { return mThumbHeight; }
 
     // Tint laid over the thumb while the slider is disabled (black at 40 % by default).
-    void SetDisabledColour(juce::Colour colour) noexcept { disabledColour = colour; }
-    juce::Colour GetDisabledColour() const noexcept { return disabledColour; }
+    void SetDisabledColour(juce::Colour colour) noexcept { mDisabledColour = colour; }
+    juce::Colour GetDisabledColour() const noexcept { return mDisabledColour; }
 
     // Half the larger thumb side, but 5 below 6.
     int getSliderThumbRadius(juce::Slider& slider) override;
@@ -53,10 +53,10 @@ public:
     static constexpr float alphaThreshold = 0.3f;
 
 private:
-    juce::Image thumbImage;
-    int thumbWidth = 0;
-    int thumbHeight = 0;
-    juce::Colour disabledColour;
+    juce::Image mThumbImage;
+    int mThumbWidth = 0;
+    int mThumbHeight = 0;
+    juce::Colour mDisabledColour;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SliderImageLookAndFeel)
 };

@@ -30,20 +30,20 @@ bool ShouldResetOnDoubleClick(const juce::Slider& slider, const ResetToDefaultPa
 
 bool SliderResetToDefault::ResetToDefaultOnMouseUp(juce::Slider& slider, const juce::MouseEvent& e)
 {
-    if (!ShouldResetOnClick(slider, resetParameters, e))
+    if (!ShouldResetOnClick(slider, mResetParameters, e))
         return false;
 
-    slider.setValue(resetParameters.value, juce::sendNotificationSync);
+    slider.setValue(mResetParameters.value, juce::sendNotificationSync);
     return true;
 }
 
 bool SliderResetToDefault::ResetToDefaultOnDoubleClick(juce::Slider& slider, const juce::MouseEvent& e)
 {
-    if (!ShouldResetOnDoubleClick(slider, resetParameters, e))
+    if (!ShouldResetOnDoubleClick(slider, mResetParameters, e))
         return false;
 
     const juce::Slider::ScopedDragNotification drag(slider);
-    slider.setValue(resetParameters.value, juce::sendNotificationSync);
+    slider.setValue(mResetParameters.value, juce::sendNotificationSync);
     return true;
 }
 

@@ -42,9 +42,9 @@ public:
     // Stores the settings; nothing else (no repaint, no value change).
     void SetResetToDefaultSettings(const ResetToDefaultParameters& parameters) noexcept
     {
-        resetParameters = parameters;
+        mResetParameters = parameters;
     }
-    const ResetToDefaultParameters& GetResetToDefaultSettings() const noexcept { return resetParameters; }
+    const ResetToDefaultParameters& GetResetToDefaultSettings() const noexcept { return mResetParameters; }
 
 protected:
     // To be called first in the slider's mouseUp override. Sets the reset value with a
@@ -56,7 +56,7 @@ protected:
     bool ResetToDefaultOnDoubleClick(juce::Slider& slider, const juce::MouseEvent& e);
 
 private:
-    ResetToDefaultParameters resetParameters;
+    ResetToDefaultParameters mResetParameters;
 };
 
 // Configures the reset of any slider: stored in the slider's mix-in when it has one, else in the

@@ -26,18 +26,18 @@ TunerOscilloscope::TunerOscilloscope() = default;
 
 void TunerOscilloscope::SetSamples(const float* data, int count)
 {
-    samples.clear();
+    mSamples.clear();
     if (data == nullptr || count <= 0)
         return;
 
-    samples.reserve(static_cast<std::size_t>(count));
+    mSamples.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        samples.push_back(std::isnan(data[i]) ? 0.0f : juce::jlimit(-1.0f, 1.0f, data[i]));
+        mSamples.push_back(std::isnan(data[i]) ? 0.0f : juce::jlimit(-1.0f, 1.0f, data[i]));
 }
 
 void TunerOscilloscope::resized()
 {
-    for (auto& curve : curves)
+    for (auto& curve : mCurves)
     {
         curve.clear();
         curve.resize(static_cast<std::size_t>(std::max(0, getWidth())));
@@ -46,28 +46,28 @@ void TunerOscilloscope::resized()
 
 void TunerOscilloscope::paint(juce::Graphics& g)
 {
-    if (samples.empty())
+    if (mSamples.empty())
         return;
 
     // The newest curve is exactly the block: points left from a longer curve (the blank ones
     // made by resized) would join the trace to the top-left corner.
     const float height = static_cast<float>(getHeight());
-    auto& newest = curves[0];
-    newest.resize(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        newest[i] = {static_cast<float>(i), (samples[i] * 0.5f + 0.5f) * (height - 4.0f) + 2.0f};
+    auto& newest = mCurves[0];
+    newest.resize(mSamples.size());
+    for (std::size_t i = 0; i < mSamples.size(); ++i)
+        newest[i] = {static_cast<float>(i), (mSamples[i] * 0.5f + 0.5f) * (height - 4.0f) + 2.0f};
 
     // Glow around the newest curve, then the curves themselves, each older one fainter.
-    StrokeCurve(g, newest, 8.0f, waveColour.withAlpha(brightness / 15.0f));
-    StrokeCurve(g, newest, 6.0f, waveColour.withAlpha(brightness / 12.0f));
-    StrokeCurve(g, newest, 4.0f, waveColour.withAlpha(brightness / 10.0f));
+    StrokeCurve(g, newest, 8.0f, mWaveColour.withAlpha(mBrightness / 15.0f));
+    StrokeCurve(g, newest, 6.0f, mWaveColour.withAlpha(mBrightness / 12.0f));
+    StrokeCurve(g, newest, 4.0f, mWaveColour.withAlpha(mBrightness / 10.0f));
     for (int i = 0; i < kNumCurves; ++i)
-        StrokeCurve(g, curves[static_cast<std::size_t>(i)], 2.0f,
-                    waveColour.withAlpha(brightness / static_cast<float>(i + 1)));
+        StrokeCurve(g, mCurves[static_cast<std::size_t>(i)], 2.0f,
+                    mWaveColour.withAlpha(mBrightness / static_cast<float>(i + 1)));
 
     for (int i = kNumCurves - 1; i > 0; --i)
-        curves[static_cast<std::size_t>(i)] = curves[static_cast<std::size_t>(i - 1)];
+        mCurves[static_cast<std::size_t>(i)] = mCurves[static_cast<std::size_t>(i - 1)];
 
-    brightness *= 0.9090909f;
+    mBrightness *= 0.9090909f;
 }
 } // namespace Orn::Zinc

@@ -18,13 +18,13 @@ public:
     TunerOscilloscope();
 
     // No repaint.
-    void SetWaveColour(juce::Colour colour) noexcept { waveColour = colour; }
+    void SetWaveColour(juce::Colour colour) noexcept { mWaveColour = colour; }
 
     // One block in drawing order, one sample per pixel column; values are limited to -1..1
     // (NaN counts as 0). No repaint.
     void SetSamples(const float* data, int count);
 
-    float GetBrightness() const noexcept { return brightness; }
+    float GetBrightness() const noexcept { return mBrightness; }
 
     void resized() override;
     void paint(juce::Graphics& g) override;
@@ -32,10 +32,10 @@ public:
 private:
     static constexpr int kNumCurves = 5;
 
-    std::array<std::vector<juce::Point<float>>, kNumCurves> curves; // 0 newest
-    std::vector<float> samples;
-    juce::Colour waveColour{juce::Colours::green};
-    float brightness = 1.0f;
+    std::array<std::vector<juce::Point<float>>, kNumCurves> mCurves; // 0 newest
+    std::vector<float> mSamples;
+    juce::Colour mWaveColour{juce::Colours::green};
+    float mBrightness = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TunerOscilloscope)
 };

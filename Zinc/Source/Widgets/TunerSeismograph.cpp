@@ -26,29 +26,29 @@ void StrokeSegment(juce::Graphics& g, const juce::Point<float>* points, int coun
 }
 } // namespace
 
-TunerSeismograph::TunerSeismograph() : history(static_cast<std::size_t>(kHistoryLength), -1.0f) {}
+TunerSeismograph::TunerSeismograph() : mHistory(static_cast<std::size_t>(kHistoryLength), -1.0f) {}
 
 void TunerSeismograph::paint(juce::Graphics& g)
 {
-    bandAlpha = juce::jlimit(kBandAlphaMin, kBandAlphaMax, bandAlpha * (active ? 1.2f : 0.8333333f));
-    g.setColour(waveColour.withAlpha(bandAlpha));
+    mBandAlpha = juce::jlimit(kBandAlphaMin, kBandAlphaMax, mBandAlpha * (mActive ? 1.2f : 0.8333333f));
+    g.setColour(mWaveColour.withAlpha(mBandAlpha));
     g.fillRect(0, getHeight() / 2 - 6, getWidth(), kBandHeight);
 
-    if (history.size() != static_cast<std::size_t>(kHistoryLength))
+    if (mHistory.size() != static_cast<std::size_t>(kHistoryLength))
         return;
 
     const float height = static_cast<float>(getHeight());
-    const auto glow = waveColour.withAlpha(bandAlpha / 15.0f);
+    const auto glow = mWaveColour.withAlpha(mBandAlpha / 15.0f);
     const auto stroke = [&](const juce::Point<float>* points, int count) {
         StrokeSegment(g, points, count, 2.0f, glow);
-        StrokeSegment(g, points, count, 1.0f, waveColour);
+        StrokeSegment(g, points, count, 1.0f, mWaveColour);
     };
 
     std::array<juce::Point<float>, kHistoryLength> points;
     int n = 0;
     for (int j = 0; j < kHistoryLength; ++j)
     {
-        const float c = history[static_cast<std::size_t>(j)];
+        const float c = mHistory[static_cast<std::size_t>(j)];
         if (!(c > -1.0f && c < 1.0f)) // a gap (NaN too)
             continue;
 

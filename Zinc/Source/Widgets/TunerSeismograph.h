@@ -21,21 +21,21 @@ public:
     TunerSeismograph();
 
     // No repaint.
-    void SetWaveColour(juce::Colour colour) noexcept { waveColour = colour; }
-    void SetHistory(std::vector<float> values) { history = std::move(values); }
-    void SetActive(bool isActive) noexcept { active = isActive; }
+    void SetWaveColour(juce::Colour colour) noexcept { mWaveColour = colour; }
+    void SetHistory(std::vector<float> values) { mHistory = std::move(values); }
+    void SetActive(bool isActive) noexcept { mActive = isActive; }
 
-    const std::vector<float>& GetHistory() const noexcept { return history; }
-    bool IsActive() const noexcept { return active; }
-    float GetBandAlpha() const noexcept { return bandAlpha; }
+    const std::vector<float>& GetHistory() const noexcept { return mHistory; }
+    bool IsActive() const noexcept { return mActive; }
+    float GetBandAlpha() const noexcept { return mBandAlpha; }
 
     void paint(juce::Graphics& g) override;
 
 private:
-    std::vector<float> history;
-    juce::Colour waveColour{juce::Colours::green};
-    bool active = false;
-    float bandAlpha = 0.25f;
+    std::vector<float> mHistory;
+    juce::Colour mWaveColour{juce::Colours::green};
+    bool mActive = false;
+    float mBandAlpha = 0.25f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TunerSeismograph)
 };

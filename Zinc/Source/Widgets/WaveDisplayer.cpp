@@ -8,22 +8,22 @@ WaveDisplayer::WaveDisplayer() = default;
 
 void WaveDisplayer::SetWaveColour(const juce::Colour& colour)
 {
-    waveColour = colour;
+    mWaveColour = colour;
     repaint();
 }
 
 void WaveDisplayer::paint(juce::Graphics& g)
 {
-    g.setColour(waveColour);
+    g.setColour(mWaveColour);
 
     const float width = static_cast<float>(getWidth());
     const float mid = static_cast<float>(getHeight()) * 0.5f;
-    const float swing = (10.0f - mid) * amplitude; // negative above 20 px: the curve starts at the top
+    const float swing = (10.0f - mid) * mAmplitude; // negative above 20 px: the curve starts at the top
 
     juce::Path path;
     for (float x = 0.0f; x < width; x += 0.5f)
     {
-        const float y = std::cos(x * juce::MathConstants<float>::twoPi * frequency / width) * swing + mid;
+        const float y = std::cos(x * juce::MathConstants<float>::twoPi * mFrequency / width) * swing + mid;
         if (x == 0.0f)
             path.startNewSubPath(x, y);
         else

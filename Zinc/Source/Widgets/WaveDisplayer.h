@@ -18,18 +18,18 @@ public:
     void SetWaveColour(const juce::Colour& colour);
 
     // No repaint.
-    void SetFrequencyParameterId(const juce::String& id) { frequencyParameterId = id; }
-    void SetAmplitudeParameterId(const juce::String& id) { amplitudeParameterId = id; }
-    const juce::String& GetFrequencyParameterId() const noexcept { return frequencyParameterId; }
-    const juce::String& GetAmplitudeParameterId() const noexcept { return amplitudeParameterId; }
+    void SetFrequencyParameterId(const juce::String& id) { mFrequencyParameterId = id; }
+    void SetAmplitudeParameterId(const juce::String& id) { mAmplitudeParameterId = id; }
+    const juce::String& GetFrequencyParameterId() const noexcept { return mFrequencyParameterId; }
+    const juce::String& GetAmplitudeParameterId() const noexcept { return mAmplitudeParameterId; }
 
     void paint(juce::Graphics& g) override;
 
 private:
-    juce::Colour waveColour; // transparent black: invisible until set
-    float frequency = 1.0f;  // cycles across the width
-    float amplitude = 1.0f;
-    juce::String frequencyParameterId, amplitudeParameterId;
+    juce::Colour mWaveColour; // transparent black: invisible until set
+    float mFrequency = 1.0f;  // cycles across the width
+    float mAmplitude = 1.0f;
+    juce::String mFrequencyParameterId, mAmplitudeParameterId;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(WaveDisplayer)
 };
