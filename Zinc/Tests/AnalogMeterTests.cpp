@@ -2,7 +2,7 @@
 // changes and the rule that only the owner repaints. Painting is off screen.
 #include "Widgets/AnalogMeter.h"
 
-#include "WidgetTestSupport.h"
+#include "ZincWidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Widgets/DragButton.h"
 
 #include "MessageLoop.h"
-#include "WidgetTestSupport.h"
+#include "ZincWidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

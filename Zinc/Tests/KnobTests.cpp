@@ -3,7 +3,7 @@
 // the value box itself and the disabled drawing. Frames are PNG files made here (an opaque disc
 // on a transparent square); mouse events are synthetic (no display needed).
 #include "SliderTestSupport.h"
-#include "WidgetTestSupport.h"
+#include "ZincWidgetTestSupport.h"
 
 #include "Layout/ScaleManager.h"
 #include "Resources/ImageLoader.h"

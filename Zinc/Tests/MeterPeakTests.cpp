@@ -5,7 +5,7 @@
 #include "Widgets/LedMeterPeak.h"
 #include "Widgets/MeterPeak.h"
 
-#include "WidgetTestSupport.h"
+#include "ZincWidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

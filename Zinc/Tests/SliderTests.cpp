@@ -4,7 +4,7 @@
 // here (an opaque block with a transparent margin and bands of lower alpha); mouse events are
 // synthetic (no display needed).
 #include "SliderTestSupport.h"
-#include "WidgetTestSupport.h"
+#include "ZincWidgetTestSupport.h"
 
 #include "Widgets/CentredTextEditor.h"
 #include "Widgets/GenericSliderLookAndFeel.h"
