@@ -1,0 +1,86 @@
+#include "ZincLayout/Interface/Factory.h"
+
+#include "ZincLayout/Identifiers.h"
+#include "ZincLayout/Wrappers/Juce/ComboBox.h"
+#include "ZincLayout/Wrappers/Juce/HyperlinkButton.h"
+#include "ZincLayout/Wrappers/Juce/ImageButton.h"
+#include "ZincLayout/Wrappers/Juce/ImageComponent.h"
+#include "ZincLayout/Wrappers/Juce/Label.h"
+#include "ZincLayout/Wrappers/Juce/Slider.h"
+#include "ZincLayout/Wrappers/Juce/TextButton.h"
+#include "ZincLayout/Wrappers/Juce/ToggleButton.h"
+
+#include <utility>
+#include <vector>
+
+namespace Orn::ZincLayout::Interface
+{
+std::unique_ptr<CustomFactory> Factory::spCustomFactory;
+
+namespace
+{
+using WrapperMaker = std::unique_ptr<Wrappers::Base> (*)(juce::ValueTree&, ResourceManager*);
+using ModifierMaker = std::unique_ptr<Modifiers::Base> (*)(juce::ValueTree&, ResourceManager*);
+
+template <typename WrapperType>
+std::unique_ptr<Wrappers::Base> MakeWrapper(juce::ValueTree& tree, ResourceManager* resourceManager)
+{
+    return std::make_unique<WrapperType>(tree, resourceManager);
+}
+
+// The built-in widget types, compared in this order.
+const std::vector<std::pair<juce::Identifier, WrapperMaker>>& WrapperTable()
+{
+    static const std::vector<std::pair<juce::Identifier, WrapperMaker>> table{
+        {Identifiers::ImageComponent, &MakeWrapper<Wrappers::Juce::ImageComponent>},
+        {Identifiers::ComboBox, &MakeWrapper<Wrappers::Juce::ComboBox>},
+        {Identifiers::HyperlinkButton, &MakeWrapper<Wrappers::Juce::HyperlinkButton>},
+        {Identifiers::ImageButton, &MakeWrapper<Wrappers::Juce::ImageButton>},
+        {Identifiers::Label, &MakeWrapper<Wrappers::Juce::Label>},
+        {Identifiers::Slider, &MakeWrapper<Wrappers::Juce::Slider>},
+        {Identifiers::TextButton, &MakeWrapper<Wrappers::Juce::TextButton>},
+        {Identifiers::ToggleButton, &MakeWrapper<Wrappers::Juce::ToggleButton>},
+    };
+    return table;
+}
+
+// The built-in modifier types, compared in this order.
+const std::vector<std::pair<juce::Identifier, ModifierMaker>>& ModifierTable()
+{
+    static const std::vector<std::pair<juce::Identifier, ModifierMaker>> table{};
+    return table;
+}
+} // namespace
+
+std::unique_ptr<Wrappers::Base> Factory::CreateWrapper(juce::ValueTree& tree, ResourceManager* resourceManager)
+{
+    if (spCustomFactory != nullptr)
+        if (auto wrapper = spCustomFactory->CreateWrapper(tree, resourceManager))
+            return wrapper;
+
+    for (const auto& [type, make] : WrapperTable())
+        if (tree.hasType(type))
+            return make(tree, resourceManager);
+    return nullptr;
+}
+
+std::unique_ptr<Modifiers::Base> Factory::CreateModifierWrapper(juce::ValueTree& modifierTree,
+                                                                ResourceManager* resourceManager)
+{
+    if (spCustomFactory != nullptr)
+        if (auto modifier = spCustomFactory->CreateModifierWrapper(modifierTree, resourceManager))
+            return modifier;
+
+    for (const auto& [type, make] : ModifierTable())
+        if (modifierTree.hasType(type))
+            return make(modifierTree, resourceManager);
+    return nullptr;
+}
+
+juce::Array<juce::Identifier> Factory::GetAvailableModifiersForWrapper(juce::ValueTree& widgetTree)
+{
+    if (spCustomFactory == nullptr)
+        return {};
+    return spCustomFactory->GetAvailableModifiersForWrapper(widgetTree);
+}
+} // namespace Orn::ZincLayout::Interface
