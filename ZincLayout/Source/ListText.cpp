@@ -13,13 +13,20 @@ juce::StringArray Parse(const juce::String& text)
     return entries;
 }
 
+std::vector<Item> ToItems(const juce::String& text)
+{
+    const auto entries = Parse(text);
+    std::vector<Item> items;
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i].isNotEmpty())
+            items.push_back({i + 1, entries[i]});
+    return items;
+}
+
 void FillComboBox(juce::ComboBox& box, const juce::String& text)
 {
     box.clear(juce::dontSendNotification);
-
-    const auto entries = Parse(text);
-    for (int i = 0; i < entries.size(); ++i)
-        if (entries[i].isNotEmpty()) // JUCE refuses empty item texts
-            box.addItem(entries[i], i + 1);
+    for (const auto& item : ToItems(text))
+        box.addItem(item.text, item.id);
 }
 } // namespace Orn::ZincLayout::ListText

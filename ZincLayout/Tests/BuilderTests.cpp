@@ -186,6 +186,39 @@ TEST(Builder, DestroyingTheBuilderRemovesEveryWidgetFromTheHost)
     EXPECT_EQ(panel.getNumChildren(), 3); // the panel tree itself is left as it was
 }
 
+// A wrapper that notes its destruction by the "Id" of its element.
+class DestructionRecorder : public Orn::ZincLayout::Wrappers::Base
+{
+public:
+    DestructionRecorder(juce::ValueTree& tree, std::vector<std::string>& log) : Base(tree, nullptr), mLog(log) {}
+    ~DestructionRecorder() override { mLog.push_back(mTree["Id"].toString().toStdString()); }
+    juce::Component* GetWidget() override { return &mWidget; }
+
+private:
+    std::vector<std::string>& mLog;
+    juce::Component mWidget;
+};
+
+TEST(Builder, DestroysTheWrappersTheLastCreatedFirst)
+{
+    std::vector<std::string> log;
+    auto factory = std::make_unique<TestCustomFactory>();
+    factory->makeWrapper = [&](juce::ValueTree& tree,
+                               Orn::ZincLayout::ResourceManager*) -> std::unique_ptr<Orn::ZincLayout::Wrappers::Base> {
+        return std::make_unique<DestructionRecorder>(tree, log);
+    };
+    ScopedCustomFactory installed(std::move(factory));
+
+    juce::Component host;
+    auto panel = Panel(R"(<Panel><A Id="a"/><B Id="b"/><C Id="c"/></Panel>)");
+    {
+        Builder builder(&host, panel);
+        builder.Rebuild();
+        EXPECT_TRUE(log.empty());
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"c", "b", "a"}));
+}
+
 class RecordingListener : public Builder::Listener
 {
 public:

@@ -258,12 +258,14 @@ TEST_F(Wrappers, SliderStyleAndTextBoxFollowTheElement)
     for (const bool editable : {false, true})
     {
         slider.setTextBoxStyle(juce::Slider::TextBoxLeft, !editable, 55, 17);
-        tree.setProperty("SliderTextBoxStyle", 4, nullptr);
-        tree.setProperty("SliderTextBoxStyle", 3, nullptr);
-        EXPECT_EQ(slider.getTextBoxPosition(), juce::Slider::TextBoxAbove);
-        EXPECT_EQ(slider.isTextBoxEditable(), editable);
-        EXPECT_EQ(slider.getTextBoxWidth(), 55);
-        EXPECT_EQ(slider.getTextBoxHeight(), 17);
+        for (const auto position : {juce::Slider::TextBoxBelow, juce::Slider::TextBoxAbove})
+        {
+            tree.setProperty("SliderTextBoxStyle", static_cast<int>(position), nullptr);
+            EXPECT_EQ(slider.getTextBoxPosition(), position);
+            EXPECT_EQ(slider.isTextBoxEditable(), editable);
+            EXPECT_EQ(slider.getTextBoxWidth(), 55);
+            EXPECT_EQ(slider.getTextBoxHeight(), 17);
+        }
     }
 
     // Numbers that name no JUCE style or position change nothing.

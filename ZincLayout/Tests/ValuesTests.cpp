@@ -150,6 +150,15 @@ TEST_P(ListTexts, GiveTheItemsWithTheirIds)
     ListText::FillComboBox(box, c.text);
     EXPECT_EQ(ItemsOf(box), c.items);
 
+    // Exactly these items are handed to the box: no empty text ever reaches JUCE.
+    std::vector<std::pair<int, std::string>> items;
+    for (const auto& item : ListText::ToItems(c.text))
+    {
+        EXPECT_TRUE(item.text.isNotEmpty());
+        items.emplace_back(item.id, item.text.toStdString());
+    }
+    EXPECT_EQ(items, c.items);
+
     // The parsed entries hold the empty ones too: each item's id is its entry's position + 1.
     const auto entries = ListText::Parse(c.text);
     for (const auto& [id, text] : c.items)
