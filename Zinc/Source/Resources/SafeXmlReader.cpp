@@ -1,0 +1,342 @@
+#include "Resources/SafeXmlReader.h"
+
+#include "Utils/StrictParsing.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace Orn::Zinc
+{
+namespace
+{
+// JUCE's writer escapes C0 control characters as numeric references ("&#1;"), which XML 1.0
+// does not allow. Before parsing, each such reference becomes one to a plane-15 private-use
+// stand-in, which the tree builder turns back into the control character.
+constexpr juce::juce_wchar kStandInBase = 0xf0000;
+
+bool IsForbiddenControl(std::uint32_t code) noexcept
+{
+    return code >= 1 && code < 0x20 && code != '\t' && code != '\n' && code != '\r';
+}
+
+// The value of the character reference at text[i] ("&#" digits ";" or "&#x" hex digits ";"),
+// its length in `length`; 0 when there is none there.
+std::uint32_t CharacterReference(const char* text, std::size_t size, std::size_t i, std::size_t& length) noexcept
+{
+    if (i + 3 >= size || text[i] != '&' || text[i + 1] != '#')
+        return 0;
+    const bool hex = text[i + 2] == 'x';
+    std::size_t j = i + (hex ? 3 : 2);
+    std::uint32_t value = 0;
+    const std::size_t firstDigit = j;
+    for (; j < size && j - firstDigit < 8; ++j)
+    {
+        const char c = text[j];
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            break;
+        value = value * (hex ? 16u : 10u) + static_cast<std::uint32_t>(digit);
+    }
+    if (j == firstDigit || j >= size || text[j] != ';')
+        return 0;
+    length = j + 1 - i;
+    return value;
+}
+
+// The text with every reference to a forbidden control replaced by one to its stand-in; empty
+// when there is none (the text is parsed as it is).
+std::string WithStandIns(const char* text, std::size_t size)
+{
+    std::string result;
+    std::size_t copied = 0;
+    for (const char* p = static_cast<const char*>(std::memchr(text, '&', size)); p != nullptr;
+         p = static_cast<const char*>(std::memchr(p + 1, '&', size - static_cast<std::size_t>(p + 1 - text))))
+    {
+        const auto i = static_cast<std::size_t>(p - text);
+        std::size_t length = 0;
+        const auto code = CharacterReference(text, size, i, length);
+        if (length == 0 || !IsForbiddenControl(code))
+            continue;
+        result.append(text + copied, i - copied);
+        result += "&#x" + juce::String::toHexString(static_cast<int>(kStandInBase + code)).toStdString() + ";";
+        copied = i + length;
+    }
+    if (copied == 0)
+        return {};
+    result.append(text + copied, size - copied);
+    return result;
+}
+
+juce::String FromStandIns(juce::String text)
+{
+    for (std::uint32_t code = 1; code < 0x20; ++code)
+        if (IsForbiddenControl(code))
+            text = text.replace(juce::String::charToString(static_cast<juce::juce_wchar>(kStandInBase + code)),
+                                juce::String::charToString(static_cast<juce::juce_wchar>(code)));
+    return text;
+}
+
+class TreeBuilder
+{
+public:
+    TreeBuilder(XML_Parser parser, const XmlReadLimits& limits, bool hasStandIns)
+        : mParser(parser), mLimits(limits), mHasStandIns(hasStandIns)
+    {
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, &TreeBuilder::OnStart, &TreeBuilder::OnEnd);
+        XML_SetCharacterDataHandler(parser, &TreeBuilder::OnText);
+        XML_SetStartDoctypeDeclHandler(parser, &TreeBuilder::OnDoctype);
+    }
+
+    std::unique_ptr<juce::XmlElement> TakeRoot() { return std::move(mRoot); }
+    const juce::String& GetError() const noexcept { return mError; }
+
+private:
+    // An element being read: its children are kept in order and linked in when it ends (one
+    // prepend each, from the last: JUCE's append walks the whole list every time).
+    struct Open
+    {
+        std::unique_ptr<juce::XmlElement> element;
+        std::vector<std::unique_ptr<juce::XmlElement>> children;
+        std::string text;
+    };
+
+    static void XMLCALL OnStart(void* user, const XML_Char* name, const XML_Char** attributes)
+    {
+        static_cast<TreeBuilder*>(user)->Start(name, attributes);
+    }
+
+    static void XMLCALL OnEnd(void* user, const XML_Char*) { static_cast<TreeBuilder*>(user)->End(); }
+
+    static void XMLCALL OnText(void* user, const XML_Char* text, int length)
+    {
+        auto& self = *static_cast<TreeBuilder*>(user);
+        if (!self.mOpen.empty())
+            self.mOpen.back().text.append(text, static_cast<std::size_t>(length));
+    }
+
+    static void XMLCALL OnDoctype(void* user, const XML_Char*, const XML_Char*, const XML_Char*, int)
+    {
+        static_cast<TreeBuilder*>(user)->Fail("document type declarations are not accepted");
+    }
+
+    void Fail(const juce::String& reason)
+    {
+        if (mError.isEmpty())
+            mError = reason;
+        XML_StopParser(mParser, XML_FALSE);
+    }
+
+    void Start(const XML_Char* name, const XML_Char** attributes)
+    {
+        if (mError.isNotEmpty())
+            return;
+
+        if (static_cast<int>(mOpen.size()) >= mLimits.maxDepth)
+        {
+            Fail("nested deeper than " + juce::String(mLimits.maxDepth) + " elements");
+            return;
+        }
+
+        int count = 0;
+        while (attributes[2 * count] != nullptr)
+            ++count;
+        if (count > mLimits.maxAttributes)
+        {
+            Fail("more than " + juce::String(mLimits.maxAttributes) + " attributes on one element");
+            return;
+        }
+
+        if (!mOpen.empty())
+            FlushText(mOpen.back());
+
+        auto element = std::make_unique<juce::XmlElement>(juce::String::fromUTF8(name));
+        for (int i = 0; i < count; ++i)
+            element->setAttribute(juce::Identifier(juce::String::fromUTF8(attributes[2 * i])),
+                                  Text(juce::String::fromUTF8(attributes[2 * i + 1])));
+        mOpen.push_back({std::move(element), {}, {}});
+    }
+
+    void End()
+    {
+        // After a stop expat may still report the end of an empty element it had started.
+        if (mError.isNotEmpty() || mOpen.empty())
+            return;
+
+        Open open = std::move(mOpen.back());
+        mOpen.pop_back();
+        FlushText(open);
+
+        for (auto child = open.children.rbegin(); child != open.children.rend(); ++child)
+            open.element->prependChildElement(child->release());
+
+        if (mOpen.empty())
+            mRoot = std::move(open.element);
+        else
+            mOpen.back().children.push_back(std::move(open.element));
+    }
+
+    juce::String Text(juce::String text) const { return mHasStandIns ? FromStandIns(std::move(text)) : text; }
+
+    // Text that is only white space is dropped, as juce::XmlDocument drops it.
+    void FlushText(Open& open) const
+    {
+        const bool onlySpace = std::all_of(open.text.begin(), open.text.end(),
+                                           [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+        if (!onlySpace)
+            open.children.emplace_back(juce::XmlElement::createTextElement(
+                Text(juce::String::fromUTF8(open.text.data(), static_cast<int>(open.text.size())))));
+        open.text.clear();
+    }
+
+    XML_Parser mParser;
+    const XmlReadLimits& mLimits;
+    const bool mHasStandIns;
+    std::vector<Open> mOpen;
+    std::unique_ptr<juce::XmlElement> mRoot;
+    juce::String mError;
+};
+
+// The first invalid byte, for the message.
+std::size_t FirstInvalidUtf8Byte(const char* data, std::size_t size) noexcept
+{
+    std::size_t good = 0;
+    std::size_t bad = size;
+    while (good < size)
+    {
+        std::size_t length = 1;
+        const auto c = static_cast<unsigned char>(data[good]);
+        if (c >= 0xf0u)
+            length = 4;
+        else if (c >= 0xe0u)
+            length = 3;
+        else if (c >= 0xc0u)
+            length = 2;
+        if (good + length > size || !IsStrictUtf8(data + good, length))
+        {
+            bad = good;
+            break;
+        }
+        good += length;
+    }
+    return bad;
+}
+} // namespace
+
+XmlReadResult ReadXml(const void* data, std::size_t size, const XmlReadLimits& limits)
+{
+    XmlReadResult result;
+    const auto* bytes = static_cast<const char*>(data);
+
+    if (bytes == nullptr || size == 0)
+    {
+        result.error = "empty";
+        return result;
+    }
+
+    if (size > limits.maxBytes || size > static_cast<std::size_t>(INT_MAX))
+    {
+        result.error = "larger than " + juce::String(static_cast<juce::int64>(limits.maxBytes)) + " bytes";
+        return result;
+    }
+
+    if (!IsStrictUtf8(bytes, size))
+    {
+        result.error =
+            "invalid UTF-8 at byte " + juce::String(static_cast<juce::int64>(FirstInvalidUtf8Byte(bytes, size)));
+        return result;
+    }
+
+    // The encoding is fixed: a declaration naming another one is not followed.
+    const std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
+        XML_ParserCreate("UTF-8"), &XML_ParserFree);
+
+    if (parser == nullptr)
+    {
+        result.error = "out of memory";
+        return result;
+    }
+
+    const auto standIns = WithStandIns(bytes, size);
+    const bool hasStandIns = !standIns.empty();
+    if (hasStandIns && standIns.size() > static_cast<std::size_t>(INT_MAX))
+    {
+        result.error = "larger than " + juce::String(static_cast<juce::int64>(limits.maxBytes)) + " bytes";
+        return result;
+    }
+
+    TreeBuilder builder(parser.get(), limits, hasStandIns);
+    const char* parsed = hasStandIns ? standIns.data() : bytes;
+    const auto parsedSize = hasStandIns ? standIns.size() : size;
+
+    if (XML_Parse(parser.get(), parsed, static_cast<int>(parsedSize), XML_TRUE) != XML_STATUS_OK)
+    {
+        result.error = builder.GetError();
+        if (result.error.isEmpty())
+            result.error = "not well-formed XML (line " + juce::String(XML_GetCurrentLineNumber(parser.get()))
+                           + ", column " + juce::String(XML_GetCurrentColumnNumber(parser.get()))
+                           + "): " + XML_ErrorString(XML_GetErrorCode(parser.get()));
+        return result;
+    }
+
+    result.element = builder.TakeRoot();
+    if (result.element == nullptr)
+        result.error = "no element";
+    return result;
+}
+
+XmlReadResult ReadXmlFile(const juce::File& file, const XmlReadLimits& limits)
+{
+    XmlReadResult result;
+    std::error_code error;
+
+    if (file == juce::File() || !std::filesystem::is_regular_file(file.getFullPathName().toStdString(), error))
+    {
+        result.error = "not a file";
+        return result;
+    }
+
+    const auto size = file.getSize();
+
+    if (size < 0 || static_cast<std::uint64_t>(size) > limits.maxBytes)
+    {
+        result.error = "larger than " + juce::String(static_cast<juce::int64>(limits.maxBytes)) + " bytes";
+        return result;
+    }
+
+    juce::FileInputStream in(file);
+
+    if (!in.openedOk())
+    {
+        result.error = "cannot be opened";
+        return result;
+    }
+
+    // At most the size seen above: a file that grows meanwhile is refused.
+    juce::MemoryBlock bytes(static_cast<std::size_t>(size));
+    const int numRead = size > 0 ? in.read(bytes.getData(), static_cast<int>(size)) : 0;
+    char extra = 0;
+
+    if (numRead != static_cast<int>(size) || in.read(&extra, 1) != 0)
+    {
+        result.error = "changed while being read";
+        return result;
+    }
+
+    return ReadXml(bytes.getData(), bytes.getSize(), limits);
+}
+} // namespace Orn::Zinc
