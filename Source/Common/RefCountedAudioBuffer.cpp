@@ -4,7 +4,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Orn::Products::VOR4::Common
 {
@@ -38,6 +40,99 @@ bool IsPlausibleLayout(const juce::AudioFormatReader& reader, juce::int64 stream
 
     return true;
 }
+
+juce::uint32 ReadLittleEndian32(const char* bytes) noexcept
+{
+    return juce::ByteOrder::littleEndianInt(bytes);
+}
+
+// The speaker positions a WAVE_FORMAT_EXTENSIBLE channel mask may name (front left up to top
+// back right); JUCE cannot map other bits.
+constexpr juce::uint32 kDefinedSpeakerBits = 0x3ffffu;
+constexpr int kWaveFormatExtensible = 0xfffe;
+
+// A "fmt " chunk of WAVE_FORMAT_EXTENSIBLE may only name defined speaker positions.
+bool IsKnownFormat(const char* fmt, juce::int64 length) noexcept
+{
+    if (length < 2 || juce::ByteOrder::littleEndianShort(fmt) != kWaveFormatExtensible)
+        return true;
+    return length >= 24 && (ReadLittleEndian32(fmt + 20) & ~kDefinedSpeakerBits) == 0;
+}
+
+// Every sub-chunk of a "LIST" chunk's content (after its 4-byte list type) fits the list.
+bool HasContainedSubChunks(juce::InputStream& stream, juce::int64 contentStart, juce::int64 contentLength)
+{
+    if (contentLength < 4)
+        return contentLength == 0;
+
+    juce::int64 position = contentStart + 4;
+    const juce::int64 end = contentStart + contentLength;
+
+    while (position + 8 <= end)
+    {
+        char header[8] = {};
+        if (!stream.setPosition(position) || stream.read(header, 8) != 8)
+            return false;
+
+        const auto length = static_cast<juce::int64>(ReadLittleEndian32(header + 4));
+        position += 8;
+        if (length > end - position)
+            return false;
+        position += length + (length & 1);
+    }
+    return true;
+}
+
+// A RIFF/WAVE stream is walked chunk by chunk before JUCE's reader sees it: every chunk must
+// lie inside the stream, every LIST sub-chunk inside its list, and the channel mask may only
+// name defined speakers. JUCE's reader allocates some chunks by their declared lengths.
+bool IsBoundedWav(juce::InputStream& stream, juce::int64 start, juce::int64 total)
+{
+    char header[12] = {};
+    if (total - start < 12 || !stream.setPosition(start) || stream.read(header, 12) != 12
+        || std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
+        return false;
+
+    juce::int64 position = start + 12;
+
+    while (position + 8 <= total)
+    {
+        char chunk[8] = {};
+        if (!stream.setPosition(position) || stream.read(chunk, 8) != 8)
+            return false;
+
+        const auto length = static_cast<juce::int64>(ReadLittleEndian32(chunk + 4));
+        position += 8;
+        if (length > total - position)
+            return false;
+
+        if (std::memcmp(chunk, "LIST", 4) == 0 && !HasContainedSubChunks(stream, position, length))
+            return false;
+
+        if (std::memcmp(chunk, "fmt ", 4) == 0)
+        {
+            char fmt[24] = {};
+            const auto wanted = static_cast<int>(std::min<juce::int64>(length, 24));
+            if (!stream.setPosition(position) || stream.read(fmt, wanted) != wanted || !IsKnownFormat(fmt, length))
+                return false;
+        }
+
+        position += length + (length & 1);
+    }
+
+    return stream.setPosition(start);
+}
+
+// Streams in the RIFF family; RF64 and RIFX are not taken.
+bool IsRiffFamily(juce::InputStream& stream, juce::int64 start)
+{
+    char magic[4] = {};
+    const bool read = stream.setPosition(start) && stream.read(magic, 4) == 4;
+    stream.setPosition(start);
+    return read
+           && (std::memcmp(magic, "RIFF", 4) == 0 || std::memcmp(magic, "RF64", 4) == 0
+               || std::memcmp(magic, "RIFX", 4) == 0);
+}
 } // namespace
 
 RefCountedAudioBuffer::RefCountedAudioBuffer(juce::AudioBuffer<float>&& samples, double rate) noexcept
@@ -58,6 +153,10 @@ RefCountedAudioBuffer::Ptr RefCountedAudioBuffer::CreateFromStream(std::unique_p
     const auto start = stream->getPosition();
     const auto total = stream->getTotalLength();
     const juce::int64 streamBytes = (total >= 0 && total >= start) ? total - start : -1;
+
+    // A stream of unknown length cannot be checked before a reader parses it.
+    if (streamBytes < 0 || (IsRiffFamily(*stream, start) && !IsBoundedWav(*stream, start, total)))
+        return new RefCountedAudioBuffer();
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();

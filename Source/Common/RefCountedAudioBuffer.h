@@ -30,7 +30,10 @@ public:
     // Decodes a whole stream in any of JUCE's basic formats. Takes ownership of `stream`
     // (which may be null). Never returns null: a stream that is not decodable audio, has
     // a sample rate of 0 or less, or declares more channels or samples than are stored
-    // here (or than its bytes can hold) gives an empty buffer.
+    // here (or than its bytes can hold) gives an empty buffer; so does a stream of unknown
+    // length. A WAV stream is walked chunk by chunk first: a chunk longer than what is left,
+    // a LIST sub-chunk that does not fit its list, a channel mask naming undefined speakers,
+    // or an RF64/RIFX stream gives an empty buffer before any reader sees it.
     static Ptr CreateFromStream(std::unique_ptr<juce::InputStream> stream);
     static Ptr CreateFromStream(juce::InputStream* stream);
 

@@ -3,9 +3,10 @@
 #include "Common/AudioFileUtils.h"
 #include "Common/Constants.h"
 #include "Common/Locations.h"
-#include "Common/State/PresetXmlCheck.h"
 #include "Resources/Pak.h"
+#include "Resources/SafeXmlReader.h"
 #include "TK/FFT/PackedSpectrum.h"
+#include "Utils/StrictParsing.h"
 #include "VexaLogger.h"
 
 #include <algorithm>
@@ -34,45 +35,10 @@ constexpr int kStreamBufferSize = 32768;
 constexpr int kReadBufferSize = 65536;
 constexpr int kNeutralLength = 32768;
 constexpr double kNeutralSampleRate = 48000.0;
-// info.xml holds one element; a little nesting is tolerated, deep nesting is refused before
-// the recursive parser sees it.
+// info.xml holds one element; a little nesting is tolerated.
 constexpr int kMaxInfoDepth = 8;
 // Longest file name most file systems accept, in bytes.
 constexpr int kMaxFileNameBytes = 255;
-
-//==============================================================================
-// Entries are WAV data. Before JUCE's reader sees one, its RIFF chunk list is walked and
-// every chunk must lie inside the entry: the reader allocates some chunks by their
-// declared length.
-bool IsContainedWav(juce::InputStream& stream)
-{
-    const auto total = stream.getTotalLength();
-    char header[12] = {};
-
-    if (total < 12 || !stream.setPosition(0) || stream.read(header, 12) != 12 || std::memcmp(header, "RIFF", 4) != 0
-        || std::memcmp(header + 8, "WAVE", 4) != 0)
-        return false;
-
-    juce::int64 position = 12;
-
-    while (position + 8 <= total)
-    {
-        char chunk[8] = {};
-
-        if (!stream.setPosition(position) || stream.read(chunk, 8) != 8)
-            return false;
-
-        const auto length = (juce::int64)juce::ByteOrder::littleEndianInt(chunk + 4);
-        position += 8;
-
-        if (length > total - position)
-            return false;
-
-        position += length + (length & 1);
-    }
-
-    return true;
-}
 
 // The decoded entry: null when the archive has no such entry, an empty buffer when it does
 // not decode.
@@ -85,12 +51,8 @@ BufferPtr ReadEntry(const Orn::Zinc::Pak& pak, const juce::String& path)
 
     // The chunk walk and the WAV reader ask for a few bytes or kilobytes at a time; read the
     // file in larger pieces (the buffer is never larger than the entry).
-    auto stream = std::make_unique<juce::BufferedInputStream>(entry, kReadBufferSize, true);
-
-    if (!IsContainedWav(*stream) || !stream->setPosition(0))
-        return new RefCountedAudioBuffer();
-
-    return RefCountedAudioBuffer::CreateFromStream(std::move(stream));
+    return RefCountedAudioBuffer::CreateFromStream(
+        std::make_unique<juce::BufferedInputStream>(entry, kReadBufferSize, true));
 }
 
 bool HasEntry(const Orn::Zinc::Pak& pak, const juce::String& path)
@@ -105,8 +67,7 @@ bool IsUndecoded(const BufferPtr& buffer)
     return buffer == nullptr || buffer->buffer.getNumChannels() == 0;
 }
 
-// The parsed info.xml tree; invalid when the entry is too large, not plain XML or
-// unparsable.
+// The parsed info.xml tree; invalid when the entry is too large or the XML reader refuses it.
 juce::ValueTree ReadInfoTree(juce::InputStream& stream)
 {
     const auto size = stream.getTotalLength();
@@ -125,47 +86,18 @@ juce::ValueTree ReadInfoTree(juce::InputStream& stream)
     const auto* end = static_cast<const char*>(std::memchr(text, 0, bytes.getSize()));
     const auto length = end != nullptr ? (size_t)(end - text) : bytes.getSize();
 
-    if (length == 0 || !State::IsPlainXmlWithinDepth(text, length, kMaxInfoDepth))
+    Orn::Zinc::XmlReadLimits limits;
+    limits.maxBytes = static_cast<size_t>(AnalysisData::kMaxInfoBytes);
+    limits.maxDepth = kMaxInfoDepth;
+    const auto xml = Orn::Zinc::ReadXml(text, length, limits);
+
+    if (xml.element == nullptr)
+    {
+        ORN_DEBUG_LOG(Severity::Error, "ENGINE: info.xml refused: " + xml.error);
         return {};
-
-    return juce::ValueTree::fromXml(juce::String::fromUTF8(text, (int)length));
-}
-
-// A plain decimal number ("48000.0", "-1e3"); no "inf", "nan", hexadecimal or trailing text.
-bool IsDecimalNumber(const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    const auto digits = [&p] {
-        int count = 0;
-        for (; juce::CharacterFunctions::isDigit(*p); ++p)
-            ++count;
-        return count;
-    };
-
-    if (*p == '+' || *p == '-')
-        ++p;
-
-    auto mantissa = digits();
-
-    if (*p == '.')
-    {
-        ++p;
-        mantissa += digits();
     }
 
-    if (mantissa == 0)
-        return false;
-
-    if (*p == 'e' || *p == 'E')
-    {
-        ++p;
-        if (*p == '+' || *p == '-')
-            ++p;
-        if (digits() == 0)
-            return false;
-    }
-
-    return p.isEmpty();
+    return juce::ValueTree::fromXml(*xml.element);
 }
 
 // "SampleRate" as stored: absent or empty reads as 0; text that is no plain number gives NaN.
@@ -176,7 +108,8 @@ double ReadSampleRate(const juce::ValueTree& info)
     if (text.isEmpty())
         return 0.0;
 
-    return IsDecimalNumber(text) ? text.getDoubleValue() : std::numeric_limits<double>::quiet_NaN();
+    double rate = 0.0;
+    return Orn::Zinc::ParseDecimal(text.toStdString(), rate) ? rate : std::numeric_limits<double>::quiet_NaN();
 }
 
 bool IsAcceptedSampleRate(double rate)

@@ -387,6 +387,78 @@ juce::MemoryBlock MakeAiff(juce::uint16 channels, juce::uint32 frames, size_t pa
     return block;
 }
 
+// A RIFF/WAVE stream of the given chunks (id, content), each padded to an even length.
+juce::MemoryBlock MakeRiff(const std::vector<std::pair<std::string, juce::MemoryBlock>>& chunks,
+                           const char* magic = "RIFF")
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out(block, false);
+    out.write(magic, 4);
+    PutInt(out, 0);
+    out.write("WAVE", 4);
+    for (const auto& [id, content] : chunks)
+    {
+        out.write(id.data(), 4);
+        PutInt(out, (juce::uint32)content.getSize());
+        out.write(content.getData(), content.getSize());
+        if (content.getSize() % 2 != 0)
+            out.writeByte(0);
+    }
+    out.flush();
+    const auto riffSize = juce::ByteOrder::swapIfBigEndian((juce::uint32)(block.getSize() - 8));
+    block.copyFrom(&riffSize, 4, 4);
+    return block;
+}
+
+// A float "fmt " chunk; WAVE_FORMAT_EXTENSIBLE with `mask` when `extensible`.
+juce::MemoryBlock FormatChunk(juce::uint16 channels, bool extensible, juce::uint32 mask)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out(block, false);
+    PutShort(out, extensible ? 0xfffe : 3);
+    PutShort(out, channels);
+    PutInt(out, 48000);
+    PutInt(out, 48000u * channels * 4u);
+    PutShort(out, (juce::uint16)(channels * 4));
+    PutShort(out, 32);
+    if (extensible)
+    {
+        PutShort(out, 22);
+        PutShort(out, 32);
+        PutInt(out, mask);
+        // KSDATAFORMAT_SUBTYPE_IEEE_FLOAT
+        const unsigned char guid[16] = {3, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71};
+        out.write(guid, sizeof(guid));
+    }
+    out.flush();
+    return block;
+}
+
+juce::MemoryBlock Bytes(std::initializer_list<juce::uint8> bytes, size_t zeros = 0)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out(block, false);
+    for (auto b : bytes)
+        out.writeByte((char)b);
+    out.writeRepeatedByte(0, zeros);
+    out.flush();
+    return block;
+}
+
+// A LIST chunk of type "adtl" holding one sub-chunk header that declares `declared` bytes,
+// followed by `present` bytes.
+juce::MemoryBlock AdtlList(juce::uint32 declared, size_t present)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out(block, false);
+    out.write("adtl", 4);
+    out.write("labl", 4);
+    PutInt(out, declared);
+    out.writeRepeatedByte('a', present);
+    out.flush();
+    return block;
+}
+
 struct HostileCase
 {
     const char* name;
@@ -439,8 +511,48 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"Claims65Channels", [] { return StreamOf(MakeWav(3, 65, 44100, 32, 65 * 4 * 10, 40)); }},
         HostileCase{"FloatClaimsMoreFramesThanBytes", [] { return StreamOf(MakeWav(3, 2, 48000, 32, 8 * 1000, 48)); }},
         HostileCase{"AiffClaims2Pow31Frames", [] { return StreamOf(MakeAiff(1, 0x80000000u, 40)); }},
-        HostileCase{"AiffClaims65535Channels", [] { return StreamOf(MakeAiff(65535, 1000, 40)); }}),
+        HostileCase{"AiffClaims65535Channels", [] { return StreamOf(MakeAiff(65535, 1000, 40)); }},
+        // Found by fuzzing: JUCE's reader allocates a "bext" chunk by its declared 1.6 GB.
+        HostileCase{"BextChunkLongerThanTheStream",
+                    [] {
+                        return StreamOf(Bytes({'R', 'I', 'F', 'F', 0x0c, 0,   0,    0,    'W',  'A',
+                                               'V', 'E', 'b', 'e', 'x',  't', 0x61, 0x65, 0x61, 0x61}));
+                    }},
+        HostileCase{"ChannelMaskWithUndefinedSpeakers",
+                    [] {
+                        return StreamOf(MakeRiff({{"fmt ", FormatChunk(2, true, 0x40003u)}, {"data", Bytes({}, 16)}}));
+                    }},
+        HostileCase{"LabelLongerThanItsList",
+                    [] {
+                        return StreamOf(MakeRiff({{"fmt ", FormatChunk(1, false, 0)},
+                                                  {"LIST", AdtlList(0x80000000u, 8)},
+                                                  {"data", Bytes({}, 8)}}));
+                    }},
+        HostileCase{"Rf64Stream",
+                    [] {
+                        return StreamOf(MakeRiff({{"fmt ", FormatChunk(1, false, 0)}, {"data", Bytes({}, 8)}}, "RF64"));
+                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What the chunk walk lets through still decodes: a channel mask of defined speakers, a list
+// whose sub-chunks fit, an odd chunk with its pad byte.
+TEST(AudioBufferStream, WellFormedChunksStillDecode)
+{
+    const auto extensible = MakeRiff({{"fmt ", FormatChunk(2, true, 0x3u)}, {"data", Bytes({}, 32)}});
+    const auto listed = MakeRiff({{"fmt ", FormatChunk(1, false, 0)},
+                                  {"LIST", AdtlList(5, 5)},
+                                  {"junk", Bytes({1, 2, 3})},
+                                  {"data", Bytes({}, 16)}});
+
+    const auto stereo = RefCountedAudioBuffer::CreateFromStream(StreamOf(extensible));
+    EXPECT_EQ(stereo->buffer.getNumChannels(), 2);
+    EXPECT_EQ(stereo->buffer.getNumSamples(), 4);
+
+    const auto mono = RefCountedAudioBuffer::CreateFromStream(StreamOf(listed));
+    EXPECT_EQ(mono->buffer.getNumChannels(), 1);
+    EXPECT_EQ(mono->buffer.getNumSamples(), 4);
+    EXPECT_EQ(mono->sampleRate, 48000.0);
+}
 
 TEST(AudioBufferStream, ATruncatedButPlausibleEntryStillDecodes)
 {
