@@ -1,5 +1,7 @@
 #include "Common/VMResponse.h"
 
+#include "Utils/StrictParsing.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -56,13 +58,13 @@ int ParseCount(const juce::String& field)
     return static_cast<int>(count);
 }
 
-// A scalar as juce::String::getFloatValue reads it, refused (false) when it is not a finite
-// float.
+// A scalar: one whole decimal number that is a finite float; anything else is refused (false).
 bool ParseScalar(const juce::String& field, float& result)
 {
-    const double value = field.getDoubleValue();
+    double value = 0.0;
 
-    if (!std::isfinite(value) || std::abs(value) > static_cast<double>(std::numeric_limits<float>::max()))
+    if (!Orn::Zinc::ParseDecimal(field.toStdString(), value)
+        || std::abs(value) > static_cast<double>(std::numeric_limits<float>::max()))
         return false;
 
     result = static_cast<float>(value);

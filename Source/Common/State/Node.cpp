@@ -1,14 +1,12 @@
 #include "Common/State/Node.h"
 
 #include "Common/State/NodeTypeDB.h"
-#include "Common/State/PresetXmlCheck.h"
 #include "Common/State/ReadSessionTree.h"
+#include "Resources/SafeXmlReader.h"
+#include "Utils/StrictParsing.h"
 #include "VexaLogger.h"
 
 #include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <optional>
 
 namespace Orn::Products::VOR4::Common::State
 {
@@ -42,9 +40,32 @@ juce::var StoredForm(const PropertyDescriptor& property, const juce::var& value)
     return property.mToStringFunc ? juce::var(property.mToStringFunc(value)) : value;
 }
 
-// A stored value read back through the from-string (on its text) and constrain hooks.
-juce::var ReadBack(const PropertyDescriptor& property, juce::var value)
+bool IsNumberType(const juce::Identifier& type)
 {
+    return type == PropertyTypes::Int32 || type == PropertyTypes::Float32 || type == PropertyTypes::Float64;
+}
+
+// A stored value read back through the from-string (on its text) and constrain hooks. A number
+// stored as text must be one whole finite decimal number; anything else gives the property's
+// default, with a warning line.
+juce::var ReadBack(const juce::Identifier& name, const PropertyDescriptor& property, juce::var value)
+{
+    if (value.isString() && IsNumberType(property.GetType()))
+    {
+        const auto text = value.toString();
+        double number = 0.0;
+
+        if (!Orn::Zinc::ParseDecimal(text.toStdString(), number))
+        {
+            ORN_DEBUG_LOG(VexaLogger::Severity::Warning, "STATE: Property '" + name.toString() + "' holds '"
+                                                             + text.substring(0, 64)
+                                                             + "', which is no number; its default is kept.");
+            return property.GetDefault();
+        }
+
+        value = number;
+    }
+
     if (property.mFromStringFunc)
         value = property.mFromStringFunc(value.toString());
 
@@ -60,46 +81,6 @@ juce::String DeserializedText(const juce::Identifier& flag)
 }
 
 // The preset file's bytes, or nothing (with the reason) when it cannot or must not be read.
-std::optional<juce::MemoryBlock> ReadPresetBytes(const juce::File& file, juce::String& reason)
-{
-    std::error_code error;
-
-    if (file == juce::File() || !std::filesystem::is_regular_file(file.getFullPathName().toStdString(), error))
-    {
-        reason = "not a file";
-        return {};
-    }
-
-    const auto size = file.getSize();
-
-    if (size > Node::kMaxPresetFileBytes)
-    {
-        reason = "larger than " + juce::String(Node::kMaxPresetFileBytes) + " bytes";
-        return {};
-    }
-
-    juce::FileInputStream in(file);
-
-    if (!in.openedOk())
-    {
-        reason = "cannot be opened";
-        return {};
-    }
-
-    // At most the size seen above: a file that grows meanwhile is refused.
-    juce::MemoryBlock bytes(static_cast<size_t>(size));
-    const int numRead = size > 0 ? in.read(bytes.getData(), static_cast<int>(size)) : 0;
-    char extra = 0;
-
-    if (numRead < 0 || in.read(&extra, 1) != 0)
-    {
-        reason = "changed while being read";
-        return {};
-    }
-
-    bytes.setSize(static_cast<size_t>(numRead));
-    return bytes;
-}
 } // namespace
 
 Node::Node()
@@ -359,7 +340,7 @@ bool Node::Deserialize(const juce::ValueTree& tree, const juce::Identifier& flag
     for (const auto& [name, property] : FlaggedProperties(*descriptor, flag))
     {
         if (const auto* value = tree.getPropertyPointer(name))
-            present.emplace_back(name, ReadBack(*property, *value));
+            present.emplace_back(name, ReadBack(name, *property, *value));
         else
             missing.emplace_back(name, property->GetDefault());
     }
@@ -418,30 +399,15 @@ bool Node::Deserialize(const juce::File& file, const juce::Identifier& flag)
         return false;
     };
 
-    juce::String reason;
-    const auto bytes = ReadPresetBytes(file, reason);
+    Orn::Zinc::XmlReadLimits limits;
+    limits.maxBytes = static_cast<std::size_t>(kMaxPresetFileBytes);
+    limits.maxDepth = kMaxStoredTreeDepth;
+    const auto xml = Orn::Zinc::ReadXmlFile(file, limits);
 
-    if (!bytes)
-        return refuse(reason);
+    if (xml.element == nullptr)
+        return refuse(xml.error);
 
-    const auto* text = static_cast<const char*>(bytes->getData());
-    auto numBytes = bytes->getSize();
-
-    if (!IsPlainXmlWithinDepth(text, numBytes, kMaxStoredTreeDepth))
-        return refuse("not plain XML or nested deeper than " + juce::String(kMaxStoredTreeDepth) + " elements");
-
-    if (numBytes >= 3 && std::memcmp(text, "\xef\xbb\xbf", 3) == 0)
-    {
-        text += 3;
-        numBytes -= 3;
-    }
-
-    const auto xml = juce::XmlDocument::parse(juce::String::fromUTF8(text, static_cast<int>(numBytes)));
-
-    if (xml == nullptr)
-        return refuse("not XML");
-
-    const auto tree = juce::ValueTree::fromXml(*xml);
+    const auto tree = juce::ValueTree::fromXml(*xml.element);
 
     if (!tree.isValid())
         return refuse("no tree");
@@ -449,7 +415,7 @@ bool Node::Deserialize(const juce::File& file, const juce::Identifier& flag)
     return Deserialize(tree, flag);
 }
 
-void Node::SavePropertiesToSettings(juce::PropertiesFile* file) const
+void Node::SavePropertiesToSettings(juce::PropertySet* file) const
 {
     const auto* descriptor = GetDesc();
 
@@ -468,7 +434,7 @@ void Node::SavePropertiesToSettings(juce::PropertiesFile* file) const
     }
 }
 
-void Node::LoadPropertiesFromSettings(juce::PropertiesFile* file)
+void Node::LoadPropertiesFromSettings(juce::PropertySet* file)
 {
     const auto* descriptor = GetDesc();
 
@@ -477,7 +443,7 @@ void Node::LoadPropertiesFromSettings(juce::PropertiesFile* file)
 
     for (const auto& [name, property] : FlaggedProperties(*descriptor, Attributes::SavedToSettings))
         if (file->containsKey(name.toString()))
-            Set(name, ReadBack(*property, juce::var(file->getValue(name.toString()))));
+            Set(name, ReadBack(name, *property, juce::var(file->getValue(name.toString()))));
 }
 
 //==============================================================================

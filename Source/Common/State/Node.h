@@ -108,7 +108,9 @@ public:
     // Loads a tree form. A tree of another type is refused (false, node unchanged, an error
     // line in the log). Otherwise every flagged property takes the tree's value through its
     // from-string and constrain hooks (and Set), a missing one its default (one warning
-    // line each); unflagged properties keep their values. Then all children are replaced
+    // line each); a number property stored as text that is not one whole finite decimal
+    // number also takes its default (a warning line); unflagged properties keep their
+    // values. Then all children are replaced
     // (removed last first, then added in order) by nodes built from the child trees; a
     // child of an unregistered type is skipped with a warning line. Returns true.
     bool Deserialize(const juce::ValueTree& tree, const juce::Identifier& flag);
@@ -119,20 +121,20 @@ public:
     // write fails.
     bool Serialize(const juce::File& file, const juce::Identifier& flag, bool overwrite) const;
 
-    // Reads the XML form. False, with the node unchanged and an error line in the log,
-    // when the file is missing or not a regular file, larger than kMaxPresetFileBytes,
-    // not plain XML (see IsPlainXmlWithinDepth), nested deeper than kMaxStoredTreeDepth
-    // elements, or of another node type.
+    // Reads the XML form through Orn::Zinc::ReadXmlFile. False, with the node unchanged and
+    // an error line in the log, when the file is missing or not a regular file, larger than
+    // kMaxPresetFileBytes, not well-formed strict UTF-8 XML without a document type
+    // declaration, nested deeper than kMaxStoredTreeDepth elements, or of another node type.
     bool Deserialize(const juce::File& file, const juce::Identifier& flag);
 
     // Writes every declared property with SavedToSettings true under its name (the
     // to-string hook's text when it has one), except those on this handle's ignore list
     // (each skip is logged). Null is ignored.
-    void SavePropertiesToSettings(juce::PropertiesFile* file) const;
+    void SavePropertiesToSettings(juce::PropertySet* file) const;
     // Reads back every declared property with SavedToSettings true whose name is a key of
     // the file, through its from-string and constrain hooks, and Sets it; the ignore list
     // is not consulted. Null is ignored.
-    void LoadPropertiesFromSettings(juce::PropertiesFile* file);
+    void LoadPropertiesFromSettings(juce::PropertySet* file);
 
     // The largest preset file Deserialize reads.
     static constexpr juce::int64 kMaxPresetFileBytes = 1 << 20;

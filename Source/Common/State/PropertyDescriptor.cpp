@@ -3,6 +3,7 @@
 #include "Common/RefCountedAudioBuffer.h"
 #include "Common/StringUtils.h"
 #include "Common/VMResponse.h"
+#include "Utils/StrictParsing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +13,12 @@ namespace Orn::Products::VOR4::Common::State
 {
 namespace
 {
-// A var as a number: texts as getDoubleValue reads them (no number reads as 0), other vars
-// through juce::var's own conversion.
+// A var as a number: texts by their leading number as getDoubleValue reads them (no number
+// reads as 0, huge exponents as infinities), other vars through juce::var's own conversion.
 double ToNumber(const juce::var& value)
 {
     if (value.isString())
-        return value.toString().getDoubleValue();
+        return Orn::Zinc::ParseLeadingDecimal(value.toString().toStdString());
 
     return static_cast<double>(value);
 }

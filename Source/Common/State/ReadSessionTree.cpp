@@ -1,5 +1,8 @@
 #include "Common/State/ReadSessionTree.h"
 
+#include "Utils/StrictParsing.h"
+
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -114,7 +117,7 @@ public:
         if (numBytes == 0)
             return juce::String();
 
-        if (!juce::CharPointer_UTF8::isValidString(text, numBytes))
+        if (!Orn::Zinc::IsStrictUtf8(text, static_cast<size_t>(numBytes)))
             return {};
 
         return juce::String::fromUTF8(text, numBytes);
@@ -158,6 +161,9 @@ std::optional<juce::var> ReadPayload(std::uint8_t marker, const std::uint8_t* pa
             const auto bits = readLittleEndian(8);
             double value;
             std::memcpy(&value, &bits, sizeof(value));
+            // JUCE's writer later converts doubles in ways only finite values survive.
+            if (!std::isfinite(value))
+                return {};
             return juce::var(value);
         }
 
@@ -266,7 +272,8 @@ juce::ValueTree ReadTree(Reader& in, int depth)
 
         auto value = ReadVar(in, 0);
 
-        if (!value)
+        // JUCE's writer never names a property twice.
+        if (!value || tree.hasProperty(juce::Identifier(*name)))
             return {};
 
         tree.setProperty(juce::Identifier(*name), std::move(*value), nullptr);

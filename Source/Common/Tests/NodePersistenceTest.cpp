@@ -350,10 +350,15 @@ TEST_F(NodePersistence, SettingsStoreEnumsByNameAndSkipIgnoredProperties)
     EXPECT_TRUE(target.Get(kHidden).equalsWithSameType(17));
     EXPECT_TRUE(target.Get(kName).equalsWithSameType("Untitled"));
 
+    // A stored number that is no whole decimal number gives the default, with a warning.
     settings.setValue("Level", "abc");
     settings.removeValue("Mode");
+    TakeLogLines();
     target.LoadPropertiesFromSettings(&settings);
-    EXPECT_TRUE(target.Get(kLevel).equalsWithSameType(0));
+    EXPECT_TRUE(target.Get(kLevel).equalsWithSameType(50));
+    EXPECT_EQ(
+        TakeLogLines(),
+        juce::StringArray("WARNING: STATE: Property 'Level' holds 'abc', which is no number; its default is kept."));
     EXPECT_TRUE(target.Get(kMode).equalsWithSameType(2)); // missing key: unchanged
 
     target.LoadPropertiesFromSettings(nullptr);

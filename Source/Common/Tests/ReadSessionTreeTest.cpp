@@ -1,16 +1,19 @@
 #include "Common/State/ReadSessionTree.h"
 #include "Common/State/Node.h"
 #include "Common/State/NodeTypeDB.h"
-#include "Common/State/PresetXmlCheck.h"
 
 #include "AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <future>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -230,6 +233,41 @@ const HostileBlob kHostileBlobs[] = {
      [] {
          return Blob().Bytes({'R', 'o', 'o', 't'}).data;
      }},
+    // Found by fuzzing. JUCE keeps an overlong string's raw bytes but later writes as many bytes
+    // as the decoded text has, so the next saved session loses a terminator.
+    {"StringWithOverlongUtf8",
+     [] {
+         return Blob().Text("Root").Count(1).Text("s").Count(4).Bytes({5, 0xc1, 0x81, 0}).Count(0).data;
+     }},
+    {"PropertyNameWithASurrogate",
+     [] {
+         return Blob().Text("Root").Count(1).Bytes({0xed, 0xa0, 0x80, 0}).Count(1).Bytes({2}).Count(0).data;
+     }},
+    // JUCE's writer never names a property twice; JUCE's reader compares two empty binaries
+    // with memcmp on null.
+    {"PropertyNamedTwice",
+     [] {
+         return Blob().Text("Root").Count(2).Text("b").Count(1).Bytes({8}).Text("b").Count(1).Bytes({8}).Count(0).data;
+     }},
+    // JUCE's serialiser later converts doubles in ways a NaN or infinity does not survive.
+    {"NaNDouble",
+     [] {
+         return Blob().Text("Root").Count(1).Text("d").Count(9).Bytes({4, 0, 0, 0, 0, 0, 0, 0xf8, 0x7f}).Count(0).data;
+     }},
+    {"InfinityInsideAnArray",
+     [] {
+         return Blob()
+             .Text("Root")
+             .Count(1)
+             .Text("a")
+             .Count(12)
+             .Bytes({7})
+             .Count(1)
+             .Count(9)
+             .Bytes({4, 0, 0, 0, 0, 0, 0, 0xf0, 0x7f})
+             .Count(0)
+             .data;
+     }},
     {"TruncatedInsideAChild",
      [] {
          auto data = Write(MakeRichTree());
@@ -239,65 +277,6 @@ const HostileBlob kHostileBlobs[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(State, HostileSession, ::testing::ValuesIn(kHostileBlobs),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-//==============================================================================
-struct XmlCase
-{
-    const char* name;
-    std::string text;
-    bool accepted;
-};
-
-void PrintTo(const XmlCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class PresetXmlCheck : public ::testing::TestWithParam<XmlCase>
-{
-};
-
-TEST_P(PresetXmlCheck, AcceptsOnlyPlainXmlWithinTheDepthLimit)
-{
-    const auto& c = GetParam();
-    EXPECT_EQ(IsPlainXmlWithinDepth(c.text.data(), c.text.size(), 3), c.accepted) << c.text;
-}
-
-const XmlCase kXmlCases[] = {
-    {"EmptyRoot", "<a/>", true},
-    {"DeclarationCommentsAndInstructions",
-     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- c --><?pi x?>\n<a/>\n<!-- end -->\n", true},
-    {"ByteOrderMark", "\xef\xbb\xbf<a/>", true},
-    {"ThreeLevels", "<a x=\"1\" y='2'>text<b><c/><c z=\"&lt;&amp;&#10;&#x1F600;\">t</c></b><!-- <d><d><d> --></a>",
-     true},
-    {"CDataHidesMarkup", "<a><b><![CDATA[<c><d><e>]]></b></a>", true},
-    {"AttributeWithAngleBracketAndNewLine", "<a x=\"<b>\n\"/>", true},
-    {"ThreeLevelsWithEmptyLeaves", "<a><b><c/></b><b><c/><c></c></b></a>", true},
-    {"FourLevels", "<a><b><c><d/></c></b></a>", false},
-    {"FourOpenLevels", "<a><b><c><d></d></c></b></a>", false},
-    {"DocumentType", "<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>", false},
-    {"DocumentTypeInsideTheRoot", "<a><!DOCTYPE a></a>", false},
-    {"UnknownEntity", "<a>&e;</a>", false},
-    {"EntityWithoutSemicolon", "<a x=\"&amp\"/>", false},
-    {"NumericReferenceToZero", "<a>&#0;</a>", false},
-    {"NumericReferenceToASurrogate", "<a>&#xD800;</a>", false},
-    {"NumericReferenceTooLarge", "<a>&#x110000;</a>", false},
-    {"UnquotedAttribute", "<a x=1><b><c><d>", false},
-    {"AttributeWithoutValue", "<a x><b/></a>", false},
-    {"UnterminatedQuote", "<a x=\"1>", false},
-    {"MismatchedEndTag", "<a><b></a></b>", false},
-    {"UnclosedRoot", "<a><b/>", false},
-    {"TwoRoots", "<a/><b/>", false},
-    {"TextBeforeTheRoot", "x<a/>", false},
-    {"UnterminatedComment", "<a><!-- </a>", false},
-    {"ZeroByte", std::string("<a>\0</a>", 8), false},
-    {"NotUtf8", "<a>\xc3\x28</a>", false},
-    {"NonAsciiName", "<a\xc3\xa9/>", false},
-    {"Empty", "", false},
-};
-
-INSTANTIATE_TEST_SUITE_P(State, PresetXmlCheck, ::testing::ValuesIn(kXmlCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 //==============================================================================
@@ -388,6 +367,76 @@ TEST_F(HostilePreset, DeepNestingIsRefusedBeforeParsing)
     // At the limit the preset loads (its unregistered children are skipped).
     EXPECT_TRUE(Load(WriteNested("32.vor4t", kMaxStoredTreeDepth), value, largest));
     EXPECT_EQ(value, 7);
+}
+
+// Found by fuzzing: a processing instruction inside an element made JUCE's parser loop forever,
+// freezing the message thread (and the host).
+TEST_F(HostilePreset, ProcessingInstructionsDoNotHang)
+{
+    const auto hang = mFolder.getChildFile("hang.vor4t");
+    ASSERT_TRUE(hang.replaceWithText("<a><?b?>c</a>"));
+    const auto root = mFolder.getChildFile("root.vor4t");
+    ASSERT_TRUE(root.replaceWithText("<HostilePresetRoot Value=\"9\"><?b?>c</HostilePresetRoot>"));
+
+    // On a thread of its own, so that a hang fails the test instead of stalling the run.
+    auto loads = std::async(std::launch::async, [&] {
+        int value = 0;
+        std::uint64_t largest = 0;
+        const bool first = Load(hang, value, largest);
+        const bool second = Load(root, value, largest);
+        return std::make_tuple(first, second, value);
+    });
+    if (loads.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+    {
+        ADD_FAILURE() << "reading the presets did not finish";
+        std::quick_exit(1);
+    }
+
+    const auto [first, second, value] = loads.get();
+    EXPECT_FALSE(first); // another root type
+    EXPECT_TRUE(second);
+    EXPECT_EQ(value, 9);
+}
+
+// Found by fuzzing: overlong forms of '<' and '>' (C0 BC, C0 BE) are text to a byte scanner but
+// markup to JUCE's decoder; 200 000 of them under the size cap nested that deep and overflowed
+// the stack.
+TEST_F(HostilePreset, OverlongMarkupIsRefusedAsInvalidUtf8)
+{
+    juce::MemoryOutputStream text;
+    text << "<a>";
+    for (int i = 0; i < 200000; ++i)
+        text.write("\xc0\xbc"
+                   "b\xc0\xbe",
+                   5);
+    text << "</a>";
+    ASSERT_LT(text.getDataSize(), static_cast<size_t>(Node::kMaxPresetFileBytes));
+    const auto file = mFolder.getChildFile("overlong.vor4t");
+    ASSERT_TRUE(file.replaceWithData(text.getData(), text.getDataSize()));
+
+    int value = 0;
+    std::uint64_t largest = 0;
+    EXPECT_FALSE(Load(file, value, largest));
+    EXPECT_EQ(value, 3);
+    EXPECT_LE(largest, kOneMegabyte + 4096);
+}
+
+// Numbers must be whole finite decimals; "2e2222222222" overflowed the exponent inside JUCE's
+// own number reader (undefined behaviour).
+TEST_F(HostilePreset, NumbersThatAreNoDecimalKeepTheDefault)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"2e2222222222", 1}, {"-2e2222222222", 1}, {"7abc", 1}, {"nan", 1}, {"", 1}, {" 42 ", 42}, {"4.2e1", 42}};
+
+    for (const auto& [stored, expected] : cases)
+    {
+        const auto file = mFolder.getChildFile("number.vor4t");
+        ASSERT_TRUE(file.replaceWithText("<HostilePresetRoot Value=\"" + juce::String(stored) + "\"/>"));
+        int value = 0;
+        std::uint64_t largest = 0;
+        EXPECT_TRUE(Load(file, value, largest)) << stored;
+        EXPECT_EQ(value, expected) << stored;
+    }
 }
 
 TEST_F(HostilePreset, EntitiesAreNeverExpanded)

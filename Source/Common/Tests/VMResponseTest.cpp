@@ -90,11 +90,17 @@ TEST(VMResponse, LargestCountIsAccepted)
     EXPECT_EQ(r->gains.size(), 65536u);
 }
 
-TEST(VMResponse, ScalarsThatAreNoNumberReadAsZero)
+// Scalars must be whole decimal numbers: text, trailing characters and exponents beyond the
+// double range give the empty response.
+TEST(VMResponse, ScalarsThatAreNoNumberGiveTheEmptyResponse)
 {
-    const auto r = VMResponse::FromText("abc,0,,0,,xyz,");
-    EXPECT_EQ(r->referenceLevel, 0.0f);
-    EXPECT_EQ(r->irWidth, 0.0f);
+    for (const char* text : {"abc,0,,0,,xyz,", "1.5x,0,,0,,1,", "2e2222222222,0,,0,,1,", "0,0,,0,,-2e2222222222,",
+                             "inf,0,,0,,1,", "0,0,,0,,nan,", ",0,,0,,1,"})
+        ExpectEmpty(*VMResponse::FromText(text));
+
+    const auto r = VMResponse::FromText(" -1.5e1 ,0,,0,,+0.25,");
+    EXPECT_EQ(r->referenceLevel, -15.0f);
+    EXPECT_EQ(r->irWidth, 0.25f);
 }
 
 //==============================================================================
