@@ -260,7 +260,7 @@ const HostileBlob kHostileBlobs[] = {
              .Text("Root")
              .Count(1)
              .Text("a")
-             .Count(12)
+             .Count(14)
              .Bytes({7})
              .Count(1)
              .Count(9)
