@@ -32,9 +32,9 @@ public:
     int GetRecordedSweepLength() const noexcept { return mSlotEnd - mNoiseEnd; }
 
     double mSampleRate;
-    int mSweepCount = scSweepCount;
-    int mChannelCount = scChannelCount;
-    float mGain = scGain;
+    const int mSweepCount = scSweepCount;
+    const int mChannelCount = scChannelCount;
+    const float mGain = scGain;
 
     std::vector<float> mNoise;
     std::vector<float> mSweeps[scSweepCount][scChannelCount]; // [sweep][channel]
