@@ -1,6 +1,6 @@
 # Debian libraries that tests and benchmarks compare our code against (never linked into the
 # products): Orn::Ref::KissFFT, ::Zita, ::Soxr, ::SampleRate, ::Ebur128, ::Sndfile, ::Swscale
-# (image scaling), and Orn::Ref::All with every one of them.
+# (image scaling), ::Cairo (2D path stroking), and Orn::Ref::All with every one of them.
 
 pkg_check_modules(ORN_REF_KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
 pkg_check_modules(ORN_REF_SOXR REQUIRED IMPORTED_TARGET soxr)
@@ -8,6 +8,7 @@ pkg_check_modules(ORN_REF_SAMPLERATE REQUIRED IMPORTED_TARGET samplerate)
 pkg_check_modules(ORN_REF_EBUR128 REQUIRED IMPORTED_TARGET libebur128)
 pkg_check_modules(ORN_REF_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(ORN_REF_SWSCALE REQUIRED IMPORTED_TARGET libswscale libavutil)
+pkg_check_modules(ORN_REF_CAIRO REQUIRED IMPORTED_TARGET cairo)
 find_library(ORN_REF_ZITA_LIBRARY zita-convolver REQUIRED)
 find_path(ORN_REF_ZITA_INCLUDE zita-convolver.h REQUIRED)
 
@@ -17,6 +18,7 @@ add_library(Orn::Ref::SampleRate ALIAS PkgConfig::ORN_REF_SAMPLERATE)
 add_library(Orn::Ref::Ebur128 ALIAS PkgConfig::ORN_REF_EBUR128)
 add_library(Orn::Ref::Sndfile ALIAS PkgConfig::ORN_REF_SNDFILE)
 add_library(Orn::Ref::Swscale ALIAS PkgConfig::ORN_REF_SWSCALE)
+add_library(Orn::Ref::Cairo ALIAS PkgConfig::ORN_REF_CAIRO)
 
 add_library(orn_ref_zita INTERFACE)
 target_include_directories(orn_ref_zita INTERFACE "${ORN_REF_ZITA_INCLUDE}")
@@ -26,5 +28,5 @@ add_library(Orn::Ref::Zita ALIAS orn_ref_zita)
 add_library(orn_ref_all INTERFACE)
 target_link_libraries(orn_ref_all INTERFACE
     PkgConfig::FFTW3F Orn::Ref::KissFFT Orn::Ref::Zita Orn::Ref::Soxr Orn::Ref::SampleRate
-    Orn::Ref::Ebur128 Orn::Ref::Sndfile Orn::Ref::Swscale)
+    Orn::Ref::Ebur128 Orn::Ref::Sndfile Orn::Ref::Swscale Orn::Ref::Cairo)
 add_library(Orn::Ref::All ALIAS orn_ref_all)
