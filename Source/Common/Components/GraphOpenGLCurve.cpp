@@ -12,6 +12,7 @@ namespace
 using namespace juce::gl;
 
 constexpr int kTextureSize = 128;
+constexpr double kFarOff = 1.0e6;
 
 // One texture's worth of zero bytes (as floats or as BGRA texels).
 const float gcZeros[kTextureSize * kTextureSize] = {};
@@ -334,10 +335,12 @@ bool GraphOpenGLCurve::ComputeColumns(int count, double delta, double scale, dou
     for (int i = 0; i < count; ++i)
     {
         // Silence (-inf dB) or a broken value lies on the range's lower end; what still cannot
-        // be mapped goes to the element's lower edge.
+        // be mapped goes to the element's lower edge, and what lies far off the element is held
+        // a million pixels away (a float holds that exactly).
         const float value = std::isfinite(mColumnY[i]) ? mColumnY[i] : rangeYMin;
-        const auto position = static_cast<float>((graph->ValueToPosY(value) + yOffset) * scale);
-        mColumnPositions[i] = std::isfinite(position) ? position : lowerEdge;
+        const double position = (graph->ValueToPosY(value) + yOffset) * scale;
+        mColumnPositions[i] =
+            std::isfinite(position) ? static_cast<float>(std::clamp(position, -kFarOff, kFarOff)) : lowerEdge;
     }
     return true;
 }

@@ -245,6 +245,25 @@ TEST_F(SoftwareCurve, NonFiniteValuesLieOnTheLowerEdge)
     });
 }
 
+TEST_F(SoftwareCurve, HugeValuesAreHeldAMillionPixelsAway)
+{
+    const float big = std::numeric_limits<float>::max();
+    curve.SetDataUpdateFunction([&](const std::vector<float>& x, std::vector<float>& y) {
+        FillResponse(x, y);
+        y[10] = big;
+        y[20] = -big;
+    });
+    Paint();
+    const double dy = kPlot.getY() - curve.getY();
+    ExpectPathOnColumns([&](size_t i) {
+        if (i == 10)
+            return -1.0e6f;
+        if (i == 20)
+            return 1.0e6f;
+        return static_cast<float>(graph.ValueToPosY(Response(seam.ColumnX()[i])) + dy);
+    });
+}
+
 TEST_F(SoftwareCurve, ValuesThatCannotBeMappedLieOnTheLowerEdge)
 {
     // A logarithmic y axis cannot place 0 or the range's lower end 0.
