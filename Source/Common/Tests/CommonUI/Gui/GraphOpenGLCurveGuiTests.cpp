@@ -9,6 +9,7 @@
 
 #include "GraphOpenGLCurveTestSeam.h"
 #include "MessageLoop.h"
+#include "OpenGLDriverSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_opengl/juce_opengl.h>
@@ -108,6 +109,7 @@ public:
         context.attachTo(window);
         if (!Orn::Test::RunMessageLoopUntil([&] { return frames.frames.load() >= 3; }, 20000))
             return ::testing::AssertionFailure() << "no OpenGL frame was rendered";
+        Orn::Test::KeepOpenGLDriverLoaded();
         return ::testing::AssertionSuccess();
     }
 
@@ -237,7 +239,9 @@ TEST_P(CurveAtScale, LitPixelsOfEachColumnFollowTheSoftwarePath)
     CurveWindow scene(600, 300, plot);
     auto curve = AddCurve(scene.graph, true);
     ASSERT_TRUE(scene.Open());
-    ASSERT_EQ(scene.context.getRenderingScale(), static_cast<double>(scale));
+    double renderingScale = 0.0; // written by the GL thread on every frame: read it there
+    ASSERT_TRUE(scene.OnGLThread([&] { renderingScale = scene.context.getRenderingScale(); }));
+    ASSERT_EQ(renderingScale, static_cast<double>(scale));
 
     // The same curve in software mode on a graph of the same geometry.
     Graph reference;

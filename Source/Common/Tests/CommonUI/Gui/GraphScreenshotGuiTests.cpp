@@ -9,6 +9,7 @@
 #include "Common/Components/GraphOpenGLCurve.h"
 
 #include "MessageLoop.h"
+#include "OpenGLDriverSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_opengl/juce_opengl.h>
@@ -178,6 +179,7 @@ TEST(ResponseGraphScreenshot, AnalyserAndResponseCurvesOverAGrid)
     context.setContinuousRepainting(true);
     context.attachTo(window);
     ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return renderer.frames.load() >= 10; }, 20000));
+    Orn::Test::KeepOpenGLDriverLoaded();
     Orn::Test::RunMessageLoopFor(300);
 
     const auto grab = juce::File::createTempFile(".png");
