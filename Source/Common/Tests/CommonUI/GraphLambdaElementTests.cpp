@@ -3,7 +3,7 @@
 #include "Common/Components/Graph.h"
 #include "Common/Components/GraphLambdaElement.h"
 
-#include "GraphTestSupport.h"
+#include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace
 {
 using Orn::Products::VOR4::Common::Components::Graph;
 using Orn::Products::VOR4::Common::Components::GraphLambdaElement;
-using Orn::Test::GraphTests::RepaintCounter;
+using Orn::Test::RepaintCounter;
 
 const juce::Rectangle<int> kPlot(40, 10, 900, 300);
 
@@ -68,11 +68,7 @@ TEST_F(LambdaElement, PaintedThroughTheGraphWithTheGraphsColours)
     auto element = std::make_unique<GraphLambdaElement>(
         [](juce::Graphics& g, GraphLambdaElement* e) { g.fillAll(e->graph->GetGridColour()); });
     graph.AddAndMakeVisible(std::move(element));
-    juce::Image image(juce::Image::ARGB, graph.getWidth(), graph.getHeight(), true, juce::SoftwareImageType());
-    {
-        juce::Graphics g(image);
-        graph.paintEntireComponent(g, false);
-    }
+    const auto image = Orn::Test::Render(graph);
     EXPECT_EQ(image.getPixelAt(kPlot.getX(), kPlot.getY()), juce::Colours::yellow);
     EXPECT_EQ(image.getPixelAt(kPlot.getRight() - 1, kPlot.getBottom() - 1), juce::Colours::yellow);
     EXPECT_EQ(image.getPixelAt(kPlot.getX() - 1, kPlot.getY()).getAlpha(), 0);

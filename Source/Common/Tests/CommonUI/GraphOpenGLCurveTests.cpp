@@ -5,6 +5,7 @@
 #include "Common/Components/GraphOpenGLCurve.h"
 
 #include "GraphOpenGLCurveTestSeam.h"
+#include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -48,14 +49,6 @@ void FillResponse(const std::vector<float>& x, std::vector<float>& y)
 {
     for (size_t i = 0; i < x.size(); ++i)
         y[i] = Response(x[i]);
-}
-
-juce::Image PaintInto(juce::Component& component, int width, int height)
-{
-    juce::Image image(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-    juce::Graphics g(image);
-    component.paintEntireComponent(g, false);
-    return image;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -158,7 +151,7 @@ protected:
         curve.SetRangeY(-78.0f, 6.0f);
     }
 
-    juce::Image Paint() { return PaintInto(graph, graph.getWidth(), graph.getHeight()); }
+    juce::Image Paint() { return Orn::Test::Render(graph); }
 
     // Every path point: x = its column, y = the mapped value of that column plus the offset.
     void ExpectPathOnColumns(const std::function<float(size_t)>& expectedY)
@@ -304,22 +297,13 @@ TEST_F(SoftwareCurve, NothingIsDrawnWithoutAGraphOrOnAFlatElement)
     curve.SetDataUpdateFunction(FillResponse);
     graph.Remove(&curve);
     curve.setBounds(0, 0, 100, 100);
-    int lit = 0;
-    const auto detached = PaintInto(curve, 100, 100);
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 100; ++x)
-            lit += detached.getPixelAt(x, y).getAlpha() > 0 ? 1 : 0;
-    EXPECT_EQ(lit, 0);
+    EXPECT_TRUE(Orn::Test::AllTransparent(Orn::Test::Render(curve)));
     EXPECT_EQ(seam.GetCounters().dataRebuilds, 0);
 
     graph.AddAndMakeVisible(&curve);
     graph.SetSettings(SmallerValueOnTop());
     EXPECT_EQ(curve.getHeight(), 0);
-    const auto flat = Paint();
-    for (int y = 0; y < flat.getHeight(); ++y)
-        for (int x = 0; x < flat.getWidth(); ++x)
-            lit += flat.getPixelAt(x, y).getAlpha() > 0 ? 1 : 0;
-    EXPECT_EQ(lit, 0);
+    EXPECT_TRUE(Orn::Test::AllTransparent(Paint()));
 }
 
 TEST_F(SoftwareCurve, SettersTakeEffectAtTheNextPaint)

@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers of the graph tests: an element that writes every call it gets into a shared log, and
-// a repaint counter. Message thread only.
+// Helpers of the graph tests: an element that writes every call it gets into a shared log.
+// Message thread only.
 
 #include "Common/Components/Graph.h"
 
@@ -65,22 +65,4 @@ private:
     std::string mName;
 };
 
-// Counts repaint requests of a visible component that is not on screen.
-class RepaintCounter : public juce::CachedComponentImage
-{
-public:
-    explicit RepaintCounter(int& counter) : mCounter(counter) {}
-    void paint(juce::Graphics&) override {}
-    bool invalidateAll() override { return Count(); }
-    bool invalidate(const juce::Rectangle<int>&) override { return Count(); }
-    void releaseResources() override {}
-
-private:
-    bool Count()
-    {
-        ++mCounter;
-        return true;
-    }
-    int& mCounter;
-};
 } // namespace Orn::Test::GraphTests

@@ -10,6 +10,7 @@
 #include "GraphOpenGLCurveTestSeam.h"
 #include "MessageLoop.h"
 #include "OpenGLDriverSupport.h"
+#include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_opengl/juce_opengl.h>
@@ -180,13 +181,7 @@ public:
     }
 
     // Paints the stage on the calling thread into a software image.
-    juce::Image PaintInSoftware()
-    {
-        juce::Image image(juce::Image::ARGB, stage.getWidth(), stage.getHeight(), true, juce::SoftwareImageType());
-        juce::Graphics g(image);
-        stage.paintEntireComponent(g, false);
-        return image;
-    }
+    juce::Image PaintInSoftware() { return Orn::Test::Render(stage); }
 
     juce::Component window, stage;
     Graph graph;
@@ -400,10 +395,7 @@ TEST(CurveOpenGL, TexturesAreReCreatedAfterReleaseAndAfterAPaintWithoutContext)
     const Seam seam(*curve);
 
     // Without a current context nothing is drawn.
-    const auto withoutContext = scene.PaintInSoftware();
-    for (int y = 0; y < 300; ++y)
-        for (int x = 0; x < 600; ++x)
-            ASSERT_EQ(withoutContext.getPixelAt(x, y).getAlpha(), 0);
+    EXPECT_TRUE(Orn::Test::AllTransparent(scene.PaintInSoftware()));
     EXPECT_EQ(seam.GetCounters().textureCreations, 0);
 
     ASSERT_TRUE(scene.Open());

@@ -10,6 +10,7 @@
 
 #include "MessageLoop.h"
 #include "OpenGLDriverSupport.h"
+#include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_opengl/juce_opengl.h>
@@ -221,12 +222,7 @@ TEST(ResponseGraphScreenshot, AnalyserAndResponseCurvesOverAGrid)
     EXPECT_NEAR(shot.getPixelAt(fillX, aboveY).getBrightness(), kBackground.getBrightness(), 0.02f);
 
     const auto file = juce::File(ORN_SCREENSHOT_DIR).getChildFile("response-graph-curves.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream stream(file);
-        ASSERT_TRUE(stream.openedOk()) << file.getFullPathName();
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(shot, stream));
-    }
+    ASSERT_TRUE(Orn::Test::WritePng(file, shot)) << file.getFullPathName();
     RecordProperty("screenshot", file.getFullPathName().toStdString());
 
     window.removeFromDesktop();
