@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -672,6 +674,45 @@ TEST(FFTSource, DisabledSourceQueuesNothingAndClearsOnThePump)
     Feed(source, sine, sine);
     source.UpdateListeners();
     EXPECT_EQ(r.spectra.size(), heard + 1);
+}
+
+// The enabled flag is the one member another thread may touch (run under ThreadSanitizer too).
+TEST(FFTSource, EnabledMayBeSwitchedFromAnotherThread)
+{
+    constexpr int n = 256;
+    FFTSource source;
+    ASSERT_TRUE(source.SetProfile(MakeProfile(n, 48000.0)));
+    Recorder r;
+    source.AddListener(&r, true, false);
+    const auto sine = Sine(128, 2 * n, 10.0, 1.0f);
+    std::atomic<bool> done{false};
+
+    std::thread toggler([&] {
+        for (int i = 0; !done; ++i)
+        {
+            source.SetEnabled(i % 2 == 0);
+            std::this_thread::yield();
+        }
+
+        source.SetEnabled(true);
+    });
+
+    for (int block = 0; block < 2000; ++block)
+    {
+        Feed(source, sine, sine);
+        source.UpdateListeners();
+    }
+
+    done = true;
+    toggler.join();
+
+    // Enabled again, it analyses as before.
+    source.ClearQueue();
+    source.ClearOutput();
+    Feed(source, Sine(2 * n, 2 * n, 10.0, 1.0f), Sine(2 * n, 2 * n, 10.0, 1.0f));
+    source.UpdateListeners();
+    ASSERT_FALSE(r.spectra.empty());
+    EXPECT_NEAR(r.Last()[10], kHalfDb, 0.01f);
 }
 
 //==============================================================================
