@@ -112,6 +112,18 @@ bool ParseList(const juce::String& field, std::vector<float>& values)
 }
 } // namespace
 
+VMResponse::VMResponse(const ResponseData& data) : referenceLevel(data.referenceLevel), irWidth(data.irWidth)
+{
+    frequencies.reserve(data.points.size());
+    gains.reserve(data.points.size());
+
+    for (const auto& [frequency, gain] : data.points)
+    {
+        frequencies.push_back(frequency);
+        gains.push_back(gain);
+    }
+}
+
 juce::String VMResponse::ToText() const
 {
     juce::String text;

@@ -2,10 +2,20 @@
 
 #include <juce_core/juce_core.h>
 
+#include <utility>
 #include <vector>
 
 namespace Orn::Products::VOR4::Common
 {
+// What a response is built from: the scalars and the points (frequency in Hz, level in dB),
+// ascending in frequency. A plain value type; any thread.
+struct ResponseData
+{
+    float referenceLevel = 0.0f;
+    float irWidth = 1.0f;
+    std::vector<std::pair<float, float>> points;
+};
+
 // A virtual-monitoring response: levels in dB at given frequencies that shape the correction
 // target, with a reference level subtracted from every level and the impulse-response width
 // passed on with the filter. The empty response (0, 1.0, no points) stands for "off".
@@ -23,6 +33,8 @@ public:
 
     // The empty response.
     VMResponse() = default;
+    // The scalars of `data`, and its points split into frequencies and gains, in order.
+    explicit VMResponse(const ResponseData& data);
     ~VMResponse() override = default;
 
     // Text form: six fields, each followed by ",": reference level, the number of

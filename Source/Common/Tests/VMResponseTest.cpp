@@ -45,6 +45,22 @@ TEST(VMResponse, EmptyResponseHasItsTextForm)
     ExpectEmpty(*parsed);
 }
 
+TEST(VMResponse, BuiltFromResponseDataSplitsThePoints)
+{
+    Orn::Products::VOR4::Common::ResponseData data;
+    data.referenceLevel = -1.5f;
+    data.irWidth = 0.25f;
+    data.points = {{20.0f, -3.0f}, {1000.0f, 1.25f}, {24000.0f, 0.5f}};
+    const VMResponse r(data);
+
+    EXPECT_EQ(r.referenceLevel, -1.5f);
+    EXPECT_EQ(r.irWidth, 0.25f);
+    EXPECT_EQ(r.frequencies, (std::vector<float>{20.0f, 1000.0f, 24000.0f}));
+    EXPECT_EQ(r.gains, (std::vector<float>{-3.0f, 1.25f, 0.5f}));
+
+    ExpectEmpty(VMResponse(Orn::Products::VOR4::Common::ResponseData()));
+}
+
 TEST(VMResponse, ListsAreLittleEndianFloatsInBase64)
 {
     VMResponse r;
