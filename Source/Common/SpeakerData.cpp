@@ -106,4 +106,15 @@ const SpeakerData& GetSpeaker(Orn::Zinc::Uuid id)
 
     return speakers.front();
 }
+
+int GetSpeakerIndex(const Orn::Zinc::Uuid& id)
+{
+    const auto& speakers = GetSpeakers();
+
+    for (size_t i = 0; i < speakers.size(); ++i)
+        if (speakers[i].uuid == id)
+            return static_cast<int>(i);
+
+    return -1;
+}
 } // namespace Orn::Products::VOR4::Common

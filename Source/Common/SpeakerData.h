@@ -36,4 +36,7 @@ std::vector<juce::String> GetSpeakerImageNames();
 
 // The first row whose identifier has the bytes of `id`; the first row when none has.
 const SpeakerData& GetSpeaker(Orn::Zinc::Uuid id);
+
+// The position of the first row whose identifier has the bytes of `id`; -1 when none has.
+int GetSpeakerIndex(const Orn::Zinc::Uuid& id);
 } // namespace Orn::Products::VOR4::Common

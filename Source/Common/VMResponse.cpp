@@ -1,5 +1,7 @@
 #include "Common/VMResponse.h"
 
+#include "Common/FloatListText.h"
+
 #include "Utils/StrictParsing.h"
 
 #include <cmath>
@@ -11,52 +13,6 @@ namespace Orn::Products::VOR4::Common
 namespace
 {
 constexpr int kNumFields = 6;
-
-juce::String ListToBase64(const std::vector<float>& values)
-{
-    if (values.empty())
-        return {};
-
-    juce::MemoryBlock bytes(values.size() * sizeof(juce::uint32));
-    auto* out = static_cast<char*>(bytes.getData());
-
-    for (size_t i = 0; i < values.size(); ++i)
-    {
-        juce::uint32 bits;
-        std::memcpy(&bits, &values[i], sizeof(bits));
-        bits = juce::ByteOrder::swapIfBigEndian(bits);
-        std::memcpy(out + i * sizeof(bits), &bits, sizeof(bits));
-    }
-
-    return juce::Base64::toBase64(bytes.getData(), bytes.getSize());
-}
-
-// A point count: optional sign and decimal digits after optional white space; whatever
-// follows the digits is ignored, an empty field is 0. -1 for a negative count or one above
-// the limit.
-int ParseCount(const juce::String& field)
-{
-    auto p = field.getCharPointer().findEndOfWhitespace();
-    bool negative = false;
-
-    if (*p == '-' || *p == '+')
-        negative = (p.getAndAdvance() == '-');
-
-    juce::int64 count = 0;
-
-    while (p.isDigit())
-    {
-        count = count * 10 + (p.getAndAdvance() - '0');
-
-        if (count > VMResponse::kMaxNumPoints)
-            return -1;
-    }
-
-    if (negative && count != 0)
-        return -1;
-
-    return static_cast<int>(count);
-}
 
 // A scalar: one whole decimal number that is a finite float; anything else is refused (false).
 bool ParseScalar(const juce::String& field, float& result)
@@ -128,8 +84,8 @@ juce::String VMResponse::ToText() const
 {
     juce::String text;
     text << juce::String(referenceLevel) << "," << static_cast<int>(frequencies.size()) << ","
-         << ListToBase64(frequencies) << "," << static_cast<int>(gains.size()) << "," << ListToBase64(gains) << ","
-         << juce::String(irWidth) << ",";
+         << FloatListText::ToBase64(frequencies) << "," << static_cast<int>(gains.size()) << ","
+         << FloatListText::ToBase64(gains) << "," << juce::String(irWidth) << ",";
     return text;
 }
 
@@ -158,8 +114,8 @@ VMResponse::Ptr VMResponse::FromText(const juce::String& text)
     if (numFields < kNumFields)
         return empty;
 
-    const int numFrequencies = ParseCount(fields[1]);
-    const int numGains = ParseCount(fields[3]);
+    const int numFrequencies = FloatListText::ParseCount(fields[1], kMaxNumPoints);
+    const int numGains = FloatListText::ParseCount(fields[3], kMaxNumPoints);
 
     if (numFrequencies < 0 || numFrequencies != numGains)
         return empty;

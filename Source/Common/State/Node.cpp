@@ -280,6 +280,24 @@ void Node::AppendChild(const Node& child)
     mTree.appendChild(child.mTree, nullptr);
 }
 
+void Node::RemoveAllChildren()
+{
+    mTree.removeAllChildren(nullptr);
+}
+
+void Node::ResetChildren()
+{
+    RemoveAllChildren();
+
+    const auto* descriptor = GetDesc();
+
+    if (descriptor == nullptr || !descriptor->mInitFunc)
+        return;
+
+    const auto init = descriptor->mInitFunc;
+    init(*this);
+}
+
 int Node::GetIndexInParent() const
 {
     return mTree.getParent().indexOf(mTree);

@@ -89,6 +89,11 @@ public:
     std::vector<Node> GetAllChildren() const;
     // Appends the child's tree (removing it from a previous parent), without undo.
     void AppendChild(const Node& child);
+    // Removes every child (the last first), without undo; listeners hear each removal.
+    void RemoveAllChildren();
+    // RemoveAllChildren, then the type's init function with this node when it has one: the
+    // type's default children, fresh. The node's own properties are not touched.
+    void ResetChildren();
     // -1 without a parent.
     int GetIndexInParent() const;
 

@@ -75,4 +75,18 @@ TEST(MonitorModels, UnknownAndNullIdentifiersGiveTheFirstRow)
     text = text.dropLastCharacters(2) + (text.endsWith("00") ? "01" : "00");
     EXPECT_EQ(&GetSpeaker(Uuid(text)), &first);
 }
+TEST(MonitorModels, IndexOfAnIdentifier)
+{
+    const auto& speakers = GetSpeakers();
+    for (size_t i = 0; i < speakers.size(); ++i)
+        EXPECT_EQ(GetSpeakerIndex(speakers[i].uuid), static_cast<int>(i));
+    EXPECT_EQ(GetSpeakerIndex(Uuid(speakers[5].uuid.ToString().toLowerCase())), 5);
+
+    // One byte off, the last one: no row.
+    auto text = speakers.front().uuid.ToString();
+    const auto last = text.getLastCharacter() == '0' ? "1" : "0";
+    EXPECT_EQ(GetSpeakerIndex(Uuid(text.dropLastCharacters(1) + last)), -1);
+    EXPECT_EQ(GetSpeakerIndex(Uuid().Null()), -1);
+}
+
 } // namespace

@@ -1,0 +1,200 @@
+// Microphone calibration: the calibration text file, the text form of the state property
+// (bit-exact round trip, malformed and hostile texts) and the property's hooks.
+#include "Common/MicResponse.h"
+#include "Common/VMResponse.h"
+
+#include "AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace
+{
+using Orn::Products::VOR4::Common::MicResponse;
+namespace State = Orn::Products::VOR4::Common::State;
+
+// Base64 of little-endian floats: 1.0f = 00 00 80 3F, -2.0f = 00 00 00 C0.
+#define B64_ONE "AACAPw=="
+#define B64_ONE_MINUS_TWO "AACAPwAAAMA="
+
+bool SameBits(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+MicResponse::Ptr Parse(const juce::String& text)
+{
+    juce::MemoryInputStream stream(text.toRawUTF8(), text.getNumBytesAsUTF8(), false);
+    return MicResponse::CreateFromStream(stream);
+}
+
+TEST(MicResponse, ReadsTheCalibrationFileWithEitherLineEnd)
+{
+    for (const char* name : {"MicCalibration.txt", "MicCalibrationCRLF.txt"})
+    {
+        SCOPED_TRACE(name);
+        const auto file = juce::File(ORN_COMMON_GOLDEN_DIR).getChildFile(name);
+        juce::FileInputStream stream(file);
+        ASSERT_TRUE(stream.openedOk());
+
+        const auto response = MicResponse::CreateFromStream(stream);
+        ASSERT_NE(response, nullptr);
+        // Header, unit, "=", exponent and four-value lines skipped; comma-space, tab and
+        // comma-framed forms of one point; a two-value line adds no phase.
+        EXPECT_EQ(response->mFrequencies, (std::vector<float>{20.0f, 20.0f, 20.0f, 1000.0f, 12500.5f}));
+        EXPECT_EQ(response->mGains, (std::vector<float>{-1.5f, -1.5f, -1.5f, 0.25f, 3.75f}));
+        EXPECT_EQ(response->mPhases, (std::vector<float>{0.0f, 0.0f, -45.5f}));
+    }
+}
+
+TEST(MicResponse, LineRules)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<float> frequencies, gains, phases;
+    };
+    const Case cases[] = {
+        {"", {}, {}, {}},
+        {"\n\n  \n", {}, {}, {}},
+        {"100", {}, {}, {}},
+        {"100 1 2 3", {}, {}, {}},
+        {"100;1", {}, {}, {}},
+        {"* 100 1", {}, {}, {}},
+        {"100 1\r\n200 2\n300 3 4", {100.0f, 200.0f, 300.0f}, {1.0f, 2.0f, 3.0f}, {4.0f}},
+        {"\t,, 100 ,\t 1 ,,", {100.0f}, {1.0f}, {}},
+        // Pieces as getFloatValue reads them: the leading number, 0 without one.
+        {"1.5.5 + .", {1.5f}, {0.0f}, {0.0f}},
+        // Taken as they are: no sorting, no range check.
+        {"20000 -3\n-5 99", {20000.0f, -5.0f}, {-3.0f, 99.0f}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        const auto response = Parse(c.text);
+        EXPECT_EQ(response->mFrequencies, c.frequencies) << c.text;
+        EXPECT_EQ(response->mGains, c.gains) << c.text;
+        EXPECT_EQ(response->mPhases, c.phases) << c.text;
+    }
+
+    const auto none = MicResponse::CreateFromStream(nullptr);
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->mFrequencies.empty());
+}
+
+TEST(MicResponse, TextFormRoundTripsBitForBit)
+{
+    const MicResponse empty;
+    EXPECT_EQ(empty.ToText(), "0,,0,,0,");
+    const auto parsedEmpty = MicResponse::FromText("0,,0,,0,");
+    EXPECT_TRUE(parsedEmpty->mFrequencies.empty());
+    EXPECT_TRUE(parsedEmpty->mGains.empty());
+    EXPECT_TRUE(parsedEmpty->mPhases.empty());
+
+    MicResponse one;
+    one.mFrequencies = {1.0f};
+    one.mGains = {1.0f, -2.0f};
+    EXPECT_EQ(one.ToText(), "1," B64_ONE ",2," B64_ONE_MINUS_TWO ",0,");
+
+    MicResponse r;
+    r.mFrequencies = {20.0f, 1e30f, std::numeric_limits<float>::denorm_min(), 24000.0f};
+    r.mGains = {-0.0f, std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()};
+    r.mPhases = {std::nextafter(0.0f, 1.0f), -180.0f};
+    const auto parsed = MicResponse::FromText(r.ToText());
+    EXPECT_TRUE(SameBits(parsed->mFrequencies, r.mFrequencies));
+    EXPECT_TRUE(SameBits(parsed->mGains, r.mGains));
+    EXPECT_TRUE(SameBits(parsed->mPhases, r.mPhases));
+    EXPECT_EQ(parsed->ToText(), r.ToText());
+}
+
+TEST(MicResponse, MalformedTextGivesBoundedLists)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        std::vector<float> frequencies, gains, phases;
+    };
+    const Case cases[] = {
+        {"count above the field", "2," B64_ONE ",0,,0,", {1.0f, 0.0f}, {}, {}},
+        {"field above the count", "1," B64_ONE_MINUS_TWO ",0,,0,", {1.0f}, {}, {}},
+        {"missing fields", "2," B64_ONE, {1.0f, 0.0f}, {}, {}},
+        {"nothing", "", {}, {}, {}},
+        {"negative count", "-1," B64_ONE ",1," B64_ONE ",0,", {}, {1.0f}, {}},
+        {"count 2^31", "2147483648," B64_ONE ",0,,1," B64_ONE, {}, {}, {1.0f}},
+        {"count 2^20 + 1", "1048577," B64_ONE ",0,,0,", {}, {}, {}},
+        {"count not a number", "abc," B64_ONE ",1," B64_ONE ",0,", {}, {1.0f}, {}},
+        {"trailing text after the count", "1x," B64_ONE ",0,,0,", {1.0f}, {}, {}},
+        {"a bad character halfway", "3,AACAPw*AAAMA=,0,,0,", {1.0f, 0.0f, 0.0f}, {}, {}},
+        {"padding ends the data", "2,AACAPw==AAAAwA==,0,,0,", {1.0f, 0.0f}, {}, {}},
+        {"a part of a value", "2,AACAPwAA,0,,0,", {1.0f, 0.0f}, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        const auto r = MicResponse::FromText(c.text);
+        ASSERT_NE(r, nullptr) << c.name;
+        EXPECT_TRUE(SameBits(r->mFrequencies, c.frequencies)) << c.name;
+        EXPECT_TRUE(SameBits(r->mGains, c.gains)) << c.name;
+        EXPECT_TRUE(SameBits(r->mPhases, c.phases)) << c.name;
+    }
+
+    // Low bytes of a value that is cut short.
+    const auto partial = MicResponse::FromText("1,AAAB,0,,0,"); // bytes 00 00 01
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, partial->mFrequencies.data(), sizeof(bits));
+    EXPECT_EQ(bits, 0x010000u);
+}
+
+TEST(MicResponse, HostileCountsStayBelowEightMegabytes)
+{
+    const juce::String text = "1048576,/////w,2147483647,AAAA,-2147483648,AAAA";
+    Orn::Test::AllocationCounter counter;
+    const auto r = MicResponse::FromText(text);
+    EXPECT_LT(counter.GetLargestAllocation(), 8u << 20);
+    ASSERT_EQ(r->mFrequencies.size(), 1u << 20);
+    EXPECT_TRUE(std::isnan(r->mFrequencies[0]));
+    EXPECT_EQ(r->mFrequencies[1], 0.0f);
+    EXPECT_TRUE(r->mGains.empty());
+    EXPECT_TRUE(r->mPhases.empty());
+}
+
+TEST(MicResponse, PropertyHooks)
+{
+    const auto property = State::CreateMicResponseProperty();
+    EXPECT_EQ(property.GetType(), State::PropertyTypes::MicResponse);
+
+    const auto def = property.GetDefault();
+    const auto* response = dynamic_cast<MicResponse*>(def.getObject());
+    ASSERT_NE(response, nullptr);
+    EXPECT_TRUE(response->mFrequencies.empty());
+    EXPECT_NE(property.GetDefault().getObject(), def.getObject()); // a new one each time
+
+    ASSERT_TRUE(property.mToStringFunc);
+    ASSERT_TRUE(property.mFromStringFunc);
+    EXPECT_EQ(property.mToStringFunc(def), "0,,0,,0,");
+    EXPECT_EQ(property.mToStringFunc(juce::var()), "Invalid MicResponse");
+    EXPECT_EQ(property.mToStringFunc(juce::var(5)), "Invalid MicResponse");
+    EXPECT_EQ(property.mToStringFunc(juce::var(new Orn::Products::VOR4::Common::VMResponse())), "Invalid MicResponse");
+
+    MicResponse::Ptr source(new MicResponse());
+    source->mFrequencies = {20.0f, 20000.0f};
+    source->mGains = {-1.0f, 2.0f};
+    source->mPhases = {0.5f};
+    const juce::var stored(source.get());
+    const auto back = property.mFromStringFunc(property.mToStringFunc(stored));
+    const auto* read = dynamic_cast<MicResponse*>(back.getObject());
+    ASSERT_NE(read, nullptr);
+    EXPECT_NE(read, source.get());
+    EXPECT_EQ(read->mFrequencies, source->mFrequencies);
+    EXPECT_EQ(read->mGains, source->mGains);
+    EXPECT_EQ(read->mPhases, source->mPhases);
+
+    // Garbage still reads as a response.
+    EXPECT_NE(dynamic_cast<MicResponse*>(property.mFromStringFunc("garbage").getObject()), nullptr);
+}
+
+} // namespace
