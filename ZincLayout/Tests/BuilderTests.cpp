@@ -454,6 +454,16 @@ TEST(PanelReader, RefusesWhatIsNotAPanel)
     big += juce::String::repeatedString("x", static_cast<int>(PanelReader::scMaxPanelBytes));
     big += "\"/>";
     EXPECT_FALSE(PanelReader::Read(big).isValid());
+
+    // Panels are outside input: no document types, no nesting beyond the limit, strict UTF-8;
+    // a processing instruction inside an element (which hung JUCE's parser) is dropped.
+    EXPECT_FALSE(PanelReader::Read(juce::String("<!DOCTYPE Panel><Panel/>")).isValid());
+    EXPECT_FALSE(PanelReader::Read(juce::String::repeatedString("<Panel>", PanelReader::scMaxPanelDepth + 1)
+                                   + juce::String::repeatedString("</Panel>", PanelReader::scMaxPanelDepth + 1))
+                     .isValid());
+    const char overlong[] = "<Panel X=\"\xc1\x81\"/>";
+    EXPECT_FALSE(PanelReader::Read(overlong, sizeof(overlong) - 1).isValid());
+    EXPECT_EQ(PanelReader::Read(juce::String("<Panel><?b?>c<Label/></Panel>")).getNumChildren(), 1);
 }
 
 TEST(PanelReader, ReadsPanelsFromTheResources)

@@ -1,17 +1,20 @@
 #include "ZincLayout/Interface/PanelReader.h"
 
+#include "Resources/SafeXmlReader.h"
+
 #include <memory>
 
 namespace Orn::ZincLayout::Interface
 {
 namespace
 {
-// Every panel's XML is parsed here and nowhere else.
+// Every panel's XML is parsed here and nowhere else, by the safe reader.
 std::unique_ptr<juce::XmlElement> ParseXml(const void* data, std::size_t size)
 {
-    if (data == nullptr || size == 0 || size > PanelReader::scMaxPanelBytes)
-        return nullptr;
-    return juce::parseXML(juce::String::fromUTF8(static_cast<const char*>(data), static_cast<int>(size)));
+    Zinc::XmlReadLimits limits;
+    limits.maxBytes = PanelReader::scMaxPanelBytes;
+    limits.maxDepth = PanelReader::scMaxPanelDepth;
+    return Zinc::ReadXml(data, size, limits).element;
 }
 } // namespace
 

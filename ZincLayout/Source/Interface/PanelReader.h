@@ -1,8 +1,9 @@
 #pragma once
 
 // Reads panel descriptions (XML text from the resources, which is outside input) into panel
-// trees for the builder. A panel larger than scMaxPanelBytes, or that is not well-formed XML,
-// gives an invalid tree. Message thread only; allocates.
+// trees for the builder, through the safe XML reader. A panel larger than scMaxPanelBytes,
+// nested deeper than scMaxPanelDepth, or that the reader refuses (not well-formed, invalid
+// UTF-8, a document type) gives an invalid tree. Message thread only; allocates.
 
 #include "Resources/Resources.h"
 
@@ -16,6 +17,7 @@ class PanelReader
 {
 public:
     static constexpr std::size_t scMaxPanelBytes = 4 * 1024 * 1024;
+    static constexpr int scMaxPanelDepth = 64;
 
     // The panel tree of the XML bytes; an invalid tree when they are refused.
     static juce::ValueTree Read(const void* data, std::size_t size);
