@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 namespace Orn::Zinc
@@ -106,15 +109,6 @@ public:
     const juce::String& GetError() const noexcept { return mError; }
 
 private:
-    // An element being read: its children are kept in order and linked in when it ends (one
-    // prepend each, from the last: JUCE's append walks the whole list every time).
-    struct Open
-    {
-        std::unique_ptr<juce::XmlElement> element;
-        std::vector<std::unique_ptr<juce::XmlElement>> children;
-        std::string text;
-    };
-
     static void XMLCALL OnStart(void* user, const XML_Char* name, const XML_Char** attributes)
     {
         static_cast<TreeBuilder*>(user)->Start(name, attributes);
@@ -126,7 +120,7 @@ private:
     {
         auto& self = *static_cast<TreeBuilder*>(user);
         if (!self.mOpen.empty())
-            self.mOpen.back().text.append(text, static_cast<std::size_t>(length));
+            self.mText.append(text, static_cast<std::size_t>(length));
     }
 
     static void XMLCALL OnDoctype(void* user, const XML_Char*, const XML_Char*, const XML_Char*, int)
@@ -161,55 +155,107 @@ private:
             return;
         }
 
-        if (!mOpen.empty())
-            FlushText(mOpen.back());
-
-        auto element = std::make_unique<juce::XmlElement>(juce::String::fromUTF8(name));
+        FlushText();
+        auto element = std::make_unique<juce::XmlElement>(Name(name).toString());
         for (int i = 0; i < count; ++i)
-            element->setAttribute(juce::Identifier(juce::String::fromUTF8(attributes[2 * i])),
-                                  Text(juce::String::fromUTF8(attributes[2 * i + 1])));
-        mOpen.push_back({std::move(element), {}, {}});
+            element->setAttribute(Name(attributes[2 * i]), Text(juce::String::fromUTF8(attributes[2 * i + 1])));
+        mOpen.push_back(std::move(element));
+        mLevelStart.push_back(mPending.size());
     }
 
+    // Children wait in order until their parent ends, then are linked in from the last with one
+    // prepend each (JUCE's append walks the whole list every time).
     void End()
     {
         // After a stop expat may still report the end of an empty element it had started.
         if (mError.isNotEmpty() || mOpen.empty())
             return;
 
-        Open open = std::move(mOpen.back());
+        FlushText();
+        auto element = std::move(mOpen.back());
         mOpen.pop_back();
-        FlushText(open);
+        const auto start = mLevelStart.back();
+        mLevelStart.pop_back();
 
-        for (auto child = open.children.rbegin(); child != open.children.rend(); ++child)
-            open.element->prependChildElement(child->release());
+        for (auto i = mPending.size(); i > start; --i)
+            element->prependChildElement(mPending[i - 1].release());
+        mPending.resize(start);
 
         if (mOpen.empty())
-            mRoot = std::move(open.element);
+            mRoot = std::move(element);
         else
-            mOpen.back().children.push_back(std::move(open.element));
+            mPending.push_back(std::move(element));
+    }
+
+    // Names repeat within and across documents: each is looked up in JUCE's shared identifier
+    // pool (a lock and a search) once, then kept per thread; the cache is emptied when it grows
+    // large, so that documents full of new names cannot keep it growing.
+    static const juce::Identifier& Name(const XML_Char* name)
+    {
+        constexpr std::size_t kMaxCachedNames = 4096;
+        thread_local std::unordered_map<std::string_view, juce::Identifier> names;
+
+        const std::string_view key(name);
+        if (const auto found = names.find(key); found != names.end())
+            return found->second;
+        if (names.size() >= kMaxCachedNames)
+            names.clear();
+        juce::Identifier id(juce::CharPointer_UTF8(name), juce::CharPointer_UTF8(name + key.size()));
+        const std::string_view stored(id.getCharPointer().getAddress(), key.size());
+        return names.emplace(stored, std::move(id)).first->second;
     }
 
     juce::String Text(juce::String text) const { return mHasStandIns ? FromStandIns(std::move(text)) : text; }
 
     // Text that is only white space is dropped, as juce::XmlDocument drops it.
-    void FlushText(Open& open) const
+    void FlushText()
     {
-        const bool onlySpace = std::all_of(open.text.begin(), open.text.end(),
+        const bool onlySpace = std::all_of(mText.begin(), mText.end(),
                                            [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
         if (!onlySpace)
-            open.children.emplace_back(juce::XmlElement::createTextElement(
-                Text(juce::String::fromUTF8(open.text.data(), static_cast<int>(open.text.size())))));
-        open.text.clear();
+            mPending.emplace_back(juce::XmlElement::createTextElement(
+                Text(juce::String::fromUTF8(mText.data(), static_cast<int>(mText.size())))));
+        mText.clear();
     }
 
     XML_Parser mParser;
     const XmlReadLimits& mLimits;
     const bool mHasStandIns;
-    std::vector<Open> mOpen;
+    std::vector<std::unique_ptr<juce::XmlElement>> mOpen;    // elements being read, outermost first
+    std::vector<std::size_t> mLevelStart;                    // where each open element's children start
+    std::vector<std::unique_ptr<juce::XmlElement>> mPending; // children of the open elements, in order
+    std::string mText;                                       // text of the innermost open element
     std::unique_ptr<juce::XmlElement> mRoot;
     juce::String mError;
 };
+// One parser per thread, reset for every document: making one costs more than reading a
+// small document. Its hash salt (against crafted name collisions) is drawn once per thread
+// instead of from the system for every document. The encoding is fixed: a declaration naming
+// another one is not followed.
+XML_Parser ThreadParser()
+{
+    struct Holder
+    {
+        XML_Parser parser = XML_ParserCreate("UTF-8");
+        unsigned long salt = std::random_device()() | 1u;
+        ~Holder()
+        {
+            if (parser != nullptr)
+                XML_ParserFree(parser);
+        }
+    };
+    thread_local Holder holder;
+
+    if (holder.parser == nullptr || XML_ParserReset(holder.parser, "UTF-8") == XML_FALSE)
+    {
+        if (holder.parser != nullptr)
+            XML_ParserFree(holder.parser);
+        holder.parser = XML_ParserCreate("UTF-8");
+    }
+    if (holder.parser != nullptr)
+        XML_SetHashSalt(holder.parser, holder.salt);
+    return holder.parser;
+}
 
 // The first invalid byte, for the message.
 std::size_t FirstInvalidUtf8Byte(const char* data, std::size_t size) noexcept
@@ -261,9 +307,7 @@ XmlReadResult ReadXml(const void* data, std::size_t size, const XmlReadLimits& l
         return result;
     }
 
-    // The encoding is fixed: a declaration naming another one is not followed.
-    const std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
-        XML_ParserCreate("UTF-8"), &XML_ParserFree);
+    const auto parser = ThreadParser();
 
     if (parser == nullptr)
     {
@@ -279,17 +323,17 @@ XmlReadResult ReadXml(const void* data, std::size_t size, const XmlReadLimits& l
         return result;
     }
 
-    TreeBuilder builder(parser.get(), limits, hasStandIns);
+    TreeBuilder builder(parser, limits, hasStandIns);
     const char* parsed = hasStandIns ? standIns.data() : bytes;
     const auto parsedSize = hasStandIns ? standIns.size() : size;
 
-    if (XML_Parse(parser.get(), parsed, static_cast<int>(parsedSize), XML_TRUE) != XML_STATUS_OK)
+    if (XML_Parse(parser, parsed, static_cast<int>(parsedSize), XML_TRUE) != XML_STATUS_OK)
     {
         result.error = builder.GetError();
         if (result.error.isEmpty())
-            result.error = "not well-formed XML (line " + juce::String(XML_GetCurrentLineNumber(parser.get()))
-                           + ", column " + juce::String(XML_GetCurrentColumnNumber(parser.get()))
-                           + "): " + XML_ErrorString(XML_GetErrorCode(parser.get()));
+            result.error = "not well-formed XML (line " + juce::String(XML_GetCurrentLineNumber(parser)) + ", column "
+                           + juce::String(XML_GetCurrentColumnNumber(parser))
+                           + "): " + XML_ErrorString(XML_GetErrorCode(parser));
         return result;
     }
 

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -113,6 +115,18 @@ bool IsStrictUtf8(const char* data, std::size_t size) noexcept
 
     while (p < end)
     {
+        // Plain ASCII eight bytes at a time.
+        while (end - p >= 8)
+        {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof(word));
+            if ((word & 0x8080808080808080ull) != 0)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+
         const unsigned char c = *p;
         if (c < 0x80u)
         {
