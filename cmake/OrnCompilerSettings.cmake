@@ -10,7 +10,14 @@ if(ORN_ASAN_UBSAN AND ORN_TSAN)
     message(FATAL_ERROR "ORN_ASAN_UBSAN and ORN_TSAN cannot be combined")
 endif()
 
-if(ORN_ASAN_UBSAN)
+if(ORN_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "ORN_FUZZ needs clang (tools/fuzz sets it up)")
+    endif()
+    # Everything instrumented for coverage; only the fuzz executables link libFuzzer's main.
+    set(ORN_SANITIZER_FLAGS -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined
+                            -fno-omit-frame-pointer -g)
+elseif(ORN_ASAN_UBSAN)
     set(ORN_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
                             -fno-omit-frame-pointer)
 elseif(ORN_TSAN)

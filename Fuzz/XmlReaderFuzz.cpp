@@ -1,0 +1,36 @@
+// Presets and other XML: what the safe reader accepts, as a tree, writes back as XML that reads
+// again to the same tree (the preset round trip).
+#include "FuzzSupport.h"
+#include "Resources/SafeXmlReader.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Orn::Zinc::XmlReadLimits limits;
+    limits.maxBytes = 1 << 20;
+    limits.maxDepth = 32;
+
+    const auto read = Orn::Zinc::ReadXml(data, size, limits);
+    ORN_FUZZ_CHECK((read.element == nullptr) != read.error.isEmpty());
+    if (read.element == nullptr)
+        return 0;
+
+    const auto tree = juce::ValueTree::fromXml(*read.element);
+    ORN_FUZZ_CHECK(tree.isValid());
+    const auto xml = tree.createXml();
+    ORN_FUZZ_CHECK(xml != nullptr);
+    const auto text = xml->toString();
+
+    // Written text grows by escapes; allow for them.
+    limits.maxBytes = std::max<size_t>(limits.maxBytes, text.getNumBytesAsUTF8() + 1);
+    const auto again = Orn::Zinc::ReadXml(text.toRawUTF8(), text.getNumBytesAsUTF8(), limits);
+    ORN_FUZZ_CHECK(again.element != nullptr);
+    ORN_FUZZ_CHECK(juce::ValueTree::fromXml(*again.element).isEquivalentTo(tree));
+    return 0;
+}
