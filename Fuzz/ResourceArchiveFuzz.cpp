@@ -1,5 +1,5 @@
-// Resource archives: every entry the table lists reads back exactly as long as the table says,
-// from inside the archive.
+// Resource archives: every entry the table lists reads back what the archive holds of it: the
+// stream's length is the entry's size or what is left of the file, never more.
 #include "FuzzSupport.h"
 #include "Resources/Pak.h"
 
@@ -24,10 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (info.offset < 0)
             continue;
         ORN_FUZZ_CHECK(entry != nullptr);
-        ORN_FUZZ_CHECK(info.offset + info.size <= static_cast<std::int64_t>(size));
+        const auto held = std::min<std::int64_t>(info.size, static_cast<std::int64_t>(size) - info.offset);
+        ORN_FUZZ_CHECK(entry->getTotalLength() == held);
         juce::MemoryBlock bytes;
         entry->readIntoMemoryBlock(bytes);
-        ORN_FUZZ_CHECK(static_cast<std::int64_t>(bytes.getSize()) == info.size);
+        ORN_FUZZ_CHECK(static_cast<std::int64_t>(bytes.getSize()) == held);
         ORN_FUZZ_CHECK(bytes.isEmpty() || std::memcmp(bytes.getData(), data + info.offset, bytes.getSize()) == 0);
     }
     return 0;

@@ -1,5 +1,6 @@
 // Host session blobs: what the bounded reader accepts writes back in bytes that read again to
-// the same tree.
+// a tree that writes the same bytes. (Trees are compared by their bytes: JUCE's own equality
+// calls memcmp on null for empty binary values.)
 #include "Common/State/ReadSessionTree.h"
 #include "FuzzSupport.h"
 
@@ -20,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tree.writeToStream(out);
     const auto again = ReadSessionTree(out.getData(), out.getDataSize());
     ORN_FUZZ_CHECK(again.isValid());
-    ORN_FUZZ_CHECK(again.isEquivalentTo(tree));
+    juce::MemoryOutputStream rewritten;
+    again.writeToStream(rewritten);
+    ORN_FUZZ_CHECK(rewritten.getMemoryBlock() == out.getMemoryBlock());
     return 0;
 }

@@ -1,5 +1,5 @@
 // Presets and other XML: what the safe reader accepts, as a tree, writes back as XML that reads
-// again to the same tree (the preset round trip).
+// again to a tree of the same text (the preset round trip).
 #include "FuzzSupport.h"
 #include "Resources/SafeXmlReader.h"
 
@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     limits.maxBytes = std::max<size_t>(limits.maxBytes, text.getNumBytesAsUTF8() + 1);
     const auto again = Orn::Zinc::ReadXml(text.toRawUTF8(), text.getNumBytesAsUTF8(), limits);
     ORN_FUZZ_CHECK(again.element != nullptr);
-    ORN_FUZZ_CHECK(juce::ValueTree::fromXml(*again.element).isEquivalentTo(tree));
+    // Compared as text: JUCE's own equality calls memcmp on null for empty binary values.
+    ORN_FUZZ_CHECK(juce::ValueTree::fromXml(*again.element).toXmlString() == tree.toXmlString());
     return 0;
 }

@@ -51,9 +51,13 @@ juce::uint32 ReadLittleEndian32(const char* bytes) noexcept
 constexpr juce::uint32 kDefinedSpeakerBits = 0x3ffffu;
 constexpr int kWaveFormatExtensible = 0xfffe;
 
-// A "fmt " chunk of WAVE_FORMAT_EXTENSIBLE may only name defined speaker positions.
+// A "fmt " chunk may declare no more channels than a buffer here holds (JUCE names every
+// channel beyond its mask by an enumerator, and runs out of them), and one of
+// WAVE_FORMAT_EXTENSIBLE may only name defined speaker positions.
 bool IsKnownFormat(const char* fmt, juce::int64 length) noexcept
 {
+    if (length >= 4 && juce::ByteOrder::littleEndianShort(fmt + 2) > AudioFileUtils::kMaxChannels)
+        return false;
     if (length < 2 || juce::ByteOrder::littleEndianShort(fmt) != kWaveFormatExtensible)
         return true;
     return length >= 24 && (ReadLittleEndian32(fmt + 20) & ~kDefinedSpeakerBits) == 0;

@@ -4,6 +4,7 @@
 
 #include "Utils/StrictParsing.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -14,13 +15,23 @@ namespace
 {
 constexpr int kNumFields = 6;
 
+// The shortest text that reads back as exactly this float ("0", "1", "-3.27", "2222222");
+// juce::String (float) keeps six significant digits only.
+juce::String ScalarText(float value)
+{
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof(text), value);
+    return juce::String(text, static_cast<size_t>(result.ptr - text));
+}
+
 // A scalar: one whole decimal number that is a finite float; anything else is refused (false).
 bool ParseScalar(const juce::String& field, float& result)
 {
+    // Below the largest float plus half its last step everything rounds to a finite float.
+    static const double limit = static_cast<double>(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
     double value = 0.0;
 
-    if (!Orn::Zinc::ParseDecimal(field.toStdString(), value)
-        || std::abs(value) > static_cast<double>(std::numeric_limits<float>::max()))
+    if (!Orn::Zinc::ParseDecimal(field.toStdString(), value) || !(std::abs(value) < limit))
         return false;
 
     result = static_cast<float>(value);
@@ -83,9 +94,9 @@ VMResponse::VMResponse(const ResponseData& data) : referenceLevel(data.reference
 juce::String VMResponse::ToText() const
 {
     juce::String text;
-    text << juce::String(referenceLevel) << "," << static_cast<int>(frequencies.size()) << ","
+    text << ScalarText(referenceLevel) << "," << static_cast<int>(frequencies.size()) << ","
          << FloatListText::ToBase64(frequencies) << "," << static_cast<int>(gains.size()) << ","
-         << FloatListText::ToBase64(gains) << "," << juce::String(irWidth) << ",";
+         << FloatListText::ToBase64(gains) << "," << ScalarText(irWidth) << ",";
     return text;
 }
 

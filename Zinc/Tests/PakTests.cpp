@@ -481,8 +481,11 @@ TEST_P(PakMalformed, ReadsOnlyWhatTheFileHolds)
             continue;
         }
         ASSERT_NE(stream, nullptr) << path;
+        // Readers size their work by the stream's length: it is what the file holds.
+        const auto declared = stream->getTotalLength();
         const auto bytes = ReadStream(*stream, fileLength + 1);
         const auto got = static_cast<std::int64_t>(bytes.size());
+        EXPECT_EQ(declared, got) << path;
         EXPECT_LE(got, info.size) << path;
         EXPECT_LE(info.offset + got, fileLength) << path;
         EXPECT_EQ(bytes, c.archive.substr(static_cast<size_t>(info.offset), bytes.size())) << path;

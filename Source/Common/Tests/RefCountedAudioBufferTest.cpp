@@ -522,6 +522,10 @@ INSTANTIATE_TEST_SUITE_P(
                     [] {
                         return StreamOf(MakeRiff({{"fmt ", FormatChunk(2, true, 0x40003u)}, {"data", Bytes({}, 16)}}));
                     }},
+        HostileCase{"ExtensibleWithThousandsOfChannels",
+                    [] {
+                        return StreamOf(MakeRiff({{"fmt ", FormatChunk(21062, true, 0x3u)}, {"data", Bytes({}, 16)}}));
+                    }},
         HostileCase{"LabelLongerThanItsList",
                     [] {
                         return StreamOf(MakeRiff({{"fmt ", FormatChunk(1, false, 0)},

@@ -106,6 +106,21 @@ TEST(VMResponse, LargestCountIsAccepted)
     EXPECT_EQ(r->gains.size(), 65536u);
 }
 
+// Scalars are written as the shortest text that reads back to the same float.
+TEST(VMResponse, ScalarsRoundTripExactly)
+{
+    VMResponse response;
+    for (const float value : {2222222.0f, -3.27f, 0.1f, 1.0e-5f, 16777215.0f, 3.4028235e38f, -0.0f})
+    {
+        response.referenceLevel = value;
+        response.irWidth = -value;
+        const auto read = VMResponse::FromText(response.ToText());
+        EXPECT_EQ(read->referenceLevel, value) << response.ToText();
+        EXPECT_EQ(read->irWidth, -value) << response.ToText();
+    }
+    EXPECT_EQ(VMResponse().ToText(), "0,0,,0,,1,");
+}
+
 // Scalars must be whole decimal numbers: text, trailing characters and exponents beyond the
 // double range give the empty response.
 TEST(VMResponse, ScalarsThatAreNoNumberGiveTheEmptyResponse)

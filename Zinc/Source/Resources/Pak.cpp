@@ -128,7 +128,11 @@ juce::InputStream* Pak::GetFileFromStream(const juce::FileInputStream* stream, c
     if (!entryStream->openedOk())
         return nullptr;
 
-    return new juce::SubregionStream(entryStream.release(), found->second.offset, found->second.size, true);
+    // An entry that reaches past the end of the file (a truncated archive) gives a stream of
+    // what is there: readers size their work by the stream's length, which must not be a lie.
+    const auto available = std::max<std::int64_t>(0, entryStream->getTotalLength() - found->second.offset);
+    const auto length = std::min(found->second.size, available);
+    return new juce::SubregionStream(entryStream.release(), found->second.offset, length, true);
 }
 
 bool Pak::ParseFileTableV2(juce::FileInputStream& stream, FileTable& table)

@@ -72,7 +72,7 @@ public:
     static bool ParseFileTableV3(juce::FileInputStream& stream, FileTable& table);
 
     // The lookup behind GetFile: a stream over path's entry in the archive that stream reads,
-    // through a file handle of its own.
+    // through a file handle of its own; its length is what the file holds of the entry.
     static juce::InputStream* GetFileFromStream(const juce::FileInputStream* stream, const FileTable& table,
                                                 juce::StringRef path);
 
