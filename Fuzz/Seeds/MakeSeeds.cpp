@@ -197,6 +197,12 @@ void PreferencesSeeds()
             "HelpFile = /usr/share/doc/vor4/manual.pdf\r\nOther=1\n");
 }
 
+void MicCalibrationSeeds()
+{
+    PutText("mic_calibration", "seed-calibration.txt",
+            "\"Sens Factor =-.7dB, SERNO: 0000000\"\r\n20.00\t-1.23\t12.5\r\n1000,0.0,0\r\n20000 -2.5\r\n");
+}
+
 void SettingsSeeds()
 {
     const auto file = Orn::Fuzz::ScratchFolder().getChildFile("seed.settings");
@@ -229,6 +235,7 @@ int main(int argc, char** argv)
     WavSeeds();
     PreferencesSeeds();
     SettingsSeeds();
+    MicCalibrationSeeds();
 
     Orn::Fuzz::ScratchFolder().deleteRecursively();
     std::printf("seeds written to %s\n", gRoot.getFullPathName().toRawUTF8());
