@@ -8,6 +8,7 @@
 #include "VexaLogger.h"
 
 #include "AllocationCounter.h"
+#include "DebugLogCapture.h"
 #include "TemporaryUserFolders.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,6 @@ namespace
 using namespace Orn::Products::VOR4::Common;
 using Engine::AnalysisData;
 using BufferPtr = RefCountedAudioBuffer::Ptr;
-namespace Log = Orn::VexaLogger;
 
 const juce::Identifier kSpectrum("Spectrum");
 
@@ -282,18 +282,13 @@ protected:
         ASSERT_TRUE(mTemp.createDirectory().wasOk());
         mTempDir.emplace("TMPDIR", mTemp.getFullPathName().toStdString());
 
-        mSavedLogEnabled = Log::gsOrn_EnableDebugLogFile;
-        mSavedLogFile = Log::gsOrn_DebugLogFile;
-        mLog = Orn::Test::TemporaryUserFolders::GetHome().getChildFile("log-" + juce::Uuid().toString() + ".txt");
-        Log::gsOrn_DebugLogFile = mLog;
-        Log::gsOrn_EnableDebugLogFile = true;
+        mLog.emplace(
+            Orn::Test::TemporaryUserFolders::GetHome().getChildFile("log-" + juce::Uuid().toString() + ".txt"));
     }
 
     void TearDown() override
     {
-        Log::gsOrn_EnableDebugLogFile = mSavedLogEnabled;
-        Log::gsOrn_DebugLogFile = mSavedLogFile;
-        mLog.deleteFile();
+        mLog.reset();
         mTempDir.reset();
         mTemp.deleteRecursively();
         EmptyFolders(false);
@@ -304,8 +299,8 @@ protected:
     static juce::File InCurrent(const juce::String& name) { return Current().getChildFile(name + ".vor4a"); }
     static juce::File InLegacy(const juce::String& name) { return Legacy().getChildFile(name + ".vor4a"); }
 
-    juce::String LogText() const { return mLog.loadFileAsString(); }
-    void ClearLog() const { mLog.deleteFile(); }
+    juce::String LogText() const { return mLog->Text(); }
+    void ClearLog() { mLog->Take(); }
 
     // Nothing left of a save's working folder or temporary archive.
     void ExpectNoStrayFiles(const std::vector<juce::String>& expectedInCurrent) const
@@ -328,9 +323,7 @@ private:
     }
 
     std::optional<Orn::Test::ScopedEnvironment> mTempDir;
-    juce::File mLog;
-    bool mSavedLogEnabled = false;
-    juce::File mSavedLogFile;
+    std::optional<Orn::Test::DebugLogCapture> mLog;
 };
 
 //==============================================================================

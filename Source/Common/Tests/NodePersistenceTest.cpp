@@ -3,11 +3,13 @@
 #include "Common/State/NodeTypeDB.h"
 #include "Common/State/ReadSessionTree.h"
 #include "Common/VMResponse.h"
+#include "DebugLogCapture.h"
 #include "VexaLogger.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,36 +102,20 @@ protected:
     void SetUp() override
     {
         NodeTypeDB::RegisterType<RootType>();
-        mSavedEnabled = Orn::VexaLogger::gsOrn_EnableDebugLogFile;
-        mSavedFile = Orn::VexaLogger::gsOrn_DebugLogFile;
         mFolder = juce::File::getSpecialLocation(juce::File::tempDirectory)
                       .getChildFile("NodePersistence-" + juce::Uuid().toString());
         ASSERT_TRUE(mFolder.createDirectory());
-        Orn::VexaLogger::gsOrn_DebugLogFile = mFolder.getChildFile("debug.log");
-        Orn::VexaLogger::gsOrn_EnableDebugLogFile = true;
+        mLog.emplace(mFolder.getChildFile("debug.log"));
     }
 
     void TearDown() override
     {
-        Orn::VexaLogger::gsOrn_EnableDebugLogFile = mSavedEnabled;
-        Orn::VexaLogger::gsOrn_DebugLogFile = mSavedFile;
+        mLog.reset();
         mFolder.deleteRecursively();
     }
 
     // The log lines written so far, without their time stamps; the log starts afresh.
-    juce::StringArray TakeLogLines()
-    {
-        const auto file = Orn::VexaLogger::gsOrn_DebugLogFile;
-        juce::StringArray lines;
-        lines.addLines(file.loadFileAsString());
-        lines.removeEmptyStrings();
-        file.deleteFile();
-
-        for (auto& line : lines)
-            line = line.fromFirstOccurrenceOf("] ", false, false);
-
-        return lines;
-    }
+    juce::StringArray TakeLogLines() { return mLog->Take(); }
 
     // A root whose every property differs from its default, with four points.
     static Node MakeEditedRoot()
@@ -169,8 +155,7 @@ protected:
     juce::File mFolder;
 
 private:
-    bool mSavedEnabled = false;
-    juce::File mSavedFile;
+    std::optional<Orn::Test::DebugLogCapture> mLog;
 };
 
 //==============================================================================

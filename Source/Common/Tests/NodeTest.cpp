@@ -1,6 +1,7 @@
 #include "Common/State/Node.h"
 #include "Common/RefCountedAudioBuffer.h"
 #include "Common/State/NodeTypeDB.h"
+#include "DebugLogCapture.h"
 #include "VexaLogger.h"
 
 #include <gtest/gtest.h>
@@ -229,34 +230,22 @@ protected:
     void SetUp() override
     {
         NodeFixture::SetUp();
-        mSavedEnabled = Orn::VexaLogger::gsOrn_EnableDebugLogFile;
-        mSavedFile = Orn::VexaLogger::gsOrn_DebugLogFile;
-        mFile = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                    .getChildFile("NodeTest-" + juce::Uuid().toString() + ".log");
-        Orn::VexaLogger::gsOrn_DebugLogFile = mFile;
-        Orn::VexaLogger::gsOrn_EnableDebugLogFile = true;
+        mLog.emplace(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                         .getChildFile("NodeTest-" + juce::Uuid().toString() + ".log"));
     }
 
-    void TearDown() override
-    {
-        Orn::VexaLogger::gsOrn_EnableDebugLogFile = mSavedEnabled;
-        Orn::VexaLogger::gsOrn_DebugLogFile = mSavedFile;
-        mFile.deleteFile();
-    }
+    void TearDown() override { mLog.reset(); }
 
+    // The lines written so far, time stamps included.
     juce::StringArray Lines() const
     {
         juce::StringArray lines;
-        lines.addLines(mFile.loadFileAsString());
+        lines.addLines(mLog->Text());
         lines.removeEmptyStrings();
         return lines;
     }
 
-    juce::File mFile;
-
-private:
-    bool mSavedEnabled = false;
-    juce::File mSavedFile;
+    std::optional<Orn::Test::DebugLogCapture> mLog;
 };
 
 TEST_F(NodeErrorLog, UndeclaredPropertiesAndUnregisteredTypesAreLoggedAsStateErrors)
