@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (const auto& [name, info] : pak->GetFileTable())
     {
-        const std::unique_ptr<juce::InputStream> entry(pak->GetFile(juce::String::fromUTF8(name.c_str())));
+        // Looked up by the raw bytes: names need not be valid UTF-8.
+        const std::unique_ptr<juce::InputStream> entry(pak->GetFile(juce::StringRef(name.c_str())));
         if (info.offset < 0)
             continue;
         ORN_FUZZ_CHECK(entry != nullptr);

@@ -23,6 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const auto tree = juce::ValueTree::fromXml(*read.element);
     ORN_FUZZ_CHECK(tree.isValid());
+
+    // JUCE's writer appends each child by walking its siblings: documents with more elements
+    // than any preset has are not written back.
+    const auto countElements = [](const juce::ValueTree& t, const auto& self) -> int {
+        int count = 1;
+        for (const auto& child : t)
+            count += self(child, self);
+        return count;
+    };
+    if (countElements(tree, countElements) > 10000)
+        return 0;
     const auto xml = tree.createXml();
     ORN_FUZZ_CHECK(xml != nullptr);
     const auto text = xml->toString();

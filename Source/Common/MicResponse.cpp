@@ -5,6 +5,7 @@
 #include "Utils/StrictParsing.h"
 
 #include <limits>
+#include <string>
 
 namespace Orn::Products::VOR4::Common
 {
@@ -28,11 +29,42 @@ float ReadValue(const juce::String& piece)
     return static_cast<float>(value);
 }
 
-// Appends the values of one line of a calibration file.
-void ReadLine(const juce::String& line, MicResponse& response)
+constexpr const char* kDataCharacters = "+-.0123456789, \t";
+// Longer lines are no data lines; what is beyond is not kept.
+constexpr std::size_t kMaxDataLineBytes = 4096;
+
+// The bytes of the next line (ended by LF, CR LF, CR or a zero byte, as
+// juce::InputStream::readNextLine ends it), at most kMaxDataLineBytes + 1 of them kept.
+std::string ReadLineBytes(juce::InputStream& stream)
 {
-    if (!line.containsOnly("+-.0123456789, \t"))
+    std::string line;
+    for (;;)
+    {
+        const auto c = stream.readByte();
+        if (c == 0 || c == '\n')
+            break;
+        if (c == '\r')
+        {
+            const auto position = stream.getPosition();
+            if (stream.readByte() != '\n')
+                stream.setPosition(position);
+            break;
+        }
+        if (line.size() <= kMaxDataLineBytes)
+            line.push_back(c);
+    }
+    return line;
+}
+
+// Appends the values of one line of a calibration file. Lines are checked as bytes before any
+// becomes a juce::String: a file in another encoding (Latin-1 "°" or "±") must not reach JUCE's
+// UTF-8 decoder, which mis-sizes invalid sequences.
+void ReadLine(const std::string& bytes, MicResponse& response)
+{
+    if (bytes.size() > kMaxDataLineBytes || bytes.find_first_not_of(kDataCharacters) != std::string::npos)
         return;
+
+    const juce::String line(bytes.data(), bytes.size());
 
     juce::StringArray pieces;
     pieces.addTokens(line, ", \t", {});
@@ -67,7 +99,7 @@ MicResponse::Ptr MicResponse::CreateFromStream(juce::InputStream& stream)
     Ptr response(new MicResponse());
 
     while (!stream.isExhausted())
-        ReadLine(stream.readNextLine(), *response);
+        ReadLine(ReadLineBytes(stream), *response);
 
     return response;
 }

@@ -26,7 +26,8 @@ public:
     ~MicResponse() override = default;
 
     // Reads a calibration text, line by line to its end (LF or CR LF). A data line holds only
-    // "+-.0123456789, \t"; any other line (headers, units, "=", exponents) is skipped. Leading
+    // "+-.0123456789, \t" (and at most 4096 bytes); any other line (headers, units, "=",
+    // exponents, text in another encoding) is skipped. Leading
     // and trailing spaces, tabs and commas are dropped, the rest is split at runs of them:
     // three pieces give frequency, gain and phase, two give frequency and gain, any other
     // number is ignored. Pieces are read as juce::String::getFloatValue reads them (their leading

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -84,6 +85,21 @@ TEST(MicResponse, LineRules)
     const auto none = MicResponse::CreateFromStream(nullptr);
     ASSERT_NE(none, nullptr);
     EXPECT_TRUE(none->mFrequencies.empty());
+}
+
+// Found by fuzzing: a byte of another encoding ("\xac") turned into a string JUCE mis-sized, and
+// splitting it copied a negative length. Such lines, and lines longer than any data line, are
+// skipped before they become strings.
+TEST(MicResponse, LinesInOtherEncodingsAndOverlongLinesAreSkipped)
+{
+    const char head[] = "\"Sens\x1b\x00\n20\xb0 1\n40\xac 000 \n100 2\r200 3\n";
+    std::string bytes(head, sizeof(head) - 1);
+    bytes += std::string(5000, '1') + " 1\n300 4";
+    juce::MemoryInputStream stream(bytes.data(), bytes.size(), false);
+
+    const auto response = MicResponse::CreateFromStream(stream);
+    EXPECT_EQ(response->mFrequencies, (std::vector<float>{100.0f, 200.0f, 300.0f}));
+    EXPECT_EQ(response->mGains, (std::vector<float>{2.0f, 3.0f, 4.0f}));
 }
 
 TEST(MicResponse, TextFormRoundTripsBitForBit)
