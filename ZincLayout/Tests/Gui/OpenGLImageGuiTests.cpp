@@ -1,6 +1,8 @@
 // OpenGL-backed images on a real context (virtual display, software OpenGL): the converter
 // queues no image that is already OpenGL-backed, and the image component draws such an image
-// flipped vertically while a plain juce::ImageComponent does not.
+// flipped vertically while a plain juce::ImageComponent and a software image are drawn as they
+// are. The drawing is recorded, not rendered: reading an OpenGL image back or drawing into one
+// makes Mesa compile code whose allocations the leak checker cannot attribute.
 #include "ZincLayout/OpenGLImageConverter.h"
 #include "ZincLayout/Wrappers/Juce/OpenGLAwareImageComponent.h"
 
@@ -11,7 +13,6 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 
 namespace
 {
@@ -36,6 +37,47 @@ struct OnceRenderer : juce::OpenGLRenderer
     std::function<void()> work;
     std::atomic<bool> done{false};
 };
+
+// A software context that records the full transform of every image it is asked to draw
+// instead of drawing it.
+class RecordingContext : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    explicit RecordingContext(const juce::Image& target) : juce::LowLevelGraphicsSoftwareRenderer(target) {}
+
+    void drawImage(const juce::Image&, const juce::AffineTransform& transform) override
+    {
+        ++images;
+        last = stack->transform.getTransformWith(transform);
+    }
+
+    int images = 0;
+    juce::AffineTransform last;
+};
+
+// Where the component puts the image's top-left and bottom-left corners when it paints.
+struct Corners
+{
+    int images = 0;
+    juce::Point<float> topLeft, bottomLeft;
+};
+
+Corners Record(juce::ImageComponent& component, const juce::Image& image)
+{
+    component.setBounds(0, 0, 16, 16);
+    component.setImage(image, juce::RectanglePlacement::stretchToFit);
+    juce::Image target(juce::Image::ARGB, 16, 16, true, juce::SoftwareImageType());
+    RecordingContext context(target);
+    {
+        juce::Graphics g(context);
+        component.paintEntireComponent(g, false);
+    }
+    Corners corners;
+    corners.images = context.images;
+    corners.topLeft = juce::Point<float>(0.0f, 0.0f).transformedBy(context.last);
+    corners.bottomLeft = juce::Point<float>(0.0f, static_cast<float>(image.getHeight())).transformedBy(context.last);
+    return corners;
+}
 
 class GLWindow : public ::testing::Test
 {
@@ -63,70 +105,41 @@ protected:
     juce::OpenGLContext context;
 };
 
-// Top half red, bottom half blue.
-void PaintHalves(juce::Graphics& g, int size)
-{
-    g.fillAll(juce::Colours::blue);
-    g.setColour(juce::Colours::red);
-    g.fillRect(0, 0, size, size / 2);
-}
-
 TEST_F(GLWindow, OpenGLImagesAreNotQueuedAndAreDrawnFlipped)
 {
-    constexpr int kSize = 16;
     OpenGLImageConverter converter;
     long long glRequest = -1;
-    juce::Colour flippedTop, flippedBottom, plainTop, plainBottom, softwareTop;
+    bool isOpenGL = false;
+    Corners aware, plain, software;
 
     const bool ran = RunOnRenderThread([&] {
-        juce::Image glImage(juce::OpenGLImageType().create(juce::Image::ARGB, kSize, kSize, true));
-        {
-            juce::Graphics g(glImage);
-            PaintHalves(g, kSize);
-        }
+        const juce::Image glImage(juce::OpenGLImageType().create(juce::Image::ARGB, 16, 8, true));
+        isOpenGL =
+            glImage.isValid() && dynamic_cast<juce::OpenGLImageType*>(glImage.getPixelData()->createType().get());
         glRequest = converter.Convert(glImage);
 
-        // Both components drawn into software images; reading the OpenGL image needs the context.
-        const auto draw = [&](juce::ImageComponent& component) {
-            component.setBounds(0, 0, kSize, kSize);
-            component.setImage(glImage, juce::RectanglePlacement::stretchToFit);
-            juce::Image out(juce::Image::ARGB, kSize, kSize, true, juce::SoftwareImageType());
-            juce::Graphics g(out);
-            component.paintEntireComponent(g, false);
-            return out;
-        };
-        OpenGLAwareImageComponent aware;
-        juce::ImageComponent plain;
-        const auto awareOut = draw(aware);
-        const auto plainOut = draw(plain);
-        flippedTop = awareOut.getPixelAt(kSize / 2, 2);
-        flippedBottom = awareOut.getPixelAt(kSize / 2, kSize - 3);
-        plainTop = plainOut.getPixelAt(kSize / 2, 2);
-        plainBottom = plainOut.getPixelAt(kSize / 2, kSize - 3);
-
-        // A software image is drawn as it is.
-        juce::Image software(juce::Image::ARGB, kSize, kSize, true, juce::SoftwareImageType());
-        {
-            juce::Graphics g(software);
-            PaintHalves(g, kSize);
-        }
-        aware.setImage(software, juce::RectanglePlacement::stretchToFit);
-        juce::Image out(juce::Image::ARGB, kSize, kSize, true, juce::SoftwareImageType());
-        juce::Graphics g(out);
-        aware.paintEntireComponent(g, false);
-        softwareTop = out.getPixelAt(kSize / 2, 2);
+        OpenGLAwareImageComponent awareComponent;
+        juce::ImageComponent plainComponent;
+        aware = Record(awareComponent, glImage);
+        plain = Record(plainComponent, glImage);
+        software = Record(awareComponent, juce::Image(juce::Image::ARGB, 16, 8, true, juce::SoftwareImageType()));
     });
     ASSERT_TRUE(ran) << "no OpenGL frame was rendered";
+    ASSERT_TRUE(isOpenGL);
 
     EXPECT_EQ(glRequest, 0);
     OpenGLImageConverter::Request request;
     EXPECT_FALSE(converter.TakeRequest(request));
 
-    // Whatever way up JUCE reads the OpenGL image back, the aware component shows it the other
-    // way up than the plain one.
-    EXPECT_NE(plainTop, plainBottom);
-    EXPECT_EQ(flippedTop, plainBottom);
-    EXPECT_EQ(flippedBottom, plainTop);
-    EXPECT_EQ(softwareTop, juce::Colours::red);
+    // Stretched over 16 x 16: the image's top edge at the top, or at the bottom when flipped.
+    ASSERT_EQ(plain.images, 1);
+    EXPECT_EQ(plain.topLeft, juce::Point<float>(0.0f, 0.0f));
+    EXPECT_EQ(plain.bottomLeft, juce::Point<float>(0.0f, 16.0f));
+    ASSERT_EQ(aware.images, 1);
+    EXPECT_EQ(aware.topLeft, juce::Point<float>(0.0f, 16.0f));
+    EXPECT_EQ(aware.bottomLeft, juce::Point<float>(0.0f, 0.0f));
+    ASSERT_EQ(software.images, 1);
+    EXPECT_EQ(software.topLeft, juce::Point<float>(0.0f, 0.0f));
+    EXPECT_EQ(software.bottomLeft, juce::Point<float>(0.0f, 16.0f));
 }
 } // namespace

@@ -2,12 +2,6 @@
 
 namespace Orn::ZincLayout::Wrappers::Juce
 {
-void LauncherHyperlinkButton::SetLink(const juce::String& link)
-{
-    mLink = link;
-    setURL(juce::URL(link));
-}
-
 void LauncherHyperlinkButton::SetLinkFont(const juce::Font& font, bool resizeToMatchHeight,
                                           juce::Justification justification)
 {
