@@ -466,6 +466,46 @@ TEST(PanelReader, RefusesWhatIsNotAPanel)
     EXPECT_EQ(PanelReader::Read(juce::String("<Panel><?b?>c<Label/></Panel>")).getNumChildren(), 1);
 }
 
+TEST(PanelReader, TellsWhyAPanelWasRefused)
+{
+    const struct
+    {
+        juce::String xml;
+        const char* reason;
+    } cases[] = {
+        {"", "empty"},
+        {"<Panel><Label></Panel>", "not well-formed XML (line 1"},
+        {"<!DOCTYPE Panel><Panel/>", "document type declarations are not accepted"},
+        {juce::String::repeatedString("<Panel>", PanelReader::scMaxPanelDepth + 1)
+             + juce::String::repeatedString("</Panel>", PanelReader::scMaxPanelDepth + 1),
+         "nested deeper than 64 elements"},
+        {"<Panel Filler=\"" + juce::String::repeatedString("x", static_cast<int>(PanelReader::scMaxPanelBytes))
+             + "\"/>",
+         "larger than 4194304 bytes"},
+    };
+    for (const auto& c : cases)
+    {
+        juce::String error;
+        EXPECT_FALSE(PanelReader::Read(c.xml, &error).isValid()) << c.reason;
+        EXPECT_TRUE(error.startsWith(c.reason)) << error;
+    }
+
+    juce::String error = "left over";
+    EXPECT_TRUE(PanelReader::Read(juce::String(kThreeElements), &error).isValid());
+    EXPECT_TRUE(error.isEmpty()) << error;
+
+    const char overlong[] = "<Panel X=\"\xc1\x81\"/>";
+    EXPECT_FALSE(PanelReader::Read(overlong, sizeof(overlong) - 1, &error).isValid());
+    EXPECT_EQ(error, "invalid UTF-8 at byte 10");
+
+    TestResources resources;
+    resources.AddText("Panels/Broken.xml", "<Panel>");
+    EXPECT_FALSE(PanelReader::ReadFromResources(*resources.GetResources(), "Panels/Missing.xml", &error).isValid());
+    EXPECT_EQ(error, "no resource Panels/Missing.xml");
+    EXPECT_FALSE(PanelReader::ReadFromResources(*resources.GetResources(), "Panels/Broken.xml", &error).isValid());
+    EXPECT_TRUE(error.startsWith("not well-formed XML")) << error;
+}
+
 TEST(PanelReader, ReadsPanelsFromTheResources)
 {
     TestResources resources;

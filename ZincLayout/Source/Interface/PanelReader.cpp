@@ -8,37 +8,47 @@ namespace Orn::ZincLayout::Interface
 {
 namespace
 {
-// Every panel's XML is parsed here and nowhere else, by the safe reader.
-std::unique_ptr<juce::XmlElement> ParseXml(const void* data, std::size_t size)
+void Report(juce::String* error, const juce::String& reason)
 {
-    Zinc::XmlReadLimits limits;
-    limits.maxBytes = PanelReader::scMaxPanelBytes;
-    limits.maxDepth = PanelReader::scMaxPanelDepth;
-    return Zinc::ReadXml(data, size, limits).element;
+    if (error != nullptr)
+        *error = reason;
 }
 } // namespace
 
-juce::ValueTree PanelReader::Read(const void* data, std::size_t size)
+juce::ValueTree PanelReader::Read(const void* data, std::size_t size, juce::String* error)
 {
-    const auto xml = ParseXml(data, size);
-    return xml != nullptr ? juce::ValueTree::fromXml(*xml) : juce::ValueTree();
+    Zinc::XmlReadLimits limits;
+    limits.maxBytes = scMaxPanelBytes;
+    limits.maxDepth = scMaxPanelDepth;
+
+    const auto result = Zinc::ReadXml(data, size, limits);
+    if (result.element == nullptr)
+    {
+        Report(error, result.error);
+        return {};
+    }
+    Report(error, {});
+    return juce::ValueTree::fromXml(*result.element);
 }
 
-juce::ValueTree PanelReader::Read(const juce::String& xml)
+juce::ValueTree PanelReader::Read(const juce::String& xml, juce::String* error)
 {
-    return Read(xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+    return Read(xml.toRawUTF8(), xml.getNumBytesAsUTF8(), error);
 }
 
-juce::ValueTree PanelReader::ReadFromResources(const Zinc::Resources& resources, const juce::String& path)
+juce::ValueTree PanelReader::ReadFromResources(const Zinc::Resources& resources, const juce::String& path,
+                                               juce::String* error)
 {
     const std::unique_ptr<juce::InputStream> stream(resources.GetFile(path));
     if (stream == nullptr)
+    {
+        Report(error, "no resource " + path);
         return {};
+    }
 
+    // One byte more than allowed, so that an oversized panel is refused rather than cut.
     juce::MemoryBlock bytes;
     stream->readIntoMemoryBlock(bytes, static_cast<ssize_t>(scMaxPanelBytes) + 1);
-    if (bytes.getSize() > scMaxPanelBytes)
-        return {};
-    return Read(bytes.getData(), bytes.getSize());
+    return Read(bytes.getData(), bytes.getSize(), error);
 }
 } // namespace Orn::ZincLayout::Interface
