@@ -9,15 +9,20 @@
 
 namespace Orn::ZincLayout::Values
 {
-// The leading decimal integer of a text; 0 for an absent attribute.
+// The leading decimal integer of a text, held at the int range's ends when beyond it; 0 for an
+// absent attribute.
 int ToInt(const juce::var& value);
 
 // True when the integer value is not 0 or the trimmed text is "true" or "yes" (any letter
 // case); false for an absent attribute.
 bool ToBool(const juce::var& value);
 
-// The decimal value of a text (font sizes, thresholds); 0 for an absent attribute.
+// The leading decimal number of a text (font sizes, thresholds), trailing text ignored: a text
+// without one gives 0, one beyond the double range ±infinity. 0 for an absent attribute.
 double ToDouble(const juce::var& value);
+
+// ToDouble held within the float range (infinities stay).
+float ToFloat(const juce::var& value);
 
 // Hexadecimal ARGB text as juce::Colour::fromString reads it.
 juce::Colour ToColour(const juce::var& value);

@@ -13,6 +13,19 @@
 #include "ZincLayout/Wrappers/Juce/Slider.h"
 #include "ZincLayout/Wrappers/Juce/TextButton.h"
 #include "ZincLayout/Wrappers/Juce/ToggleButton.h"
+#include "ZincLayout/Wrappers/Zinc/AnalogMeter.h"
+#include "ZincLayout/Wrappers/Zinc/CentredLabel.h"
+#include "ZincLayout/Wrappers/Zinc/DelayGraph.h"
+#include "ZincLayout/Wrappers/Zinc/DragButton.h"
+#include "ZincLayout/Wrappers/Zinc/ImageButton.h"
+#include "ZincLayout/Wrappers/Zinc/LedMeterPeakWrapper.h"
+#include "ZincLayout/Wrappers/Zinc/MeterPeak.h"
+#include "ZincLayout/Wrappers/Zinc/MultipleStatesImageButton.h"
+#include "ZincLayout/Wrappers/Zinc/SlicerButton.h"
+#include "ZincLayout/Wrappers/Zinc/SlicerSlider.h"
+#include "ZincLayout/Wrappers/Zinc/TunerOscilloscope.h"
+#include "ZincLayout/Wrappers/Zinc/TunerSeismograph.h"
+#include "ZincLayout/Wrappers/Zinc/WaveDisplayer.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +45,7 @@ using Orn::ZincLayout::ResourceManager;
 using Orn::ZincLayout::Interface::Builder;
 using Orn::ZincLayout::Interface::Factory;
 namespace Juce = Orn::ZincLayout::Wrappers::Juce;
+namespace Wrapped = Orn::ZincLayout::Wrappers::Zinc;
 namespace Identifiers = Orn::ZincLayout::Identifiers;
 
 // A wrapper of its own for "Label": a plain component marked as the custom one.
@@ -152,7 +166,22 @@ INSTANTIATE_TEST_SUITE_P(
                       BuiltInCase{"Label", Is<Juce::Label, juce::Label>()},
                       BuiltInCase{"Slider", Is<Juce::Slider, Orn::Zinc::ResettableSlider>()},
                       BuiltInCase{"TextButton", Is<Juce::TextButton, juce::TextButton>()},
-                      BuiltInCase{"ToggleButton", Is<Juce::ToggleButton, juce::ToggleButton>()}),
+                      BuiltInCase{"ToggleButton", Is<Juce::ToggleButton, juce::ToggleButton>()},
+                      BuiltInCase{"ZincImageButton", Is<Wrapped::ImageButton, Orn::Zinc::ImageButton>()},
+                      BuiltInCase{"ZincMultipleStatesImageButton",
+                                  Is<Wrapped::MultipleStatesImageButton, Orn::Zinc::MultipleStatesImageButton>()},
+                      BuiltInCase{"ZincDragButton", Is<Wrapped::DragButton, Orn::Zinc::DragButton>()},
+                      BuiltInCase{"ZincCentredLabel", Is<Wrapped::CentredLabel, Orn::Zinc::CentredLabel>()},
+                      BuiltInCase{"ZincAnalogMeter", Is<Wrapped::AnalogMeter, Orn::Zinc::AnalogMeter>()},
+                      BuiltInCase{"ZincLedMeterPeak", Is<Wrapped::LedMeterPeakWrapper, Orn::Zinc::LedMeterPeak>()},
+                      BuiltInCase{"ZincMeterPeak", Is<Wrapped::MeterPeak, Orn::Zinc::MeterPeak>()},
+                      BuiltInCase{"ZincSlicerSlider", Is<Wrapped::SlicerSlider, Orn::Zinc::SlicerSlider>()},
+                      BuiltInCase{"ZincSlicerButton", Is<Wrapped::SlicerButton, Orn::Zinc::SlicerButton>()},
+                      BuiltInCase{"ZincTunerOscilloscope",
+                                  Is<Wrapped::TunerOscilloscope, Orn::Zinc::TunerOscilloscope>()},
+                      BuiltInCase{"ZincTunerSeismograph", Is<Wrapped::TunerSeismograph, Orn::Zinc::TunerSeismograph>()},
+                      BuiltInCase{"ZincDelayGraph", Is<Wrapped::DelayGraph, Orn::Zinc::DelayGraph>()},
+                      BuiltInCase{"ZincWaveDisplayer", Is<Wrapped::WaveDisplayer, Orn::Zinc::WaveDisplayer>()}),
     [](const ::testing::TestParamInfo<BuiltInCase>& info) { return std::string(info.param.type); });
 
 TEST(Factory, NamesOfNoWidgetTypeMakeNothing)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -74,6 +75,34 @@ TEST(Values, TextAndTypedValuesReadAlike)
     EXPECT_DOUBLE_EQ(Values::ToDouble("13.5"), 13.5);
     EXPECT_DOUBLE_EQ(Values::ToDouble(0.3), 0.3);
     EXPECT_DOUBLE_EQ(Values::ToDouble(juce::var()), 0.0);
+    EXPECT_FLOAT_EQ(Values::ToFloat(" 14.5pt"), 14.5f);
+    EXPECT_FLOAT_EQ(Values::ToFloat("half"), 0.0f);
+    EXPECT_FLOAT_EQ(Values::ToFloat(12), 12.0f);
+}
+
+// Texts from outside: numbers far beyond any range are held at its ends (no wrap-around, no
+// undefined conversion).
+TEST(Values, NumbersBeyondTheirRangeAreHeldAtItsEnds)
+{
+    constexpr int maxInt = std::numeric_limits<int>::max();
+    constexpr int minInt = std::numeric_limits<int>::min();
+    EXPECT_EQ(Values::ToInt("2147483647"), maxInt);
+    EXPECT_EQ(Values::ToInt("2147483648"), maxInt);
+    EXPECT_EQ(Values::ToInt("4294967296"), maxInt); // JUCE's own reading wraps this to 0
+    EXPECT_EQ(Values::ToInt("-2147483648"), minInt);
+    EXPECT_EQ(Values::ToInt("-99999999999999999999999"), minInt);
+    EXPECT_EQ(Values::ToInt(1.0e300), maxInt);
+    EXPECT_EQ(Values::ToInt(-1.0e300), minInt);
+    EXPECT_EQ(Values::ToInt(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(Values::ToInt(juce::var(static_cast<juce::int64>(1) << 40)), maxInt);
+    EXPECT_TRUE(Values::ToBool("4294967296"));
+
+    EXPECT_EQ(Values::ToDouble("1e999"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(Values::ToDouble("-1e999"), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(Values::ToDouble("1e-999"), 0.0);
+    EXPECT_EQ(Values::ToFloat("1e300"), std::numeric_limits<float>::max());
+    EXPECT_EQ(Values::ToFloat("-1e300"), std::numeric_limits<float>::lowest());
+    EXPECT_EQ(Values::ToFloat("1e999"), std::numeric_limits<float>::infinity());
 }
 
 TEST(Values, ColoursReadAsJuceWritesThem)

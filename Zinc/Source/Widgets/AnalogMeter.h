@@ -46,6 +46,21 @@ public:
     void setMinPoint(juce::Point<float> point);
     void setMaxPoint(juce::Point<float> point);
 
+    float getIndicatorThickness() const noexcept { return mIndicatorThickness; }
+    bool isMotionBlurEnabled() const noexcept { return mMotionBlur; }
+    float getMotionBlurIntensity() const noexcept { return mMotionBlurIntensity; }
+    float getMotionBlurAlpha() const noexcept { return mMotionBlurAlpha; }
+    bool isShadowEnabled() const noexcept { return mShadowEnabled; }
+    juce::Colour getShadowColour() const noexcept { return mShadowColour; }
+    juce::Point<float> getShadowOffset() const noexcept { return mShadowOffset; }
+    float getShadowThickness() const noexcept { return mShadowThickness; }
+    float getRefreshRate() const noexcept { return mRefreshRate; }
+    juce::Point<float> getHingePoint() const noexcept { return mHingePoint; }
+    juce::Point<float> getMinPoint() const noexcept { return mMinPoint; }
+    juce::Point<float> getMaxPoint() const noexcept { return mMaxPoint; }
+    const juce::Image& getOverlayImage() const noexcept { return mOverlayImage; }
+    juce::Rectangle<int> getOverlayImageBounds() const noexcept { return mOverlayImageBounds; }
+
     // Called with the meter after every resize.
     void setResizedCallback(std::function<void(AnalogMeter&)> callback);
 

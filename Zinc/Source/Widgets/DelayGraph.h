@@ -27,6 +27,13 @@ public:
     // Width of the tap bars in pixels.
     void SetWidthBands(int width);
 
+    juce::Colour GetBackgroundColour() const noexcept { return mBackgroundColour; }
+    juce::Colour GetBandColour() const noexcept { return mBandColour; }
+    juce::Colour GetBandSelectedColour() const noexcept { return mBandSelectedColour; }
+    juce::Colour GetBandDivisorColour() const noexcept { return mBandDivisorColour; }
+    float GetCornerRadius() const noexcept { return mCornerRadius; }
+    int GetWidthBands() const noexcept { return mBandWidth; }
+
     void paint(juce::Graphics& g) override;
 
 private:

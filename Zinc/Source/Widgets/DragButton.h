@@ -41,6 +41,20 @@ public:
     void SetBackgroundOnColour1(juce::Colour colour);
     void SetBackgroundOnColour2(juce::Colour colour);
 
+    float GetSensibility() const noexcept { return mSensibility; }
+    bool IsDrawingBackground() const noexcept { return mDrawBackground; }
+    bool IsDrawingBorder() const noexcept { return mDrawBorder; }
+    bool IsDrawingShadow() const noexcept { return mDrawShadow; }
+    bool IsDrawingLight() const noexcept { return mDrawLight; }
+    const juce::Font& GetFont() const noexcept { return mFont; }
+    float GetCornerRadius() const noexcept { return mCornerRadius; }
+    juce::Colour GetTextOffColour() const noexcept { return mTextOffColour; }
+    juce::Colour GetTextOnColour() const noexcept { return mTextOnColour; }
+    juce::Colour GetBackgroundOffColour1() const noexcept { return mBackgroundOffColour1; }
+    juce::Colour GetBackgroundOffColour2() const noexcept { return mBackgroundOffColour2; }
+    juce::Colour GetBackgroundOnColour1() const noexcept { return mBackgroundOnColour1; }
+    juce::Colour GetBackgroundOnColour2() const noexcept { return mBackgroundOnColour2; }
+
     bool IsDragging() const noexcept { return mIsDragging; }
     bool IsEditable() const noexcept { return mEditable; }
     CentredLabel& GetLabel() noexcept { return mLabel; }

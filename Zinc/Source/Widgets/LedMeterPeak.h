@@ -60,6 +60,14 @@ public:
 
     void SetStereoRangeParameterId(const juce::String& parameterId);
 
+    bool IsVertical() const noexcept { return mVertical; }
+    int GetNumGreenLeds() const noexcept { return mNumGreenLeds; }
+    int GetNumYellowLeds() const noexcept { return mNumYellowLeds; }
+    int GetNumOrangeLeds() const noexcept { return mNumOrangeLeds; }
+    int GetNumRedLeds() const noexcept { return mNumRedLeds; }
+    int GetLedWidth() const noexcept { return mLedWidth; }
+    int GetLedHeight() const noexcept { return mLedHeight; }
+
     float GetValue() const noexcept { return mValue; }
     Mode GetMode() const noexcept { return mMode; }
     const juce::String& GetStereoRangeParameterId() const noexcept { return mStereoRangeParameterId; }

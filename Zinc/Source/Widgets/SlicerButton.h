@@ -54,6 +54,16 @@ public:
     // The state of a button in use; false for any other index.
     bool GetValue(int index) const noexcept;
 
+    int GetNumberButtons() const noexcept { return mNumberButtons; }
+    int GetWidthButtons() const noexcept { return mWidthButtons; }
+    int GetHeightButtons() const noexcept { return mHeightButtons; }
+    int GetSpaceButtons() const noexcept { return mSpaceButtons; }
+    int GetRectangleStep() const noexcept { return mRectangleStep; }
+    juce::Colour GetButtonColourOn() const noexcept { return mButtonColourOn; }
+    juce::Colour GetButtonColourOff() const noexcept { return mButtonColourOff; }
+    juce::Colour GetRectangleColour() const noexcept { return mRectangleColour; }
+    bool IsBorderShown() const noexcept { return mShowBorder; }
+
     // The buttons in use: the count set, within 0..8.
     int GetNumButtonsInUse() const noexcept;
 

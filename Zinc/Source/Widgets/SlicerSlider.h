@@ -44,6 +44,12 @@ public:
     void SetRectangleColor(juce::Colour colour);
     void SetRectangleStep(int step);
 
+    float GetWidthBands() const noexcept { return mWidthBands; }
+    juce::Colour GetSliderColor() const noexcept { return mSliderColour; }
+    juce::Colour GetSliderBackGroundColor() const noexcept { return mSliderBackgroundColour; }
+    juce::Colour GetRectangleColor() const noexcept { return mRectangleColour; }
+    int GetRectangleStep() const noexcept { return mRectangleStep; }
+
     // The table entry, 0 beyond the table.
     float GetBandValue(int band) const noexcept;
     int GetNumberBand() const noexcept { return mNumberBands; }

@@ -19,6 +19,7 @@ public:
 
     // No repaint.
     void SetWaveColour(juce::Colour colour) noexcept { mWaveColour = colour; }
+    juce::Colour GetWaveColour() const noexcept { return mWaveColour; }
 
     // One block in drawing order, one sample per pixel column; values are limited to -1..1
     // (NaN counts as 0). No repaint.

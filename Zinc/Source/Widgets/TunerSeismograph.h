@@ -22,6 +22,7 @@ public:
 
     // No repaint.
     void SetWaveColour(juce::Colour colour) noexcept { mWaveColour = colour; }
+    juce::Colour GetWaveColour() const noexcept { return mWaveColour; }
     void SetHistory(std::vector<float> values) { mHistory = std::move(values); }
     void SetActive(bool isActive) noexcept { mActive = isActive; }
 

@@ -16,6 +16,7 @@ public:
 
     // Repaint.
     void SetWaveColour(const juce::Colour& colour);
+    juce::Colour GetWaveColour() const noexcept { return mWaveColour; }
 
     // No repaint.
     void SetFrequencyParameterId(const juce::String& id) { mFrequencyParameterId = id; }

@@ -9,6 +9,19 @@
 #include "ZincLayout/Wrappers/Juce/Slider.h"
 #include "ZincLayout/Wrappers/Juce/TextButton.h"
 #include "ZincLayout/Wrappers/Juce/ToggleButton.h"
+#include "ZincLayout/Wrappers/Zinc/AnalogMeter.h"
+#include "ZincLayout/Wrappers/Zinc/CentredLabel.h"
+#include "ZincLayout/Wrappers/Zinc/DelayGraph.h"
+#include "ZincLayout/Wrappers/Zinc/DragButton.h"
+#include "ZincLayout/Wrappers/Zinc/ImageButton.h"
+#include "ZincLayout/Wrappers/Zinc/LedMeterPeakWrapper.h"
+#include "ZincLayout/Wrappers/Zinc/MeterPeak.h"
+#include "ZincLayout/Wrappers/Zinc/MultipleStatesImageButton.h"
+#include "ZincLayout/Wrappers/Zinc/SlicerButton.h"
+#include "ZincLayout/Wrappers/Zinc/SlicerSlider.h"
+#include "ZincLayout/Wrappers/Zinc/TunerOscilloscope.h"
+#include "ZincLayout/Wrappers/Zinc/TunerSeismograph.h"
+#include "ZincLayout/Wrappers/Zinc/WaveDisplayer.h"
 
 #include <utility>
 #include <vector>
@@ -40,6 +53,19 @@ const std::vector<std::pair<juce::Identifier, WrapperMaker>>& WrapperTable()
         {Identifiers::Slider, &MakeWrapper<Wrappers::Juce::Slider>},
         {Identifiers::TextButton, &MakeWrapper<Wrappers::Juce::TextButton>},
         {Identifiers::ToggleButton, &MakeWrapper<Wrappers::Juce::ToggleButton>},
+        {Identifiers::ZincImageButton, &MakeWrapper<Wrappers::Zinc::ImageButton>},
+        {Identifiers::ZincMultipleStatesImageButton, &MakeWrapper<Wrappers::Zinc::MultipleStatesImageButton>},
+        {Identifiers::ZincDragButton, &MakeWrapper<Wrappers::Zinc::DragButton>},
+        {Identifiers::ZincCentredLabel, &MakeWrapper<Wrappers::Zinc::CentredLabel>},
+        {Identifiers::ZincAnalogMeter, &MakeWrapper<Wrappers::Zinc::AnalogMeter>},
+        {Identifiers::ZincLedMeterPeak, &MakeWrapper<Wrappers::Zinc::LedMeterPeakWrapper>},
+        {Identifiers::ZincMeterPeak, &MakeWrapper<Wrappers::Zinc::MeterPeak>},
+        {Identifiers::ZincSlicerSlider, &MakeWrapper<Wrappers::Zinc::SlicerSlider>},
+        {Identifiers::ZincSlicerButton, &MakeWrapper<Wrappers::Zinc::SlicerButton>},
+        {Identifiers::ZincTunerOscilloscope, &MakeWrapper<Wrappers::Zinc::TunerOscilloscope>},
+        {Identifiers::ZincTunerSeismograph, &MakeWrapper<Wrappers::Zinc::TunerSeismograph>},
+        {Identifiers::ZincDelayGraph, &MakeWrapper<Wrappers::Zinc::DelayGraph>},
+        {Identifiers::ZincWaveDisplayer, &MakeWrapper<Wrappers::Zinc::WaveDisplayer>},
     };
     return table;
 }
