@@ -101,6 +101,13 @@ const XmlCase kFuzzFindings[] = {
     {"AboveTheLastCodePoint", "<a>\xf4\x90\x80\x80</a>", false},
     {"OverlongFourByteForm", "<a>\xf0\x8f\xbf\xbf</a>", false},
     {"TruncatedSequenceAtTheEnd", "<a/>\xe2\x82", false},
+    // A 24-byte file made JUCE allocate (and the round trip encode) the 926233 bytes it declared;
+    // a negative count wraps to a size no allocation can give.
+    {"BinaryAttributeDeclaringMoreThanItHolds", "<R base64:q=\"926233.0\"/>", false},
+    {"BinaryAttributeWithNegativeSize", "<a base64:b=\"-1.0\"/>", false},
+    {"BinaryAttributeOneByteShort", "<a base64:b=\"5.AAAAAA\"/>", false},
+    {"BinaryAttributeWithSpaceBeforeTheSize", "<a base64:b=\" 1.AA\"/>", false},
+    {"BinaryAttributeAsJucesWriterMakesIt", "<a base64:b=\"4.AAAAAA\" base64:c=\"0.\" base64:d=\"text\"/>", true},
     {"LatinOneDeclarationIsStillUtf8", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a x=\"\xc3\xa9\"/>", true},
 };
 
@@ -108,6 +115,26 @@ INSTANTIATE_TEST_SUITE_P(Xml, SafeXmlReaderTable, ::testing::ValuesIn(kXmlCases)
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Fuzz, SafeXmlReaderTable, ::testing::ValuesIn(kFuzzFindings),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Binary properties as JUCE's writer stores them pass the size check at every length.
+TEST(SafeXmlReader, ReadsBinaryPropertiesJucesWriterWrote)
+{
+    for (int size = 0; size <= 70; ++size)
+    {
+        juce::MemoryBlock bytes(static_cast<std::size_t>(size));
+        for (int i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>(0xff - 7 * i);
+        juce::XmlElement written("Root");
+        written.setAttribute("base64:Data", bytes.toBase64Encoding());
+        const auto text = written.toString().toStdString();
+
+        const auto read = Read(text);
+        ASSERT_NE(read.element, nullptr) << size << ": " << read.error;
+        juce::MemoryBlock back;
+        ASSERT_TRUE(back.fromBase64Encoding(read.element->getStringAttribute("base64:Data")));
+        EXPECT_EQ(back, bytes) << size;
+    }
+}
 
 // The tree is what JUCE's own parser makes of the documents our writers produce: attributes
 // in order with escapes undone, child order, text elements, white space between elements dropped.

@@ -93,6 +93,34 @@ juce::String FromStandIns(juce::String text)
     return text;
 }
 
+// JUCE reads an attribute named "base64:…" as binary data "N.chars" and allocates the N bytes
+// the text declares before decoding (a negative N wraps to a huge size). Such an attribute is
+// accepted only when N is plain digits and the characters JUCE decodes hold at least N bytes,
+// as its writer produces; one without a dot is read as text and needs no check.
+bool IsSoundBinaryAttribute(const char* name, const char* value) noexcept
+{
+    if (std::strncmp(name, "base64:", 7) != 0)
+        return true;
+    const char* dot = std::strchr(value, '.');
+    if (dot == nullptr)
+        return true;
+    if (dot == value || dot - value > 10)
+        return false;
+    std::uint64_t declared = 0;
+    for (const char* p = value; p != dot; ++p)
+    {
+        if (*p < '0' || *p > '9')
+            return false;
+        declared = declared * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    // Each character from '+' to 'z' carries six bits (JUCE's decoding table).
+    std::uint64_t decoded = 0;
+    for (const char* p = dot + 1; *p != 0; ++p)
+        if (*p >= '+' && *p <= 'z')
+            ++decoded;
+    return declared <= INT_MAX && declared <= decoded * 6 / 8;
+}
+
 class TreeBuilder
 {
 public:
@@ -154,6 +182,13 @@ private:
             Fail("more than " + juce::String(mLimits.maxAttributes) + " attributes on one element");
             return;
         }
+
+        for (int i = 0; i < count; ++i)
+            if (!IsSoundBinaryAttribute(attributes[2 * i], attributes[2 * i + 1]))
+            {
+                Fail("a binary attribute declares more bytes than it holds");
+                return;
+            }
 
         FlushText();
         auto element = std::make_unique<juce::XmlElement>(Name(name).toString());
