@@ -3,6 +3,8 @@
 #include "ZincLayout/Identifiers.h"
 #include "ZincLayout/Interface/Factory.h"
 #include "ZincLayout/Properties.h"
+#include "ZincLayout/PropertyComponents/Checkbox.h"
+#include "ZincLayout/PropertyComponents/String.h"
 #include "ZincLayout/Values.h"
 
 namespace Orn::ZincLayout::Wrappers
@@ -106,6 +108,14 @@ void Base::SetOpenGLConversionEnabled(bool enabled)
         return;
     mOpenGLConversionEnabled = enabled;
     OpenGLConverterEnabledChanged();
+}
+
+std::unique_ptr<PropertyComponents::Base> Base::CreateDefaultPropertyComponent(juce::ValueTree& tree,
+                                                                               const juce::Identifier& property)
+{
+    if (property == Properties::Visible)
+        return std::make_unique<PropertyComponents::Checkbox>(tree, property, juce::String());
+    return std::make_unique<PropertyComponents::String>(tree, property, juce::String());
 }
 
 void Base::ApplyBounds()

@@ -18,6 +18,11 @@
 #include <memory>
 #include <vector>
 
+namespace Orn::ZincLayout::PropertyComponents
+{
+class Base;
+}
+
 namespace Orn::ZincLayout::Wrappers
 {
 class Base : public juce::ValueTree::Listener
@@ -58,6 +63,11 @@ public:
     // Replays every property of the element, then every child (added, then each of its
     // properties), through the change handlers.
     void UpdatePropertiesAndChildren();
+
+    // The property-editor row a wrapper offers unless it edits the property otherwise: a
+    // check box for "Visible", a text row for every other property; owned by the caller.
+    static std::unique_ptr<PropertyComponents::Base> CreateDefaultPropertyComponent(juce::ValueTree& tree,
+                                                                                    const juce::Identifier& property);
 
     // Whether images are handed to the resource manager's OpenGL image converter; a change
     // calls OpenGLConverterEnabledChanged.
