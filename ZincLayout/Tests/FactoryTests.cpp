@@ -26,6 +26,7 @@
 #include "ZincLayout/Wrappers/Zinc/TunerOscilloscope.h"
 #include "ZincLayout/Wrappers/Zinc/TunerSeismograph.h"
 #include "ZincLayout/Wrappers/Zinc/WaveDisplayer.h"
+#include "ZincLayout/Wrappers/Zinc/ZincComboBox.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   Is<Wrapped::TunerOscilloscope, Orn::Zinc::TunerOscilloscope>()},
                       BuiltInCase{"ZincTunerSeismograph", Is<Wrapped::TunerSeismograph, Orn::Zinc::TunerSeismograph>()},
                       BuiltInCase{"ZincDelayGraph", Is<Wrapped::DelayGraph, Orn::Zinc::DelayGraph>()},
-                      BuiltInCase{"ZincWaveDisplayer", Is<Wrapped::WaveDisplayer, Orn::Zinc::WaveDisplayer>()}),
+                      BuiltInCase{"ZincWaveDisplayer", Is<Wrapped::WaveDisplayer, Orn::Zinc::WaveDisplayer>()},
+                      BuiltInCase{"ZincComboBox", Is<Wrapped::ZincComboBox, juce::ComboBox>()}),
     [](const ::testing::TestParamInfo<BuiltInCase>& info) { return std::string(info.param.type); });
 
 TEST(Factory, NamesOfNoWidgetTypeMakeNothing)

@@ -22,6 +22,7 @@
 #include "ZincLayout/Wrappers/Zinc/TunerOscilloscope.h"
 #include "ZincLayout/Wrappers/Zinc/TunerSeismograph.h"
 #include "ZincLayout/Wrappers/Zinc/WaveDisplayer.h"
+#include "ZincLayout/Wrappers/Zinc/ZincComboBox.h"
 
 #include <utility>
 #include <vector>
@@ -66,6 +67,7 @@ const std::vector<std::pair<juce::Identifier, WrapperMaker>>& WrapperTable()
         {Identifiers::ZincTunerSeismograph, &MakeWrapper<Wrappers::Zinc::TunerSeismograph>},
         {Identifiers::ZincDelayGraph, &MakeWrapper<Wrappers::Zinc::DelayGraph>},
         {Identifiers::ZincWaveDisplayer, &MakeWrapper<Wrappers::Zinc::WaveDisplayer>},
+        {Identifiers::ZincComboBox, &MakeWrapper<Wrappers::Zinc::ZincComboBox>},
     };
     return table;
 }
