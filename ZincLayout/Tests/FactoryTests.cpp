@@ -18,11 +18,18 @@
 #include "ZincLayout/Wrappers/Zinc/DelayGraph.h"
 #include "ZincLayout/Wrappers/Zinc/DragButton.h"
 #include "ZincLayout/Wrappers/Zinc/ImageButton.h"
+#include "ZincLayout/Wrappers/Zinc/Knob.h"
+#include "ZincLayout/Wrappers/Zinc/LambdaButton.h"
+#include "ZincLayout/Wrappers/Zinc/LambdaComponent.h"
+#include "ZincLayout/Wrappers/Zinc/LambdaMeter.h"
+#include "ZincLayout/Wrappers/Zinc/LambdaSlider.h"
 #include "ZincLayout/Wrappers/Zinc/LedMeterPeakWrapper.h"
 #include "ZincLayout/Wrappers/Zinc/MeterPeak.h"
 #include "ZincLayout/Wrappers/Zinc/MultipleStatesImageButton.h"
+#include "ZincLayout/Wrappers/Zinc/RotatableKnob.h"
 #include "ZincLayout/Wrappers/Zinc/SlicerButton.h"
 #include "ZincLayout/Wrappers/Zinc/SlicerSlider.h"
+#include "ZincLayout/Wrappers/Zinc/Slider.h"
 #include "ZincLayout/Wrappers/Zinc/TunerOscilloscope.h"
 #include "ZincLayout/Wrappers/Zinc/TunerSeismograph.h"
 #include "ZincLayout/Wrappers/Zinc/WaveDisplayer.h"
@@ -47,6 +54,7 @@ using Orn::ZincLayout::Interface::Builder;
 using Orn::ZincLayout::Interface::Factory;
 namespace Juce = Orn::ZincLayout::Wrappers::Juce;
 namespace Wrapped = Orn::ZincLayout::Wrappers::Zinc;
+namespace Zinc = Orn::ZincLayout::Wrappers::Zinc;
 namespace Identifiers = Orn::ZincLayout::Identifiers;
 
 // A wrapper of its own for "Label": a plain component marked as the custom one.
@@ -160,40 +168,53 @@ TEST_P(FactoryBuiltIns, MakeTheirWrapperAndWidget)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FactoryBuiltIns,
-    ::testing::Values(BuiltInCase{"ImageComponent", Is<Juce::ImageComponent, Juce::OpenGLAwareImageComponent>()},
-                      BuiltInCase{"ComboBox", Is<Juce::ComboBox, juce::ComboBox>()},
-                      BuiltInCase{"HyperlinkButton", Is<Juce::HyperlinkButton, Juce::LauncherHyperlinkButton>()},
-                      BuiltInCase{"ImageButton", Is<Juce::ImageButton, Juce::RightClickAwareImageButton>()},
-                      BuiltInCase{"Label", Is<Juce::Label, juce::Label>()},
-                      BuiltInCase{"Slider", Is<Juce::Slider, Orn::Zinc::ResettableSlider>()},
-                      BuiltInCase{"TextButton", Is<Juce::TextButton, juce::TextButton>()},
-                      BuiltInCase{"ToggleButton", Is<Juce::ToggleButton, juce::ToggleButton>()},
-                      BuiltInCase{"ZincImageButton", Is<Wrapped::ImageButton, Orn::Zinc::ImageButton>()},
-                      BuiltInCase{"ZincMultipleStatesImageButton",
-                                  Is<Wrapped::MultipleStatesImageButton, Orn::Zinc::MultipleStatesImageButton>()},
-                      BuiltInCase{"ZincDragButton", Is<Wrapped::DragButton, Orn::Zinc::DragButton>()},
-                      BuiltInCase{"ZincCentredLabel", Is<Wrapped::CentredLabel, Orn::Zinc::CentredLabel>()},
-                      BuiltInCase{"ZincAnalogMeter", Is<Wrapped::AnalogMeter, Orn::Zinc::AnalogMeter>()},
-                      BuiltInCase{"ZincLedMeterPeak", Is<Wrapped::LedMeterPeakWrapper, Orn::Zinc::LedMeterPeak>()},
-                      BuiltInCase{"ZincMeterPeak", Is<Wrapped::MeterPeak, Orn::Zinc::MeterPeak>()},
-                      BuiltInCase{"ZincSlicerSlider", Is<Wrapped::SlicerSlider, Orn::Zinc::SlicerSlider>()},
-                      BuiltInCase{"ZincSlicerButton", Is<Wrapped::SlicerButton, Orn::Zinc::SlicerButton>()},
-                      BuiltInCase{"ZincTunerOscilloscope",
-                                  Is<Wrapped::TunerOscilloscope, Orn::Zinc::TunerOscilloscope>()},
-                      BuiltInCase{"ZincTunerSeismograph", Is<Wrapped::TunerSeismograph, Orn::Zinc::TunerSeismograph>()},
-                      BuiltInCase{"ZincDelayGraph", Is<Wrapped::DelayGraph, Orn::Zinc::DelayGraph>()},
-                      BuiltInCase{"ZincWaveDisplayer", Is<Wrapped::WaveDisplayer, Orn::Zinc::WaveDisplayer>()},
-                      BuiltInCase{"ZincComboBox", Is<Wrapped::ZincComboBox, juce::ComboBox>()}),
+    ::testing::Values(
+        BuiltInCase{"ImageComponent", Is<Juce::ImageComponent, Juce::OpenGLAwareImageComponent>()},
+        BuiltInCase{"ComboBox", Is<Juce::ComboBox, juce::ComboBox>()},
+        BuiltInCase{"HyperlinkButton", Is<Juce::HyperlinkButton, Juce::LauncherHyperlinkButton>()},
+        BuiltInCase{"ImageButton", Is<Juce::ImageButton, Juce::RightClickAwareImageButton>()},
+        BuiltInCase{"Label", Is<Juce::Label, juce::Label>()},
+        BuiltInCase{"Slider", Is<Juce::Slider, Orn::Zinc::ResettableSlider>()},
+        BuiltInCase{"TextButton", Is<Juce::TextButton, juce::TextButton>()},
+        BuiltInCase{"ToggleButton", Is<Juce::ToggleButton, juce::ToggleButton>()},
+        BuiltInCase{"ZincImageButton", Is<Wrapped::ImageButton, Orn::Zinc::ImageButton>()},
+        BuiltInCase{"ZincMultipleStatesImageButton",
+                    Is<Wrapped::MultipleStatesImageButton, Orn::Zinc::MultipleStatesImageButton>()},
+        BuiltInCase{"ZincDragButton", Is<Wrapped::DragButton, Orn::Zinc::DragButton>()},
+        BuiltInCase{"ZincCentredLabel", Is<Wrapped::CentredLabel, Orn::Zinc::CentredLabel>()},
+        BuiltInCase{"ZincAnalogMeter", Is<Wrapped::AnalogMeter, Orn::Zinc::AnalogMeter>()},
+        BuiltInCase{"ZincLedMeterPeak", Is<Wrapped::LedMeterPeakWrapper, Orn::Zinc::LedMeterPeak>()},
+        BuiltInCase{"ZincMeterPeak", Is<Wrapped::MeterPeak, Orn::Zinc::MeterPeak>()},
+        BuiltInCase{"ZincSlicerSlider", Is<Wrapped::SlicerSlider, Orn::Zinc::SlicerSlider>()},
+        BuiltInCase{"ZincSlicerButton", Is<Wrapped::SlicerButton, Orn::Zinc::SlicerButton>()},
+        BuiltInCase{"ZincTunerOscilloscope", Is<Wrapped::TunerOscilloscope, Orn::Zinc::TunerOscilloscope>()},
+        BuiltInCase{"ZincTunerSeismograph", Is<Wrapped::TunerSeismograph, Orn::Zinc::TunerSeismograph>()},
+        BuiltInCase{"ZincDelayGraph", Is<Wrapped::DelayGraph, Orn::Zinc::DelayGraph>()},
+        BuiltInCase{"ZincWaveDisplayer", Is<Wrapped::WaveDisplayer, Orn::Zinc::WaveDisplayer>()},
+        BuiltInCase{"ZincLambdaButton", Is<Zinc::LambdaButton, Orn::Zinc::LambdaButton>()},
+        BuiltInCase{"ZincLambdaComponent", Is<Zinc::LambdaComponent, Orn::Zinc::LambdaComponent>()},
+        BuiltInCase{"ZincLambdaSlider", Is<Zinc::LambdaSlider, Orn::Zinc::DynamicSlider<Orn::Zinc::LambdaSlider>>()},
+        BuiltInCase{"ZincKnob", Is<Zinc::Knob, Orn::Zinc::DynamicSlider<Orn::Zinc::Knob>>()},
+        BuiltInCase{"ZincSlider", Is<Zinc::Slider, Orn::Zinc::DynamicSlider<Orn::Zinc::Slider>>()},
+        BuiltInCase{"ZincLambdaMeter", Is<Zinc::LambdaMeter, Orn::Zinc::LambdaMeter>()},
+        BuiltInCase{"ZincRotatableKnob", Is<Zinc::RotatableKnob, Orn::Zinc::RotatableKnob>()},
+        BuiltInCase{"ZincComboBox", Is<Wrapped::ZincComboBox, juce::ComboBox>()}),
     [](const ::testing::TestParamInfo<BuiltInCase>& info) { return std::string(info.param.type); });
 
 TEST(Factory, NamesOfNoWidgetTypeMakeNothing)
 {
-    for (const auto* type :
-         {"Panel", "CustomProperties", "ZincDynamicSlider", "ZincKnobLookAndFeel", "label", "Labels", "NoSuchWidget"})
+    for (const auto* type : {"Panel", "CustomProperties", "label", "Labels", "NoSuchWidget", "zincknob"})
     {
         auto tree = juce::ValueTree(juce::Identifier(type));
         EXPECT_EQ(Factory::CreateWrapper(tree, nullptr), nullptr) << type;
         EXPECT_EQ(Factory::CreateModifierWrapper(tree, nullptr), nullptr) << type;
+    }
+    // The built-in modifier types make modifiers, never widgets.
+    for (const auto* type : {"ZincDynamicSlider", "ZincKnobLookAndFeel", "ZincSliderLookAndFeel"})
+    {
+        auto tree = juce::ValueTree(juce::Identifier(type));
+        EXPECT_EQ(Factory::CreateWrapper(tree, nullptr), nullptr) << type;
+        EXPECT_NE(Factory::CreateModifierWrapper(tree, nullptr), nullptr) << type;
     }
 
     // Below the root they are skipped like any unknown type.

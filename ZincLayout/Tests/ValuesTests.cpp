@@ -103,6 +103,17 @@ TEST(Values, NumbersBeyondTheirRangeAreHeldAtItsEnds)
     EXPECT_EQ(Values::ToFloat("1e300"), std::numeric_limits<float>::max());
     EXPECT_EQ(Values::ToFloat("-1e300"), std::numeric_limits<float>::lowest());
     EXPECT_EQ(Values::ToFloat("1e999"), std::numeric_limits<float>::infinity());
+
+    // Leniently like JUCE (leading number, trailing text ignored), without its undefined
+    // behaviour on huge exponents.
+    EXPECT_DOUBLE_EQ(Values::ToDouble("  2.5pt"), 2.5);
+    EXPECT_DOUBLE_EQ(Values::ToDouble("abc"), 0.0);
+    EXPECT_EQ(Values::ToDouble("1e99999999999999999999"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(Values::ToDouble("-1e99999999999999999999"), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(Values::ToDouble("1e-99999999999999999999"), 0.0);
+    EXPECT_FLOAT_EQ(Values::ToFloat("0.9"), 0.9f);
+    EXPECT_EQ(Values::ToFloat("1e300"), std::numeric_limits<float>::max());
+    EXPECT_EQ(Values::ToFloat(-1e300), std::numeric_limits<float>::lowest());
 }
 
 TEST(Values, ColoursReadAsJuceWritesThem)

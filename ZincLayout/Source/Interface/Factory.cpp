@@ -1,6 +1,9 @@
 #include "ZincLayout/Interface/Factory.h"
 
 #include "ZincLayout/Identifiers.h"
+#include "ZincLayout/Modifiers/ZincDynamicSlider.h"
+#include "ZincLayout/Modifiers/ZincKnobLookAndFeel.h"
+#include "ZincLayout/Modifiers/ZincSliderLookAndFeel.h"
 #include "ZincLayout/Wrappers/Juce/ComboBox.h"
 #include "ZincLayout/Wrappers/Juce/HyperlinkButton.h"
 #include "ZincLayout/Wrappers/Juce/ImageButton.h"
@@ -14,11 +17,18 @@
 #include "ZincLayout/Wrappers/Zinc/DelayGraph.h"
 #include "ZincLayout/Wrappers/Zinc/DragButton.h"
 #include "ZincLayout/Wrappers/Zinc/ImageButton.h"
+#include "ZincLayout/Wrappers/Zinc/Knob.h"
+#include "ZincLayout/Wrappers/Zinc/LambdaButton.h"
+#include "ZincLayout/Wrappers/Zinc/LambdaComponent.h"
+#include "ZincLayout/Wrappers/Zinc/LambdaMeter.h"
+#include "ZincLayout/Wrappers/Zinc/LambdaSlider.h"
 #include "ZincLayout/Wrappers/Zinc/LedMeterPeakWrapper.h"
 #include "ZincLayout/Wrappers/Zinc/MeterPeak.h"
 #include "ZincLayout/Wrappers/Zinc/MultipleStatesImageButton.h"
+#include "ZincLayout/Wrappers/Zinc/RotatableKnob.h"
 #include "ZincLayout/Wrappers/Zinc/SlicerButton.h"
 #include "ZincLayout/Wrappers/Zinc/SlicerSlider.h"
+#include "ZincLayout/Wrappers/Zinc/Slider.h"
 #include "ZincLayout/Wrappers/Zinc/TunerOscilloscope.h"
 #include "ZincLayout/Wrappers/Zinc/TunerSeismograph.h"
 #include "ZincLayout/Wrappers/Zinc/WaveDisplayer.h"
@@ -40,6 +50,12 @@ template <typename WrapperType>
 std::unique_ptr<Wrappers::Base> MakeWrapper(juce::ValueTree& tree, ResourceManager* resourceManager)
 {
     return std::make_unique<WrapperType>(tree, resourceManager);
+}
+
+template <typename ModifierType>
+std::unique_ptr<Modifiers::Base> MakeModifier(juce::ValueTree& tree, ResourceManager* resourceManager)
+{
+    return std::make_unique<ModifierType>(tree, resourceManager);
 }
 
 // The built-in widget types, compared in this order.
@@ -68,6 +84,13 @@ const std::vector<std::pair<juce::Identifier, WrapperMaker>>& WrapperTable()
         {Identifiers::ZincDelayGraph, &MakeWrapper<Wrappers::Zinc::DelayGraph>},
         {Identifiers::ZincWaveDisplayer, &MakeWrapper<Wrappers::Zinc::WaveDisplayer>},
         {Identifiers::ZincComboBox, &MakeWrapper<Wrappers::Zinc::ZincComboBox>},
+        {Identifiers::ZincLambdaButton, &MakeWrapper<Wrappers::Zinc::LambdaButton>},
+        {Identifiers::ZincLambdaComponent, &MakeWrapper<Wrappers::Zinc::LambdaComponent>},
+        {Identifiers::ZincLambdaSlider, &MakeWrapper<Wrappers::Zinc::LambdaSlider>},
+        {Identifiers::ZincKnob, &MakeWrapper<Wrappers::Zinc::Knob>},
+        {Identifiers::ZincSlider, &MakeWrapper<Wrappers::Zinc::Slider>},
+        {Identifiers::ZincLambdaMeter, &MakeWrapper<Wrappers::Zinc::LambdaMeter>},
+        {Identifiers::ZincRotatableKnob, &MakeWrapper<Wrappers::Zinc::RotatableKnob>},
     };
     return table;
 }
@@ -75,7 +98,11 @@ const std::vector<std::pair<juce::Identifier, WrapperMaker>>& WrapperTable()
 // The built-in modifier types, compared in this order.
 const std::vector<std::pair<juce::Identifier, ModifierMaker>>& ModifierTable()
 {
-    static const std::vector<std::pair<juce::Identifier, ModifierMaker>> table{};
+    static const std::vector<std::pair<juce::Identifier, ModifierMaker>> table{
+        {Identifiers::ZincKnobLookAndFeel, &MakeModifier<Modifiers::ZincKnobLookAndFeel>},
+        {Identifiers::ZincSliderLookAndFeel, &MakeModifier<Modifiers::ZincSliderLookAndFeel>},
+        {Identifiers::ZincDynamicSlider, &MakeModifier<Modifiers::ZincDynamicSlider>},
+    };
     return table;
 }
 } // namespace
