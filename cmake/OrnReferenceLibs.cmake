@@ -1,6 +1,7 @@
 # Debian libraries that tests and benchmarks compare our code against (never linked into the
 # products): Orn::Ref::KissFFT, ::Zita, ::Soxr, ::SampleRate, ::Ebur128, ::Sndfile, ::Swscale
-# (image scaling), ::Cairo (2D path stroking), and Orn::Ref::All with every one of them.
+# (image scaling), ::Cairo (2D path stroking), ::OpenCV (image filters: Gaussian blur), and
+# Orn::Ref::All with every one of them.
 
 pkg_check_modules(ORN_REF_KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
 pkg_check_modules(ORN_REF_SOXR REQUIRED IMPORTED_TARGET soxr)
@@ -9,6 +10,10 @@ pkg_check_modules(ORN_REF_EBUR128 REQUIRED IMPORTED_TARGET libebur128)
 pkg_check_modules(ORN_REF_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(ORN_REF_SWSCALE REQUIRED IMPORTED_TARGET libswscale libavutil)
 pkg_check_modules(ORN_REF_CAIRO REQUIRED IMPORTED_TARGET cairo)
+# libopencv-imgproc-dev ships neither a CMake package nor a pkg-config file.
+find_path(ORN_REF_OPENCV_INCLUDE opencv2/imgproc.hpp PATH_SUFFIXES opencv4 REQUIRED)
+find_library(ORN_REF_OPENCV_CORE opencv_core REQUIRED)
+find_library(ORN_REF_OPENCV_IMGPROC opencv_imgproc REQUIRED)
 find_library(ORN_REF_ZITA_LIBRARY zita-convolver REQUIRED)
 find_path(ORN_REF_ZITA_INCLUDE zita-convolver.h REQUIRED)
 
@@ -20,6 +25,11 @@ add_library(Orn::Ref::Sndfile ALIAS PkgConfig::ORN_REF_SNDFILE)
 add_library(Orn::Ref::Swscale ALIAS PkgConfig::ORN_REF_SWSCALE)
 add_library(Orn::Ref::Cairo ALIAS PkgConfig::ORN_REF_CAIRO)
 
+add_library(orn_ref_opencv INTERFACE)
+target_include_directories(orn_ref_opencv SYSTEM INTERFACE "${ORN_REF_OPENCV_INCLUDE}")
+target_link_libraries(orn_ref_opencv INTERFACE "${ORN_REF_OPENCV_IMGPROC}" "${ORN_REF_OPENCV_CORE}")
+add_library(Orn::Ref::OpenCV ALIAS orn_ref_opencv)
+
 add_library(orn_ref_zita INTERFACE)
 target_include_directories(orn_ref_zita INTERFACE "${ORN_REF_ZITA_INCLUDE}")
 target_link_libraries(orn_ref_zita INTERFACE "${ORN_REF_ZITA_LIBRARY}" Threads::Threads)
@@ -28,5 +38,5 @@ add_library(Orn::Ref::Zita ALIAS orn_ref_zita)
 add_library(orn_ref_all INTERFACE)
 target_link_libraries(orn_ref_all INTERFACE
     PkgConfig::FFTW3F Orn::Ref::KissFFT Orn::Ref::Zita Orn::Ref::Soxr Orn::Ref::SampleRate
-    Orn::Ref::Ebur128 Orn::Ref::Sndfile Orn::Ref::Swscale Orn::Ref::Cairo)
+    Orn::Ref::Ebur128 Orn::Ref::Sndfile Orn::Ref::Swscale Orn::Ref::Cairo Orn::Ref::OpenCV)
 add_library(Orn::Ref::All ALIAS orn_ref_all)
