@@ -1,6 +1,7 @@
 # Debian libraries that tests and benchmarks compare our code against (never linked into the
 # products): Orn::Ref::KissFFT, ::Zita, ::Soxr, ::SampleRate, ::Ebur128, ::Sndfile, ::Swscale
-# (image scaling), ::Cairo (2D path stroking), ::OpenCV (image filters: Gaussian blur), and
+# (image scaling), ::Cairo (2D path stroking), ::OpenCV (image filters: Gaussian blur), ::Pugixml
+# (XML parsing), and
 # Orn::Ref::All with every one of them.
 
 pkg_check_modules(ORN_REF_KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
@@ -10,6 +11,7 @@ pkg_check_modules(ORN_REF_EBUR128 REQUIRED IMPORTED_TARGET libebur128)
 pkg_check_modules(ORN_REF_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(ORN_REF_SWSCALE REQUIRED IMPORTED_TARGET libswscale libavutil)
 pkg_check_modules(ORN_REF_CAIRO REQUIRED IMPORTED_TARGET cairo)
+pkg_check_modules(ORN_REF_PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 # libopencv-imgproc-dev ships neither a CMake package nor a pkg-config file.
 find_path(ORN_REF_OPENCV_INCLUDE opencv2/imgproc.hpp PATH_SUFFIXES opencv4 REQUIRED)
 find_library(ORN_REF_OPENCV_CORE opencv_core REQUIRED)
@@ -24,6 +26,7 @@ add_library(Orn::Ref::Ebur128 ALIAS PkgConfig::ORN_REF_EBUR128)
 add_library(Orn::Ref::Sndfile ALIAS PkgConfig::ORN_REF_SNDFILE)
 add_library(Orn::Ref::Swscale ALIAS PkgConfig::ORN_REF_SWSCALE)
 add_library(Orn::Ref::Cairo ALIAS PkgConfig::ORN_REF_CAIRO)
+add_library(Orn::Ref::Pugixml ALIAS PkgConfig::ORN_REF_PUGIXML)
 
 add_library(orn_ref_opencv INTERFACE)
 target_include_directories(orn_ref_opencv SYSTEM INTERFACE "${ORN_REF_OPENCV_INCLUDE}")
@@ -38,5 +41,6 @@ add_library(Orn::Ref::Zita ALIAS orn_ref_zita)
 add_library(orn_ref_all INTERFACE)
 target_link_libraries(orn_ref_all INTERFACE
     PkgConfig::FFTW3F Orn::Ref::KissFFT Orn::Ref::Zita Orn::Ref::Soxr Orn::Ref::SampleRate
-    Orn::Ref::Ebur128 Orn::Ref::Sndfile Orn::Ref::Swscale Orn::Ref::Cairo Orn::Ref::OpenCV)
+    Orn::Ref::Ebur128 Orn::Ref::Sndfile Orn::Ref::Swscale Orn::Ref::Cairo Orn::Ref::OpenCV
+    Orn::Ref::Pugixml)
 add_library(Orn::Ref::All ALIAS orn_ref_all)
