@@ -203,6 +203,65 @@ TEST(ResourcesFolderSource, ServesOnlyFilesBelowItsFolder)
         EXPECT_FALSE(Finds(resources, path)) << path;
 }
 
+// Readers on several threads while another thread keeps adding sources: every reader finds the
+// first source's files all along, and the list ends with every source in the order added.
+TEST(ResourcesConcurrency, ReadersAndAddPathOnSeveralThreads)
+{
+    TemporaryHome home;
+    const auto first = home.MakeFolder("First");
+    WriteFile(first.getChildFile("Panels/Main.xml"), "first");
+
+    constexpr int kAdded = 40;
+    juce::Array<juce::File> added;
+    for (int i = 0; i < kAdded; ++i)
+    {
+        const auto packed = home.MakeFolder("packed");
+        WriteFile(packed.getChildFile("Only/" + juce::String(i) + ".txt"), std::to_string(i));
+        const auto archive = home.GetHome().getChildFile("Res" + juce::String(i) + ".pak");
+        ASSERT_TRUE(Pak::Build(packed, archive));
+        added.add(archive);
+    }
+
+    Resources resources;
+    resources.AddPath(first);
+
+    std::atomic<bool> adding{true};
+    std::atomic<int> misses{0};
+    std::atomic<int> reads{0};
+    const auto reader = [&] {
+        while (adding.load() || reads.load() < 200)
+        {
+            if (Read(resources, "Panels/Main.xml") != "first")
+                misses.fetch_add(1);
+            const auto sources = resources.GetSources();
+            if (sources.isEmpty() || sources.getFirst().location != first)
+                misses.fetch_add(1);
+            // Whatever has been added so far is served whole or not at all.
+            const auto last = sources.size() - 2;
+            if (last >= 0 && Read(resources, "Only/" + juce::String(last) + ".txt") != std::to_string(last))
+                misses.fetch_add(1);
+            reads.fetch_add(1);
+        }
+    };
+
+    std::thread a(reader);
+    std::thread b(reader);
+    for (const auto& archive : added)
+        resources.AddPath(archive);
+    adding.store(false);
+    a.join();
+    b.join();
+
+    EXPECT_EQ(misses.load(), 0);
+    const auto sources = resources.GetSources();
+    ASSERT_EQ(sources.size(), kAdded + 1);
+    for (int i = 0; i < kAdded; ++i)
+    {
+        EXPECT_EQ(sources[i + 1].location, added[i]);
+        EXPECT_EQ(Read(resources, "Only/" + juce::String(i) + ".txt"), std::to_string(i));
+    }
+}
+
 //==============================================================================
 // Image cache
 

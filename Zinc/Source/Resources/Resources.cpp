@@ -12,6 +12,8 @@ void Resources::AddPath(const juce::File& location)
     if (!location.exists())
         return;
 
+    const juce::ScopedLock lock(mLock);
+
     for (const auto& source : mSources)
         if (source.location == location)
             return;
@@ -22,8 +24,16 @@ void Resources::AddPath(const juce::File& location)
         mSources.add({location, nullptr});
 }
 
+juce::Array<Resources::Source> Resources::GetSources() const
+{
+    const juce::ScopedLock lock(mLock);
+    return mSources;
+}
+
 juce::InputStream* Resources::GetFile(const juce::String& path) const
 {
+    const juce::ScopedLock lock(mLock);
+
     for (const auto& source : mSources)
     {
         if (source.archive != nullptr)

@@ -1,7 +1,10 @@
 #pragma once
 
 // Ordered list of resource sources (folders and ".pak" archives); a relative path is served by
-// the first source that has it. Message thread (one thread at a time); allocates.
+// the first source that has it. Any thread: one lock per object guards the source list, so the
+// image loader's thread may read through the image cache while the message thread reads panels
+// or adds a source. Returned streams are independent of each other and of the object.
+// Allocates.
 
 #include "Resources/Pak.h"
 
@@ -25,20 +28,22 @@ public:
     ~Resources() override;
 
     // Adds an existing folder or ".pak" archive as the next source; a missing location or one
-    // already added is ignored.
+    // already added is ignored. The archive's table is read under the lock.
     void AddPath(const juce::File& location);
 
     // A new stream for path from the first source that has it, owned by the caller, or null.
     // Folder sources only serve files below their folder.
     juce::InputStream* GetFile(const juce::String& path) const;
 
-    const juce::Array<Source>& GetSources() const noexcept { return mSources; }
+    // A copy of the source list, in lookup order.
+    juce::Array<Source> GetSources() const;
 
 private:
     juce::WeakReference<Resources>::Master masterReference;
     friend class juce::WeakReference<Resources>;
 
-    juce::Array<Source> mSources;
+    juce::CriticalSection mLock;
+    juce::Array<Source> mSources; // guarded by mLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Resources)
 };
