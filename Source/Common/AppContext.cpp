@@ -5,6 +5,7 @@
 #include "VexaLogger.h"
 #include "ZincLayout/Interface/PanelReader.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -137,7 +138,7 @@ private:
             CollectStyleRules(*child);
     }
 
-    // The longest chain of references from id, or -1 when it loops or is too long.
+    // The longest chain of references from id, or -1 when it loops or is longer than allowed.
     int Depth(const std::string& id, int level)
     {
         if (level > AppContext::scMaxDrawingReferenceChain)
@@ -146,25 +147,24 @@ private:
         auto& state = mState[id];
         if (state.onPath)
             return -1;
-        if (state.depth >= 0)
-            return state.depth;
-
-        const auto edges = mEdges.find(id);
-        int depth = 0;
-        if (edges != mEdges.end())
+        if (state.depth < 0)
         {
-            state.onPath = true;
-            for (const auto& target : edges->second)
+            int depth = 0;
+            if (const auto edges = mEdges.find(id); edges != mEdges.end())
             {
-                const auto below = Depth(target, level + 1);
-                if (below < 0)
-                    return -1;
-                depth = std::max(depth, below + 1);
+                state.onPath = true;
+                for (const auto& target : edges->second)
+                {
+                    const auto below = Depth(target, level + 1);
+                    if (below < 0)
+                        return -1;
+                    depth = std::max(depth, below + 1);
+                }
+                state.onPath = false;
             }
-            mState[id].onPath = false;
+            state.depth = depth;
         }
-        mState[id].depth = depth;
-        return depth;
+        return state.depth > AppContext::scMaxDrawingReferenceChain ? -1 : state.depth;
     }
 
     struct State
