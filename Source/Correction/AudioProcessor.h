@@ -1,39 +1,134 @@
 #pragma once
 
+// The plug-in's audio processor, one per instance. It owns the instance's context (state tree,
+// settings), the metering engine, the filter worker and the correction module, and connects
+// them: two value-tree controllers (one running its updaters at once, one through the update
+// queue), a DSP controller that hands module functions to the audio thread, the 40 Hz update
+// timer that runs the update cycle, and a queue of sample-rate notices from the prepare step.
+//
+// Threads: construction, destruction, the update cycle, the updaters and every change of the
+// state on the message thread. PrepareToPlay and ReleaseResources on the host's prepare thread
+// (serialised by the optional lock for the hosts that need it). ProcessBlock on the audio thread:
+// it allocates nothing, takes no lock and frees nothing (module functions and replaced filters
+// go back to the message thread).
+
+#include "Common/State/DSPController.h"
+#include "Common/State/UpdateQueue.h"
+#include "Common/State/ValueTreeController.h"
+#include "Correction/AppContext.h"
+#include "Correction/Engine/FilterCalc.h"
+#include "Correction/Engine/MeteringEngine.h"
+#include "Correction/OptionalPrepareToPlayLock.h"
+#include "DataStructures/QueueUnboundedSPSC.h"
+#include "Engine/MainAudioProcessor.h"
+#include "FX/VOR4/Module/Module.h"
+#include "Utils/Timer.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
 
 namespace Orn::Products::VOR4::Correction
 {
-// The plug-in's audio processor: one per plug-in instance, created by the VST3 wrapper.
-// processBlock runs on the host's audio thread and does not allocate.
-class AudioProcessor : public juce::AudioProcessor
+class AudioProcessor : public Zinc::MainAudioProcessor<4, 64, 2, 2>
 {
 public:
-    AudioProcessor();
+    using Base = Zinc::MainAudioProcessor<4, 64, 2, 2>;
+    using Module = Brume::FX::VOR4::Module;
+    using ModuleController = Common::State::DSPController<Module>;
 
-    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override;
-    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
-    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    // A notice from the prepare step to the update cycle.
+    struct AudioThreadMessage
+    {
+        static constexpr juce::int32 scSampleRateChanged = 0;
+        juce::int32 kind = scSampleRateChanged;
+    };
 
+    // Free nodes of the notice queue, allocated at construction.
+    static constexpr std::size_t scNumMessageNodes = 128;
+    static constexpr int scUpdateTimerHz = 40;
+    // The pass-through filter a new instance (or a filter property without one or two
+    // channels) runs with.
+    static constexpr int scUnitImpulseLength = 128;
+    static constexpr float scUnitImpulseRate = 44100.0f;
+
+    // hostType: the host the instance runs in (the detected one by default); it decides
+    // whether the prepare step locks.
+    explicit AudioProcessor(juce::PluginHostType::HostType hostType = juce::PluginHostType().type);
+    ~AudioProcessor() override;
+
+    static BusesProperties CreateBusesProperties();
+
+    // Stereo in and stereo out only.
+    bool isBusesLayoutSupported(const BusesLayout& layout) const override;
+
+    bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
-
-    const juce::String getName() const override;
-    bool acceptsMidi() const override;
-    bool producesMidi() const override;
-    double getTailLengthSeconds() const override;
-
-    int getNumPrograms() override;
-    int getCurrentProgram() override;
-    void setCurrentProgram(int index) override;
-    const juce::String getProgramName(int index) override;
-    void changeProgramName(int index, const juce::String& newName) override;
 
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
 
+    AppContext& GetAppContext() noexcept { return *mContext; }
+    Zinc::Timer& GetUpdateTimer() noexcept { return mUpdateTimer; }
+    Engine::MeteringEngine& GetMeteringEngine() noexcept { return *mMeteringEngine; }
+    // The rate of the last prepare step (44100 Hz before the first); any thread.
+    double GetCurrentSampleRate() const noexcept { return mCurrentSampleRate.load(std::memory_order_acquire); }
+
+    // Runs the newest session state queued from another thread; message thread.
+    void LoadPendingState();
+    // Applies the target preset of that name; message thread.
+    void LoadTargetPreset(const juce::String& name);
+
+    // Test access to the parts the update cycle drives.
+    Module& GetModuleForTest() noexcept { return mModule; }
+    Engine::FilterCalc& GetFilterCalcForTest() noexcept { return mFilterCalc; }
+    ModuleController& GetModuleControllerForTest() noexcept { return *mDSPController; }
+    bool IsPrepared() const noexcept { return mPrepared; }
+    // The filter the filter updater queued last; after its install it holds the replaced one.
+    std::weak_ptr<Module::PreparedFilter> GetLastPreparedFilterForTest() const { return mLastPreparedFilter; }
+
+protected:
+    void PrepareToPlay(double sampleRate, int maximumBlockSize) override;
+    void ReleaseResources() override;
+    void ProcessBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept override;
+
 private:
+    void SetupModuleController();
+    void AttachUpdaters();
+    void UpdateCycle();
+    // Message thread: the filter held by FilterIR, prepared for the module's rate and queued.
+    void InstallFilterFromState();
+    // Audio thread: after the module's latency may have changed.
+    void StoreModuleLatency() noexcept;
+    void LoadMeasurement();
+    void AfterUserChange(const juce::Identifier& property);
+
+    std::unique_ptr<Engine::MeteringEngine> mMeteringEngine;
+    Engine::FilterCalc mFilterCalc;
+    Module mModule;
+    OptionalPrepareToPlayLock mPrepareLock;
+    bool mPrepared = false;
+    std::unique_ptr<AppContext> mContext;
+    Zinc::QueueUnboundedSPSC<AudioThreadMessage> mAudioThreadMessages{scNumMessageNodes};
+    Zinc::Timer mUpdateTimer;
+    bool mMeasurementChangedByUser = false;
+    bool mFirstStateSkipped = false;
+    Zinc::QueueUnboundedSPSC<std::function<void()>> mPendingStates;
+    Common::State::UpdateQueue mUpdateQueue;
+    std::unique_ptr<Common::State::ValueTreeController> mImmediateController;
+    std::unique_ptr<Common::State::ValueTreeController> mQueuedController;
+    std::unique_ptr<ModuleController> mDSPController;
+    std::function<void(juce::Identifier)> mAfterUserChange;
+
+    std::weak_ptr<Module::PreparedFilter> mLastPreparedFilter;
+    std::atomic<double> mCurrentSampleRate{44100.0};
+    // The module's latency in whole host samples as the audio thread last saw it, and what the
+    // host was last told (without the alignment's 3 samples).
+    std::atomic<int> mModuleLatency{0};
+    std::atomic<int> mReportedLatency{0};
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioProcessor)
 };
 } // namespace Orn::Products::VOR4::Correction

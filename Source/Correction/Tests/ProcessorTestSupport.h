@@ -1,0 +1,104 @@
+#pragma once
+
+// Driving a plug-in processor in tests: the update cycle by hand, host blocks through
+// processBlock, measured spectra and correction filters as state values.
+#include "Common/RefCountedAudioBuffer.h"
+#include "Correction/AudioProcessor.h"
+#include "Correction/State/Properties.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace ProcessorTest
+{
+namespace Correction = Orn::Products::VOR4::Correction;
+namespace Common = Orn::Products::VOR4::Common;
+namespace P = Correction::State::Properties;
+
+// One update cycle (the metering engine's drain runs after it, as its slave).
+inline void Tick(Correction::AudioProcessor& processor)
+{
+    processor.GetUpdateTimer().timerCallback();
+}
+
+// Ticks every few milliseconds until `done` or the timeout; returns the last value of `done`.
+inline bool TickUntil(Correction::AudioProcessor& processor, const std::function<bool()>& done, int timeoutMs = 60000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true)
+    {
+        Tick(processor);
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+struct Stereo
+{
+    std::vector<float> left;
+    std::vector<float> right;
+};
+
+// Runs left/right through processBlock in host blocks of `blockSize`; returns the output.
+inline Stereo RunBlocks(juce::AudioProcessor& processor, const Stereo& input, int blockSize)
+{
+    const int n = static_cast<int>(input.left.size());
+    Stereo output{std::vector<float>(input.left.size()), std::vector<float>(input.right.size())};
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < n; start += blockSize)
+    {
+        const int length = std::min(blockSize, n - start);
+        buffer.setSize(2, length, false, false, true);
+        buffer.copyFrom(0, 0, input.left.data() + start, length);
+        buffer.copyFrom(1, 0, input.right.data() + start, length);
+        processor.processBlock(buffer, midi);
+        std::copy_n(buffer.getReadPointer(0), length, output.left.data() + start);
+        std::copy_n(buffer.getReadPointer(1), length, output.right.data() + start);
+    }
+    return output;
+}
+
+inline Stereo Impulse(int length, float left = 1.0f, float right = 1.0f)
+{
+    Stereo s{std::vector<float>(static_cast<std::size_t>(length)),
+             std::vector<float>(static_cast<std::size_t>(length))};
+    s.left[0] = left;
+    s.right[0] = right;
+    return s;
+}
+
+inline Stereo Silence(int length)
+{
+    return {std::vector<float>(static_cast<std::size_t>(length)), std::vector<float>(static_cast<std::size_t>(length))};
+}
+
+// Two packed spectra of 32768 values, magnitude 1 (a flat room), at `rate`.
+inline Common::RefCountedAudioBuffer::Ptr FlatMeasurement(double rate, float gain = 1.0f)
+{
+    juce::AudioBuffer<float> spectra(2, 32768);
+    for (int c = 0; c < 2; ++c)
+    {
+        float* s = spectra.getWritePointer(c);
+        for (int i = 0; i < 32768; ++i)
+            s[i] = (i >= 3 && i % 2 == 1) ? 0.0f : gain;
+    }
+    return new Common::RefCountedAudioBuffer(std::move(spectra), rate);
+}
+
+// The index of the largest magnitude.
+inline int PeakIndex(const std::vector<float>& samples)
+{
+    const auto it =
+        std::max_element(samples.begin(), samples.end(), [](float a, float b) { return std::abs(a) < std::abs(b); });
+    return static_cast<int>(it - samples.begin());
+}
+} // namespace ProcessorTest
