@@ -49,3 +49,11 @@ set_target_properties(orn_juce PROPERTIES
 
 # GCC 12 false positive inside JUCE's ListenerList; silenced for JUCE's own sources only.
 target_compile_options(orn_juce PRIVATE -Wno-dangling-pointer -w)
+
+# VST3 hosting (VST3PluginFormat) for our test host. Only the module source that holds the
+# hosting code is compiled with it; targets that use VST3PluginFormat define it as well (its
+# declaration is the only header code it enables), so nothing else recompiles.
+set(ORN_JUCE_VST3_HOSTING JUCE_PLUGINHOST_VST3=1)
+set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors.cpp"
+    TARGET_DIRECTORY orn_juce
+    PROPERTIES COMPILE_DEFINITIONS "${ORN_JUCE_VST3_HOSTING}")
