@@ -1,8 +1,8 @@
 # Debian libraries that tests and benchmarks compare our code against (never linked into the
 # products): Orn::Ref::KissFFT, ::Zita, ::Soxr, ::SampleRate, ::Ebur128, ::Sndfile, ::Swscale
 # (image scaling), ::Cairo (2D path stroking), ::OpenCV (image filters: Gaussian blur), ::Pugixml
-# (XML parsing), and
-# Orn::Ref::All with every one of them.
+# (XML parsing), and Orn::Ref::All with every one of them; Orn::Ref::JuceDsp, JUCE's DSP module
+# (juce::dsp::Convolution), on orn_juce and not in ::All.
 
 pkg_check_modules(ORN_REF_KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
 pkg_check_modules(ORN_REF_SOXR REQUIRED IMPORTED_TARGET soxr)
@@ -44,3 +44,11 @@ target_link_libraries(orn_ref_all INTERFACE
     Orn::Ref::Ebur128 Orn::Ref::Sndfile Orn::Ref::Swscale Orn::Ref::Cairo Orn::Ref::OpenCV
     Orn::Ref::Pugixml)
 add_library(Orn::Ref::All ALIAS orn_ref_all)
+
+# JUCE's DSP module, compiled on its own over orn_juce (which does not carry it): only a
+# benchmark reference, so the products never see it.
+add_library(orn_ref_juce_dsp STATIC "${JUCE_MODULES_DIR}/juce_dsp/juce_dsp.cpp")
+target_link_libraries(orn_ref_juce_dsp PUBLIC orn_juce)
+target_compile_definitions(orn_ref_juce_dsp PUBLIC JUCE_MODULE_AVAILABLE_juce_dsp=1)
+target_compile_options(orn_ref_juce_dsp PRIVATE -w)
+add_library(Orn::Ref::JuceDsp ALIAS orn_ref_juce_dsp)

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <complex>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace
@@ -428,5 +429,89 @@ TEST_F(ProcessorHost, TheCakewalkHostsLockThePrepareStepAndOthersDoNot)
         processor.releaseResources();
         EXPECT_FALSE(processor.IsPrepared());
     }
+}
+} // namespace
+
+namespace
+{
+class PassThroughLevel : public WithFreshSettings<::testing::TestWithParam<double>>
+{
+};
+
+double Rms(const std::vector<float>& x, std::size_t from)
+{
+    double sum = 0.0;
+    for (std::size_t i = from; i < x.size(); ++i)
+        sum += static_cast<double>(x[i]) * x[i];
+    return std::sqrt(sum / static_cast<double>(x.size() - from));
+}
+
+// A new instance at any host rate (prepared twice, as hosts do) keeps a sine's level: the
+// pass-through filter is resampled, never summed with itself.
+TEST_P(PassThroughLevel, ASineKeepsItsLevel)
+{
+    const double rate = GetParam();
+    AudioProcessor processor;
+    processor.prepareToPlay(rate, 512);
+    processor.prepareToPlay(rate, 512);
+    Tick(processor);
+    // From another rate, too.
+    processor.prepareToPlay(rate == 44100.0 ? 48000.0 : 44100.0, 512);
+    processor.prepareToPlay(rate, 512);
+    Tick(processor);
+
+    const int n = static_cast<int>(rate);
+    Stereo input = Silence(n);
+    for (int i = 0; i < n; ++i)
+        input.left[(size_t)i] = input.right[(size_t)i] =
+            0.125f * static_cast<float>(std::sin(2.0 * kPi * 1000.0 * i / rate));
+    const auto out = RunBlocks(processor, input, 512);
+    const double ratioDb = 20.0 * std::log10(Rms(out.left, 4096) / Rms(input.left, 4096));
+    EXPECT_NEAR(ratioDb, 0.0, 0.1);
+    // No click anywhere, the first block included.
+    float peak = 0.0f;
+    for (float v : out.left)
+        peak = std::max(peak, std::abs(v));
+    EXPECT_LT(peak, 0.13f);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostRates, PassThroughLevel, ::testing::Values(44100.0, 48000.0, 88200.0, 96000.0, 192000.0),
+                         [](const auto& info) { return std::to_string(static_cast<int>(info.param)); });
+} // namespace
+
+namespace
+{
+// Hosts split their cycles: blocks of any length, in any order, leave a sine untouched but for
+// the delay.
+TEST_F(ProcessorSwitch, BlocksOfAnyLengthPassASineCleanly)
+{
+    AudioProcessor processor;
+    processor.prepareToPlay(44100.0, 256);
+    Tick(processor);
+
+    const int n = 44100;
+    Stereo input = Silence(n);
+    for (int i = 0; i < n; ++i)
+        input.left[(size_t)i] = input.right[(size_t)i] =
+            0.125f * static_cast<float>(std::sin(2.0 * kPi * 440.0 * i / 44100.0));
+
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> length(1, 256);
+    Stereo out = Silence(n);
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < n;)
+    {
+        const int m = std::min(length(random), n - start);
+        buffer.setSize(2, m, false, false, true);
+        buffer.copyFrom(0, 0, input.left.data() + start, m);
+        buffer.copyFrom(1, 0, input.right.data() + start, m);
+        processor.processBlock(buffer, midi);
+        std::copy_n(buffer.getReadPointer(0), m, out.left.data() + start);
+        std::copy_n(buffer.getReadPointer(1), m, out.right.data() + start);
+        start += m;
+    }
+    for (int i = 3; i < n; ++i)
+        ASSERT_NEAR(out.left[(size_t)i], input.left[(size_t)i - 3], 1e-5f) << i;
 }
 } // namespace
