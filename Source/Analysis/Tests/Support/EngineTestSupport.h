@@ -9,6 +9,7 @@
 
 #include "Common/AppContext.h"
 #include "Common/AppInfo.h"
+#include "Common/State/Node.h"
 
 #include "TemporaryUserFolders.h"
 #include "VexaLogger.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Orn::Test::EngineTest
@@ -92,6 +94,30 @@ private:
     juce::File mFile;
     bool mEnabled;
     juce::File mPrevious;
+};
+
+// Every property change of a node, in order, as "Name=value".
+struct ChangeLog : VOR4::Common::State::Node::Listener
+{
+    explicit ChangeLog(const VOR4::Common::State::Node& node) : handle(node.GetNode()) { handle.AddListener(this); }
+
+    void PropertyChanged(VOR4::Common::State::Node& node, juce::Identifier property) override
+    {
+        changes.push_back((property.toString() + "=" + node.Get(property).toString()).toStdString());
+    }
+
+    std::vector<std::string> Of(const juce::Identifier& a, const juce::Identifier& b) const
+    {
+        std::vector<std::string> picked;
+        for (const auto& change : changes)
+            if (change.rfind(a.toString().toStdString() + "=", 0) == 0
+                || change.rfind(b.toString().toStdString() + "=", 0) == 0)
+                picked.push_back(change);
+        return picked;
+    }
+
+    VOR4::Common::State::Node handle;
+    std::vector<std::string> changes;
 };
 
 // The signal a monitor plays during sweep k of a capture: the stored sweep with the capture's gain.
