@@ -122,8 +122,8 @@ TEST_F(EngineCapture, ACapturePumpedThroughTheEventsEndsOkWithEverySweepRecorded
             EXPECT_EQ(match.lag, lag) << s;
         }
     }
-    EXPECT_GE(lag, 300);
-    EXPECT_LE(lag, 300 + 2 * mBlock);
+    // The room's 300 samples and the engine's re-alignment.
+    EXPECT_EQ(lag, 300 + Orn::Products::VOR4::Analysis::Engine::AnalysisEngine::scAlignmentLatency);
     EXPECT_TRUE(mLog.Take().contains("ENGINE: Capture of point 0 ended ok."));
 }
 
