@@ -275,7 +275,8 @@ void Engine::SetAudioSetup(const AudioSetup& setup)
 
 void Engine::CheckDeviceInterference()
 {
-    if (mDeviceManager.getCurrentAudioDevice() == nullptr)
+    auto* device = mDeviceManager.getCurrentAudioDevice();
+    if (device == nullptr || !device->isOpen())
         return;
     const double seen = mDeviceRate.load(std::memory_order_acquire);
     if (!(seen < mSetup.sampleRate || seen > mSetup.sampleRate))

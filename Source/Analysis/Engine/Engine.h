@@ -24,10 +24,11 @@ namespace Orn::Products::VOR4::Analysis::Engine
 // state (the context's root node) and the audio thread: three update functions and the 60 Hz
 // event pump that writes the analysis engine's events into the state.
 //
-// Threads: everything on the message thread but the juce::AudioSource callbacks:
-// getNextAudioBlock on the audio device thread (no allocation, no lock of its own), prepareToPlay
-// and releaseResources on the thread that starts or stops the device callback. The device rate
-// seen by the last prepareToPlay is the only value shared between them (an atomic).
+// Threads: everything on the message thread (allocates, opens devices, writes the debug log) but
+// the juce::AudioSource callbacks: getNextAudioBlock on the audio device thread (no allocation, no
+// lock of its own), prepareToPlay and releaseResources on the thread that starts or stops the
+// device callback (they allocate and log). The device rate seen by the last prepareToPlay is the
+// only value shared between them (an atomic).
 class Engine : public juce::AudioSource
 {
 public:

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -158,26 +159,47 @@ TEST_F(EngineCapture, ChangingThePageStopsARunningLevelTest)
         ASSERT_EQ(mRoom.Left()[i], 0.0f) << i;
 }
 
-TEST_F(EngineCapture, ChangingASettingAbortsTheRunningCaptureAndKeepsTheFreshPoints)
+TEST_F(EngineCapture, ChangingAnyOfTheEightSettingsAbortsTheRunningCaptureAndKeepsTheFreshPoints)
 {
-    Root().Set(Properties::SelectedMeasureStepIndex, 0);
-    mEngine->GetAnalysisEngine().StartCapture(false);
-    ASSERT_TRUE(RunUntil([&] { return Flag(Properties::CaptureInProgress); }, 1.0));
-    RunUntil([] { return false; }, 1.5);
-
-    Root().Set(Properties::MicChannel, 1);
-    ASSERT_TRUE(RunUntil([&] { return !Flag(Properties::CaptureInProgress); }, 0.1));
-    auto point = Root().GetChild(0).GetChild(0);
-    EXPECT_EQ(point.Get(Properties::MeasureStepState).toString(), MeasureStepState::Ready);
-    EXPECT_EQ(point.GetNumChildren(), 0);
-    EXPECT_EQ(Root().Get(Properties::AnalysisResultState).toString(), MeasureStepState::Ready);
-
-    const auto before = mRoom.Left().size();
-    RunUntil([] { return false; }, 1.0);
-    for (std::size_t i = before; i < mRoom.Left().size(); ++i)
+    const std::vector<std::pair<juce::Identifier, juce::var>> settings = {
+        {Properties::SelectedMicType, SelectedMicType::Condenser},
+        {Properties::OutputDevice, "Other Output"},
+        {Properties::InputDevice, "Other Input"},
+        {Properties::OutputLeft, 4},
+        {Properties::OutputRight, 5},
+        {Properties::MicChannel, 2},
+        {Properties::SampleRate, 44100.0},
+        {Properties::ListeningArea, ListeningArea::MovieTheater},
+    };
+    for (const auto& [property, value] : settings)
     {
-        ASSERT_EQ(mRoom.Left()[i], 0.0f) << i;
-        ASSERT_EQ(mRoom.Right()[i], 0.0f) << i;
+        SCOPED_TRACE(property.toString().toStdString());
+        Root().Set(Properties::SelectedMeasureStepIndex, 2);
+        mEngine->GetAnalysisEngine().StartCapture(false);
+        ASSERT_TRUE(RunUntil([&] { return Flag(Properties::CaptureInProgress); }, 1.0));
+        // Into the first sweep.
+        ASSERT_TRUE(RunUntil([&] { return mRoom.Left().back() != 0.0f; }, 2.0));
+
+        Root().Set(property, value);
+        ASSERT_TRUE(RunUntil([&] { return !Flag(Properties::CaptureInProgress); }, 0.1));
+        for (int i = 0; i < 7; ++i)
+        {
+            auto point = Root().GetChild(0).GetChild(i);
+            EXPECT_EQ(point.Get(Properties::MeasureStepState).toString(),
+                      i == 0 ? MeasureStepState::Ready : MeasureStepState::Disabled);
+            EXPECT_EQ(point.GetNumChildren(), 0);
+        }
+        EXPECT_EQ(Root().Get(Properties::AnalysisResultState).toString(), MeasureStepState::Ready);
+        EXPECT_EQ(static_cast<int>(Root().Get(Properties::SelectedMeasureStepIndex)), 0);
+
+        // The monitors fall silent.
+        const auto before = mRoom.Left().size();
+        RunUntil([] { return false; }, 0.5);
+        for (std::size_t i = before; i < mRoom.Left().size(); ++i)
+        {
+            ASSERT_EQ(mRoom.Left()[i], 0.0f) << i;
+            ASSERT_EQ(mRoom.Right()[i], 0.0f) << i;
+        }
     }
 }
 
