@@ -233,13 +233,14 @@ bool Engine::ValidateAudioSetup()
             return fail("ENGINE: Unavailable output device!");
     }
 
-    if (auto* device = mDeviceManager.getCurrentAudioDevice())
-    {
-        if (!device->getAvailableSampleRates().contains(mSetup.sampleRate))
-            return fail("ENGINE: Invalid sample rate of " + NumberText(mSetup.sampleRate) + "!");
-        if (!device->getAvailableBufferSizes().contains(mSetup.bufferSize))
-            return fail("ENGINE: Invalid buffer size of " + juce::String(mSetup.bufferSize) + "!");
-    }
+    // A setup without any device cannot run, whatever it lists.
+    auto* device = mDeviceManager.getCurrentAudioDevice();
+    if (device == nullptr)
+        return fail("ENGINE: No audio device is open!");
+    if (!device->getAvailableSampleRates().contains(mSetup.sampleRate))
+        return fail("ENGINE: Invalid sample rate of " + NumberText(mSetup.sampleRate) + "!");
+    if (!device->getAvailableBufferSizes().contains(mSetup.bufferSize))
+        return fail("ENGINE: Invalid buffer size of " + juce::String(mSetup.bufferSize) + "!");
     return true;
 }
 

@@ -61,7 +61,7 @@ public:
     static bool IsValidBufferSize(int size);
 
     // Checks the current setup against the open device (channels in range, devices named and
-    // present, rate and buffer size offered by the device); logs the first failure.
+    // present, a device open at all, rate and buffer size offered by it); logs the first failure.
     bool ValidateAudioSetup();
     // Applies a setup; a setup the device refuses leaves the previous one in force. Listeners
     // are told either way, last added first.

@@ -238,6 +238,11 @@ TEST_F(EngineDevice, WithoutADeviceListsAreEmptyAndAnyChannelFails)
     // Checking for interference without a device does nothing.
     engine->CheckDeviceInterference();
     EXPECT_EQ(mHardware->opens, 0);
+    // Nothing listed, nothing open: such a setup cannot run either.
+    EXPECT_TRUE(engine->GetAudioSetup().inputChannels.empty());
+    mLog.Take();
+    EXPECT_FALSE(engine->ValidateAudioSetup());
+    EXPECT_EQ(mLog.Take("ERROR: "), juce::StringArray("ERROR: ENGINE: No audio device is open!"));
 
     engine.reset();
 
