@@ -76,6 +76,10 @@ TEST(EngineOnJack, ACaptureThroughTheLoopbackPortsEndsOkWithEverySweepAtTheLoopb
 {
     const char* server = std::getenv("JACK_DEFAULT_SERVER");
     ASSERT_NE(server, nullptr) << "the test runs on the server of tools/jack-session";
+    // libjack must never start a server of its own.
+    const char* noStart = std::getenv("JACK_NO_START_SERVER");
+    ASSERT_NE(noStart, nullptr);
+    EXPECT_STREQ(noStart, "1");
     JackClient client;
     ASSERT_NE(client.Get(), nullptr) << "no JACK server \"" << server << "\"";
 
