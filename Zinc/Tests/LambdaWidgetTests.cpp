@@ -330,6 +330,30 @@ TEST(LambdaButton, ClickedHookAlsoServesProgrammaticClicks)
     EXPECT_FALSE(button.hitTest(7, 2));
 }
 
+TEST(LambdaButton, ClickFunctionMayDeleteItsOwnButton)
+{
+    // The function's captures are used after the deletion; the sanitizer run catches a click
+    // path that runs the stored function in place.
+    auto owner = std::make_unique<juce::Component>();
+    owner->setSize(40, 40);
+    auto* button = new LambdaButton("button");
+    owner->addAndMakeVisible(button);
+    button->setBounds(0, 0, 20, 20);
+    std::unique_ptr<LambdaButton> held(button);
+    std::vector<std::string> log;
+    auto name = std::make_shared<std::string>("after delete");
+    button->SetButtonClicked([&held, &log, name](LambdaButton*) {
+        held.reset();
+        log.push_back(*name);
+    });
+
+    Orn::Test::Click(*button, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ(held, nullptr);
+    EXPECT_EQ(log, std::vector<std::string>{"after delete"});
+    EXPECT_EQ(owner->getNumChildComponents(), 0);
+    EXPECT_EQ(name.use_count(), 1);
+}
+
 TEST(LambdaButton, OwnedComponentsDieNewestFirstBeforeTheHooks)
 {
     std::vector<std::string> log;

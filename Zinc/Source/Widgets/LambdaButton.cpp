@@ -100,8 +100,10 @@ void LambdaButton::colourChanged()
 
 void LambdaButton::clicked()
 {
-    if (clickedFunc)
-        clickedFunc(this);
+    // From a copy: the function may delete this button (a window closing itself), and nothing
+    // of the button is touched after it returns.
+    if (auto function = clickedFunc)
+        function(this);
 }
 
 void LambdaButton::buttonStateChanged()
