@@ -9,10 +9,12 @@
 #include "ZincLayout/Interface/PanelReader.h"
 
 #include "AlertTestSupport.h"
+#include "AudioProcessorTestSupport.h"
 #include "TemporaryUserFolders.h"
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
 #include <memory>
@@ -254,6 +256,34 @@ TEST_F(AlertTest, TheCrossClosesTheWindowInsideItsCollectorAndTakesTheOverlay)
     second->closeButtonPressed();
     EXPECT_EQ(log, (std::vector<std::string>{"alert", "second"}));
     EXPECT_EQ(holder.getNumChildComponents(), 0);
+}
+
+TEST_F(AlertTest, InAnEditorTheHolderIsDimmedAndOwnsTheAlert)
+{
+    struct Editor : juce::AudioProcessorEditor
+    {
+        explicit Editor(juce::AudioProcessor& p) : juce::AudioProcessorEditor(p) { setSize(900, 600); }
+    };
+    Orn::Test::TestProcessor processor;
+    Editor editor(processor);
+    Orn::Zinc::ModalHolder holder;
+    editor.addAndMakeVisible(holder);
+    holder.setBounds(50, 40, 800, 500);
+    juce::Component inside;
+    holder.addAndMakeVisible(inside);
+    inside.setBounds(10, 10, 100, 100);
+
+    std::vector<std::string> log;
+    auto* alert = new Logged<AlertWindow>(log, "alert", *mContext);
+    alert->Show(&inside, true);
+    EXPECT_EQ(alert->getParentComponent(), &holder);
+    EXPECT_TRUE(holder.Holds(alert));
+    EXPECT_EQ(alert->GetDimmingLayer().getParentComponent(), &holder);
+    EXPECT_EQ(alert->GetDimmingLayer().getBounds(), holder.getLocalBounds());
+
+    Orn::Test::Click(alert->GetCloseButton(), juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ(log, std::vector<std::string>{"alert"});
+    EXPECT_EQ(holder.getNumChildComponents(), 1); // only the component that was there
 }
 
 TEST_F(AlertTest, AButtonFunctionMayCloseItsOwnAlert)
