@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 namespace
 {
@@ -89,13 +90,26 @@ INSTANTIATE_TEST_SUITE_P(DimmedWindow, DimLayerBounds,
                                            BorderCase{"BorderWiderThanTheHost", {0, 300, 0, 300}, {300, 0, 0, 300}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The components of one case below a root; deleted children first.
+struct Tree
+{
+    ~Tree()
+    {
+        while (!owned.empty())
+            owned.pop_back();
+    }
+
+    juce::Component root;
+    std::vector<std::unique_ptr<juce::Component>> owned;
+};
+
 // Which ancestor is dimmed: the nearest top-level collector that is a component, else the
 // nearest holder, else the editor.
 struct HostCase
 {
     const char* name;
-    // Builds the tree below root and returns {where the window goes, the expected host}.
-    std::function<std::pair<juce::Component*, juce::Component*>(juce::Component& root, juce::AudioProcessor&)> build;
+    // Builds the tree below its root and returns {where the window goes, the expected host}.
+    std::function<std::pair<juce::Component*, juce::Component*>(Tree&, juce::AudioProcessor&)> build;
 };
 
 void PrintTo(const HostCase& c, std::ostream* os)
@@ -110,9 +124,9 @@ class DimHost : public ::testing::TestWithParam<HostCase>
 TEST_P(DimHost, IsTheNearestFittingAncestor)
 {
     Orn::Test::TestProcessor processor;
-    juce::Component root;
-    root.setSize(600, 400);
-    const auto [parent, expected] = GetParam().build(root, processor);
+    Tree tree;
+    tree.root.setSize(600, 400);
+    const auto [parent, expected] = GetParam().build(tree, processor);
 
     DimmedWindow window("W", DimmedWindow::kDefaultDimColour, {});
     window.setSize(50, 50);
@@ -123,13 +137,13 @@ TEST_P(DimHost, IsTheNearestFittingAncestor)
     EXPECT_EQ(window.GetDimLayer().getParentComponent(), expected);
     if (expected != nullptr)
         EXPECT_EQ(window.GetDimLayer().getBounds(), expected->getLocalBounds());
-
-    root.deleteAllChildren();
+    window.setVisible(false);
 }
 
 template <typename Type>
-Type* Add(juce::Component& parent, Type* child, juce::Rectangle<int> bounds)
+Type* Add(Tree& tree, juce::Component& parent, Type* child, juce::Rectangle<int> bounds)
 {
+    tree.owned.emplace_back(child);
     parent.addAndMakeVisible(child);
     child->setBounds(bounds);
     return child;
@@ -137,32 +151,31 @@ Type* Add(juce::Component& parent, Type* child, juce::Rectangle<int> bounds)
 
 INSTANTIATE_TEST_SUITE_P(
     DimmedWindow, DimHost,
-    ::testing::Values(
-        HostCase{"HolderInsideAnEditor",
-                 [](juce::Component& root, juce::AudioProcessor& p) -> std::pair<juce::Component*, juce::Component*> {
-                     auto* editor = Add(root, new Editor(p), {0, 0, 600, 400});
-                     auto* holder = Add(*editor, new Orn::Zinc::ModalHolder(), {10, 10, 300, 200});
-                     auto* inner = Add(*holder, new juce::Component(), {5, 5, 100, 100});
-                     return {inner, holder};
-                 }},
-        HostCase{"TopCollectorAboveEditorAndHolder",
-                 [](juce::Component& root, juce::AudioProcessor& p) -> std::pair<juce::Component*, juce::Component*> {
-                     auto* top = Add(root, new TopComponent(), {0, 0, 580, 390});
-                     auto* editor = Add(*top, new Editor(p), {0, 0, 500, 300});
-                     auto* holder = Add(*editor, new Orn::Zinc::ModalHolder(), {0, 0, 300, 200});
-                     return {holder, top};
-                 }},
-        HostCase{"EditorOnly",
-                 [](juce::Component& root, juce::AudioProcessor& p) -> std::pair<juce::Component*, juce::Component*> {
-                     auto* editor = Add(root, new Editor(p), {0, 0, 400, 300});
-                     auto* inner = Add(*editor, new juce::Component(), {5, 5, 100, 100});
-                     return {inner, editor};
-                 }},
-        HostCase{"NoHost",
-                 [](juce::Component& root, juce::AudioProcessor&) -> std::pair<juce::Component*, juce::Component*> {
-                     auto* inner = Add(root, new juce::Component(), {5, 5, 100, 100});
-                     return {inner, nullptr};
-                 }}),
+    ::testing::Values(HostCase{"HolderInsideAnEditor",
+                               [](Tree& t, juce::AudioProcessor& p) -> std::pair<juce::Component*, juce::Component*> {
+                                   auto* editor = Add(t, t.root, new Editor(p), {0, 0, 600, 400});
+                                   auto* holder = Add(t, *editor, new Orn::Zinc::ModalHolder(), {10, 10, 300, 200});
+                                   auto* inner = Add(t, *holder, new juce::Component(), {5, 5, 100, 100});
+                                   return {inner, holder};
+                               }},
+                      HostCase{"TopCollectorAboveEditorAndHolder",
+                               [](Tree& t, juce::AudioProcessor& p) -> std::pair<juce::Component*, juce::Component*> {
+                                   auto* top = Add(t, t.root, new TopComponent(), {0, 0, 580, 390});
+                                   auto* editor = Add(t, *top, new Editor(p), {0, 0, 500, 300});
+                                   auto* holder = Add(t, *editor, new Orn::Zinc::ModalHolder(), {0, 0, 300, 200});
+                                   return {holder, top};
+                               }},
+                      HostCase{"EditorOnly",
+                               [](Tree& t, juce::AudioProcessor& p) -> std::pair<juce::Component*, juce::Component*> {
+                                   auto* editor = Add(t, t.root, new Editor(p), {0, 0, 400, 300});
+                                   auto* inner = Add(t, *editor, new juce::Component(), {5, 5, 100, 100});
+                                   return {inner, editor};
+                               }},
+                      HostCase{"NoHost",
+                               [](Tree& t, juce::AudioProcessor&) -> std::pair<juce::Component*, juce::Component*> {
+                                   auto* inner = Add(t, t.root, new juce::Component(), {5, 5, 100, 100});
+                                   return {inner, nullptr};
+                               }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DimmedWindow, ShownTwiceKeepsOneLayerAndHidingTakesItAwayUntilTheNextShow)
