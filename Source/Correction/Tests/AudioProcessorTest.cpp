@@ -131,6 +131,28 @@ double MagnitudeDb(const float* h, int n, double rate, double f)
     return 20.0 * std::log10(std::max(std::abs(sum), 1e-12));
 }
 
+// Counts the filter results the root node receives.
+class FilterResultCounter : public Common::State::Node::Listener
+{
+public:
+    template <typename Root>
+    explicit FilterResultCounter(Root& root) : mWatcher(root.GetNode())
+    {
+        mWatcher.AddListener(this);
+    }
+
+    void PropertyChanged(Common::State::Node&, juce::Identifier property) override
+    {
+        if (property == P::FilterIR)
+            ++count;
+    }
+
+    int count = 0;
+
+private:
+    Common::State::Node mWatcher;
+};
+
 class CorrectionLoop : public WithFreshSettings<::testing::TestWithParam<double>>
 {
 };
@@ -141,19 +163,7 @@ TEST_P(CorrectionLoop, AMeasurementBecomesTheFilterTheHostRateHearsAtTheReported
     AudioProcessor processor;
     auto& root = processor.GetAppContext().rootNode;
 
-    int filterChanges = 0;
-    struct Watch : Common::State::Node::Listener
-    {
-        int* count;
-        void PropertyChanged(Common::State::Node&, juce::Identifier property) override
-        {
-            if (property == P::FilterIR)
-                ++*count;
-        }
-    } watch;
-    watch.count = &filterChanges;
-    Common::State::Node watcher(root.GetNode());
-    watcher.AddListener(&watch);
+    FilterResultCounter filterChanges(root);
 
     root.Set(P::PhaseType, Correction::State::PhaseType::Linear);
     Tick(processor); // no measurement yet: nothing is calculated
@@ -164,12 +174,12 @@ TEST_P(CorrectionLoop, AMeasurementBecomesTheFilterTheHostRateHearsAtTheReported
     const int passThroughLatency = processor.getLatencySamples();
 
     root.Set(P::MeasurementFFT, juce::var(FlatMeasurement(48000.0).get()));
-    ASSERT_TRUE(TickUntil(processor,
-                          [&] { return filterChanges > 0 && !static_cast<bool>(root.Get(P::IsCalculatingFilter)); }));
+    ASSERT_TRUE(TickUntil(
+        processor, [&] { return filterChanges.count > 0 && !static_cast<bool>(root.Get(P::IsCalculatingFilter)); }));
     // A few more cycles: nothing further arrives.
     for (int i = 0; i < 20; ++i)
         Tick(processor);
-    EXPECT_EQ(filterChanges, 1);
+    EXPECT_EQ(filterChanges.count, 1);
 
     auto* filter = dynamic_cast<Common::RefCountedAudioBuffer*>(root.Get(P::FilterIR).getObject());
     ASSERT_NE(filter, nullptr);
@@ -327,24 +337,12 @@ TEST_P(TrimFromFilter, OnlyANewMeasurementChosenByTheUserSetsTheTrim)
     AudioProcessor processor;
     auto& root = processor.GetAppContext().rootNode;
 
-    int results = 0;
-    struct Watch : Common::State::Node::Listener
-    {
-        int* count;
-        void PropertyChanged(Common::State::Node&, juce::Identifier property) override
-        {
-            if (property == P::FilterIR)
-                ++*count;
-        }
-    } watch;
-    watch.count = &results;
-    Common::State::Node watcher(root.GetNode());
-    watcher.AddListener(&watch);
+    FilterResultCounter results(root);
 
     // A first filter, with the flag off: the trim stays.
     root.Set(P::Trim, -20.0f);
     root.Set(P::MeasurementFFT, juce::var(FlatMeasurement(48000.0, 0.25f).get()));
-    ASSERT_TRUE(TickUntil(processor, [&] { return results == 1; }));
+    ASSERT_TRUE(TickUntil(processor, [&] { return results.count == 1; }));
     EXPECT_FLOAT_EQ(static_cast<float>(root.Get(P::Trim)), -20.0f);
 
     root.Set(P::MeasurementChangedByUser, c.byUser);
@@ -352,7 +350,7 @@ TEST_P(TrimFromFilter, OnlyANewMeasurementChosenByTheUserSetsTheTrim)
         root.Set(P::MeasurementFFT, juce::var(FlatMeasurement(48000.0, 0.5f).get()));
     else
         root.Set(P::SmoothingType, Correction::State::SmoothingType::Max);
-    ASSERT_TRUE(TickUntil(processor, [&] { return results == 2; }));
+    ASSERT_TRUE(TickUntil(processor, [&] { return results.count == 2; }));
 
     const float maxTrim = root.Get(P::MaxAllowableTrim);
     ASSERT_GT(std::abs(maxTrim + 20.0f), 0.5f);
