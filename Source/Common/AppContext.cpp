@@ -1,6 +1,7 @@
 #include "Common/AppContext.h"
 
 #include "Common/Constants.h"
+#include "Common/LookAndFeel/VOR4_IB_MyCustomFactory.h"
 #include "Resources/SafeXmlReader.h"
 #include "VexaLogger.h"
 #include "ZincLayout/Interface/PanelReader.h"
@@ -218,6 +219,8 @@ AppContext::AppContext(const AppInfo& info)
 {
     // Fitted text is never squeezed sideways, in the whole process.
     juce::Font::setDefaultMinimumHorizontalScaleFactor(1.0f);
+    // Every panel built from here on knows the product's widget types.
+    Tools::InterfaceBuilder::SetupCustomWidgets();
 
     scaleManager.SetDefaultSize(mAppInfo.defaultWidth, mAppInfo.defaultHeight, 1.0f);
     scaleManager.SetMinimumScale(mAppInfo.minimumScale);

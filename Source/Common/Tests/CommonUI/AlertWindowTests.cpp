@@ -30,7 +30,6 @@ using Orn::Products::VOR4::Common::Components::GenericAlertWindow;
 namespace ColourPalette = Orn::Products::VOR4::Common::ColourPalette;
 using Orn::Test::Alert::AlertResources;
 using Orn::Test::Alert::HostTree;
-using Orn::Test::Alert::StandInButtons;
 
 // A window that notes its destruction.
 template <typename Window>
@@ -288,7 +287,6 @@ TEST_F(AlertTest, InAnEditorTheHolderIsDimmedAndOwnsTheAlert)
 
 TEST_F(AlertTest, AButtonFunctionMayCloseItsOwnAlert)
 {
-    StandInButtons buttons;
     ReopenContext();
     std::vector<std::string> log;
     auto* alert = Show(new Logged<AlertWindow>(log, "alert", *mContext));
@@ -471,7 +469,6 @@ TEST_F(AlertTest, AContentResizeMovesNoText)
 
 TEST_F(AlertTest, SetButtonStoresLabelVisibilityAndFunctionAndNeverCloses)
 {
-    StandInButtons buttons;
     ReopenContext();
     std::vector<std::string> log;
     auto* alert = Show(new Logged<AlertWindow>(log, "alert", *mContext));
@@ -513,7 +510,6 @@ TEST_F(AlertTest, SetButtonStoresLabelVisibilityAndFunctionAndNeverCloses)
 
 TEST_F(AlertTest, EachButtonSetterGetsTheNewLabelDrawn)
 {
-    StandInButtons buttons;
     ReopenContext();
     auto* alert = Show(new AlertWindow(*mContext));
     for (const auto& [id, setter] :
@@ -523,20 +519,24 @@ TEST_F(AlertTest, EachButtonSetterGetsTheNewLabelDrawn)
     {
         auto* button = alert->GetBuilder()->GetWidget(id);
         ASSERT_NE(button, nullptr);
-        RenderOf(*button);
+        (alert->*setter)(true, "OK", {});
+        const auto ok = RenderOf(*button);
+        EXPECT_FALSE(Orn::Test::AllTransparent(ok)) << id;
+
         int repaints = 0;
         button->setCachedComponentImage(new Orn::Test::RepaintCounter(repaints));
         (alert->*setter)(true, "LABEL " + id, {});
         EXPECT_GT(repaints, 0) << id;
         button->setCachedComponentImage(nullptr);
-        RenderOf(*button);
-        EXPECT_EQ(button->getProperties()[Orn::Test::Alert::kPaintedLabel].toString(), "LABEL " + id);
+        // The shipped text painter draws the new label, and the old one again when it comes back.
+        EXPECT_FALSE(Orn::Test::SameImages(RenderOf(*button), ok)) << id;
+        (alert->*setter)(true, "OK", {});
+        EXPECT_TRUE(Orn::Test::SameImages(RenderOf(*button), ok)) << id;
     }
 }
 
 TEST_F(AlertTest, ButtonSettersLeaveMissingOrForeignWidgetsAlone)
 {
-    StandInButtons buttons;
     // "Button0" is a label carrying a painter element; "Button1" is missing; "Bare" has no painter.
     mResources.Write("Panels/Alert.xml", R"(<Panel Width="449" Height="217">
   <Label Id="Button0" X="10" Y="150" Width="100" Height="30" Visible="1">
@@ -559,7 +559,6 @@ TEST_F(AlertTest, ButtonSettersLeaveMissingOrForeignWidgetsAlone)
 
 TEST_F(AlertTest, AButtonWithoutTextPainterStillTakesVisibilityAndFunction)
 {
-    StandInButtons buttons;
     mResources.Write("Panels/Alert.xml", R"(<Panel Width="449" Height="217">
   <ZincLambdaButton Id="Button0" X="10" Y="150" Width="100" Height="30" Visible="1"/>
 </Panel>)");
@@ -669,7 +668,6 @@ TEST_F(AlertTest, ShippedLayoutDescribesTwoLambdaButtonsWithTheTextPainter)
     EXPECT_NE(packed.CreateSVG("SVG/Cross.svg"), nullptr);
 
     // Built from the archive, both are lambda buttons of the alert.
-    StandInButtons buttons;
     AlertWindow alert(packed);
     ASSERT_NE(alert.GetBuilder(), nullptr);
     for (const auto* id : {"Button0", "Button1"})

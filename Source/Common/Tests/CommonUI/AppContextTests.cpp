@@ -5,9 +5,12 @@
 #include "ContextTestSupport.h"
 
 #include "Common/AppContext.h"
+#include "Common/Components/LedMeter.h"
+#include "Common/LookAndFeel/VOR4_IB_MyCustomFactory.h"
 #include "Resources/Pak.h"
 #include "Resources/Resources.h"
 #include "ZincLayout/Interface/Builder.h"
+#include "ZincLayout/Interface/Factory.h"
 
 #include "MessageLoop.h"
 #include "TemporaryUserFolders.h"
@@ -29,6 +32,10 @@ const char* const kPanel = R"(<Panel Width="200" Height="120">
   <Label Id="Title" LabelText="Hello" X="10" Y="10" Width="100" Height="20"/>
 </Panel>)";
 
+const char* const kMeterPanel = R"(<Panel Width="100" Height="40">
+  <LedMeter Id="Meter" X="1" Y="2" Width="30" Height="10" Visible="1"/>
+</Panel>)";
+
 const char* const kCross = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">
   <path d="M2 2 L18 18 M18 2 L2 18" stroke="#ff0000" stroke-width="2"/>
 </svg>)";
@@ -37,6 +44,7 @@ const char* const kCross = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20"
 void FillResources(const juce::File& folder)
 {
     WriteFile(folder.getChildFile("Panels/P.xml"), kPanel);
+    WriteFile(folder.getChildFile("Panels/Meter.xml"), kMeterPanel);
     WriteFile(folder.getChildFile("Panels/Bad.xml"), "<Panel><Label></Panel>");
     WriteFile(folder.getChildFile("SVG/Cross.svg"), kCross);
     const auto png = PngBytes(6, 4, juce::Colours::green);
@@ -161,6 +169,29 @@ TEST_P(ContextOverResources, BuilderGetsTheContextsServicesAndBuildsThePanel)
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getText(), "Hello");
     EXPECT_EQ(label->getParentComponent(), &host);
+}
+
+TEST_P(ContextOverResources, PanelsKnowTheProductWidgetsAndLaterContextsKeepTheFactoryInUse)
+{
+    using Orn::ZincLayout::Interface::Factory;
+    const auto* installed = Factory::spCustomFactory.get();
+    EXPECT_NE(dynamic_cast<const Orn::Tools::InterfaceBuilder::MyCustomFactory*>(installed), nullptr);
+
+    // A second context (a second plug-in instance) leaves the factory of the first in place.
+    AppContext second(MakeInfo(mLocation, UniqueName() + "-second"));
+    EXPECT_EQ(Factory::spCustomFactory.get(), installed);
+
+    // With the hook emptied, the next context installs one again.
+    Factory::spCustomFactory.reset();
+    AppContext third(MakeInfo(mLocation, UniqueName() + "-third"));
+    EXPECT_NE(dynamic_cast<const Orn::Tools::InterfaceBuilder::MyCustomFactory*>(Factory::spCustomFactory.get()),
+              nullptr);
+
+    juce::Component host;
+    auto builder = mContext->CreatePanelBuilder(&host, "Meter.xml");
+    ASSERT_NE(builder, nullptr);
+    builder->Rebuild();
+    EXPECT_NE(dynamic_cast<Orn::Products::VOR4::Common::Components::LedMeter*>(builder->GetWidget("Meter")), nullptr);
 }
 
 TEST_P(ContextOverResources, DrawingsAreSvgDocumentsOrImages)

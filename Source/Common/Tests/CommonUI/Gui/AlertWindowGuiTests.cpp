@@ -49,7 +49,6 @@ std::unique_ptr<juce::Drawable> WarningIcon()
 TEST(AlertWindowGui, ConfiguredAlertsOverADimmedPanel)
 {
     Orn::Test::Alert::AlertResources resources;
-    Orn::Test::Alert::StandInButtons buttons;
     auto context = resources.MakeContext();
 
     juce::Component root;
