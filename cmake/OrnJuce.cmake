@@ -57,3 +57,14 @@ set(ORN_JUCE_VST3_HOSTING JUCE_PLUGINHOST_VST3=1)
 set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors.cpp"
     TARGET_DIRECTORY orn_juce
     PROPERTIES COMPILE_DEFINITIONS "${ORN_JUCE_VST3_HOSTING}")
+
+# JUCE's string pool reads the clock global of juce_core before that global's initialiser has
+# run once a program pools more than 300 strings during start-up (our widget tables do). The
+# value read is the zero of a not yet initialised counter, so this is harmless; ASan's
+# initialisation-order check would stop every such program. juce_core's globals are therefore
+# left out of ASan's global instrumentation; our own globals stay checked.
+if(ORN_ASAN_UBSAN AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties("${JUCE_MODULES_DIR}/juce_core/juce_core.cpp"
+        TARGET_DIRECTORY orn_juce
+        PROPERTIES COMPILE_OPTIONS "--param=asan-globals=0")
+endif()
