@@ -132,4 +132,51 @@ TEST(LinearInterpCurveNotUniform, InitializeAgainReplacesThePoints)
     EXPECT_EQ(curve.Evaluate(1000.0f), 2.0f);
 }
 
+TEST(LinearInterpCurveNotUniform, EvenlySpacedPointsAreSpacedInDoubleWithExactEnds)
+{
+    struct Case
+    {
+        unsigned int n;
+        float xmin;
+        float xmax;
+    };
+    const Case cases[] = {{2, 0.0f, 48000.0f}, {4097, 0.0f, 24000.0f}, {1000, 0.1f, 19999.7f}, {77, -3.3f, 0.7f}};
+    for (const auto& c : cases)
+    {
+        LinearInterpCurveNotUniform curve;
+        ASSERT_TRUE(curve.Initialize(c.n, c.xmin, c.xmax));
+        ASSERT_EQ(curve.GetNumPoints(), c.n);
+        const Point* p = curve.GetPoints();
+        EXPECT_EQ(p[0].x, c.xmin);
+        EXPECT_EQ(p[c.n - 1].x, c.xmax);
+        // Each x is the nearest float of the exact position (a float step would drift).
+        const long double step = (static_cast<long double>(c.xmax) - c.xmin) / (c.n - 1);
+        for (unsigned int i = 0; i < c.n; ++i)
+        {
+            const long double exact = c.xmin + step * i;
+            const float x = p[i].x;
+            ASSERT_LE(std::fabs(static_cast<long double>(x) - exact),
+                      0.5L * (std::nextafter(x, std::numeric_limits<float>::infinity()) - x) + 1e-12L)
+                << c.n << " " << i;
+            ASSERT_EQ(p[i].y, 0.0f);
+        }
+        // Every y is 0 and both slopes are 0: flat everywhere.
+        for (const float x : {c.xmin - 1000.0f, c.xmin, 0.5f * (c.xmin + c.xmax), c.xmax, c.xmax + 1000.0f})
+            EXPECT_EQ(curve.Evaluate(x), 0.0f);
+    }
+
+    LinearInterpCurveNotUniform single;
+    ASSERT_TRUE(single.Initialize(1u, 5.0f, 9.0f));
+    ASSERT_EQ(single.GetNumPoints(), 1u);
+    EXPECT_EQ(single.GetPoints()[0].x, 5.0f);
+
+    // An empty or reversed range has no even spacing.
+    LinearInterpCurveNotUniform bad;
+    ASSERT_TRUE(bad.Initialize(kXs.data(), kYs.data(), 6, 0.0f, 0.0f));
+    EXPECT_FALSE(bad.Initialize(3u, 10.0f, 10.0f));
+    EXPECT_EQ(bad.GetNumPoints(), 0u);
+    EXPECT_FALSE(bad.Initialize(3u, 10.0f, 1.0f));
+    EXPECT_FALSE(bad.Initialize(3u, 0.0f, std::numeric_limits<float>::infinity()));
+}
+
 } // namespace

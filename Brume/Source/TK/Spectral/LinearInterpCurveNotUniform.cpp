@@ -1,5 +1,7 @@
 #include "TK/Spectral/LinearInterpCurveNotUniform.h"
 
+#include <cmath>
+
 namespace Orn::Brume::TK
 {
 LinearInterpCurveNotUniform::~LinearInterpCurveNotUniform()
@@ -52,6 +54,25 @@ bool LinearInterpCurveNotUniform::Initialize(const float* xs, const float* ys, u
         return false;
     for (unsigned int i = 0; i < n; ++i)
         mPoints[i] = Point{xs[i], ys[i]};
+    Finish();
+    return true;
+}
+
+bool LinearInterpCurveNotUniform::Initialize(unsigned int n, float xmin, float xmax) noexcept
+{
+    if (n > 1 && !(std::isfinite(xmin) && std::isfinite(xmax) && xmin < xmax))
+    {
+        Deinitialize();
+        return false;
+    }
+    if (!Prepare(n, 0.0f, 0.0f))
+        return false;
+    const double start = xmin;
+    const double step = n > 1 ? (static_cast<double>(xmax) - start) / static_cast<double>(n - 1) : 0.0;
+    for (unsigned int i = 0; i < n; ++i)
+        mPoints[i] = Point{static_cast<float>(start + static_cast<double>(i) * step), 0.0f};
+    if (n > 1)
+        mPoints[n - 1].x = xmax;
     Finish();
     return true;
 }

@@ -28,6 +28,11 @@ public:
     // an empty curve. Returns false when the table cannot be allocated (the curve is then empty).
     bool Initialize(const Point* points, unsigned int n, float slopeBelow, float slopeAbove) noexcept;
     bool Initialize(const float* xs, const float* ys, unsigned int n, float slopeBelow, float slopeAbove) noexcept;
+    // n points equally spaced from xmin to xmax (spacing computed in double precision, first
+    // and last x exactly xmin and xmax), every y 0, both slopes 0. One point lies at xmin.
+    // False, leaving an empty curve, for n > 1 without finite xmin < xmax or a failed
+    // allocation.
+    bool Initialize(unsigned int n, float xmin, float xmax) noexcept;
 
     // The curve's value at x; 0 for an empty or uninitialised curve.
     float Evaluate(float x) const noexcept;
@@ -37,6 +42,8 @@ public:
 
     bool IsInitialized() const noexcept { return mInitialized; }
     unsigned int GetNumPoints() const noexcept { return mNumPoints; }
+    // The GetNumPoints points, in order.
+    const Point* GetPoints() const noexcept { return mPoints.Data(); }
 
 private:
     bool Prepare(unsigned int n, float slopeBelow, float slopeAbove) noexcept;
