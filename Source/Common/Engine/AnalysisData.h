@@ -30,6 +30,11 @@ juce::String GetTailPath(int channel);
 // "step" + step + "/" + GetSweepPath (sweep, channel)
 juce::String GetCompleteSweepPath(int step, int sweep, int channel);
 
+// The audio buffer held in `property` of `node`, when it has a rate above 0, a channel and a
+// sample; otherwise null, with an error line in the debug log. Message thread; defined with
+// AnalysisData::CreateFromAnalysisState.
+RefCountedAudioBuffer::Ptr GetBufferFromNode(const State::Node& node, const juce::Identifier& property);
+
 class AnalysisData
 {
 public:
@@ -82,6 +87,17 @@ public:
     // two buffers per sweep, at least one sweep per step) or when any write, the packing or
     // the read-back fails. An empty `sha` is replaced by a new one once the file is saved.
     juce::File SaveToFile();
+
+    // Builds a new analysis from the measurement application's state (a VOR4AnalysisNode with
+    // its recordings): name, rate, microphone and monitor model from the root, one step per
+    // measuring point (layer, then point order; only the first layer in Quick Mode) sharing the
+    // recorded buffers, the left and right spectra computed from every point's sweeps, and a
+    // new `sha`. Null, with an error line in the debug log and the state untouched, when the
+    // root has another type, the rate has no stored sweep, a point lacks its sweeps or tails or
+    // holds a recording of another rate, a point is silent, there is no point, or a spectrum is
+    // not finite. Reads the state only; message thread. Defined by the measurement
+    // application's library (the plug-in does not link it).
+    static std::unique_ptr<AnalysisData> CreateFromAnalysisState(const State::Node& root);
 
     // The neutral analysis: name kNeutralMeasureDummyFileID, 48000 Hz, null speakerUuid,
     // two unity zero-phase spectra of 32768 packed values, no steps.
