@@ -1,0 +1,93 @@
+#include "Common/Components/ContentComponent.h"
+
+#include "Common/Components/SettingsWindow.h"
+#include "Common/Constants.h"
+
+#include "Config.h"
+
+#include <string>
+
+#include <sys/stat.h>
+
+namespace Orn::Products::VOR4::Common::Components
+{
+ContentComponent::ContentComponent(AppContext& context, const juce::String& layoutName)
+    : mContext(context), mInfoPage(context), mSettingsPage(context), mLauncher(&Zinc::Launcher::GetDefault())
+{
+    mBuilder = mContext.CreatePanelBuilder(this, layoutName);
+    if (mBuilder != nullptr)
+        mBuilder->Rebuild();
+
+    if (auto* close = FindButton(scCloseButton))
+    {
+        close->setAlwaysOnTop(true);
+        // The window (and this panel with it) is gone when closeButtonPressed returns.
+        close->SetButtonClicked([this](Zinc::LambdaButton*) {
+            if (auto* window = findParentComponentOfClass<SettingsWindow>())
+                window->closeButtonPressed();
+        });
+    }
+    // A radio pair: the toggle states have changed when the click function runs.
+    for (const auto& name : {scSettingsButton, scInfoButton})
+        if (auto* button = FindButton(name))
+            button->SetButtonClicked([this](Zinc::LambdaButton*) { RefreshWindow(); });
+    if (auto* manual = FindButton(scManualButton))
+        manual->SetButtonClicked([this](Zinc::LambdaButton*) { OpenUserManual(); });
+
+    addChildComponent(mSettingsPage);
+    mSettingsPage.setBounds(scPageBounds);
+    addChildComponent(mInfoPage);
+    mInfoPage.setBounds(scPageBounds);
+
+    RefreshWindow();
+}
+
+ContentComponent::~ContentComponent()
+{
+    // The layout's widgets go before the pages they lie under.
+    mBuilder.reset();
+}
+
+Zinc::LambdaButton* ContentComponent::FindButton(const juce::String& name) const
+{
+    return mBuilder != nullptr ? dynamic_cast<Zinc::LambdaButton*>(mBuilder->GetWidget(name)) : nullptr;
+}
+
+void ContentComponent::RefreshWindow()
+{
+    const auto* settings = FindButton(scSettingsButton);
+    const bool showSettings = settings != nullptr && settings->getToggleState();
+    mSettingsPage.setVisible(showSettings);
+    mInfoPage.setVisible(!showSettings);
+}
+
+bool ContentComponent::IsOpenableManual(const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    if (!juce::File::isAbsolutePath(path) || !file.hasFileExtension(".pdf;.html;.htm"))
+        return false;
+
+    struct stat info
+    {
+    };
+    if (::stat(path.toRawUTF8(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    return (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0;
+}
+
+bool ContentComponent::OpenUserManual()
+{
+    const Orn::Tessel::Utils::Config preferences(0, Config::productId, Config::vendorName.toStdString());
+    std::string value;
+    if (!preferences.GetString(scHelpFileKey, value) || value.empty())
+        return false;
+
+    const auto text = juce::String::fromUTF8(value.c_str(), static_cast<int>(value.size()));
+    if (!juce::File::isAbsolutePath(text))
+        return false;
+    const juce::File manual(text);
+    if (!IsOpenableManual(manual))
+        return false;
+    return mLauncher->OpenDocument(manual);
+}
+} // namespace Orn::Products::VOR4::Common::Components
