@@ -1,19 +1,22 @@
 // The audio engine on a real JACK server (the test run's dummy-driver server with two loopback
 // ports, see tools/jack-session): the engine opens "loopback" for input and output, the right
 // monitor is also connected to the port the microphone channel records, and a capture pumped by
-// the engine's own timer ends "Ok" with every sweep in its recording.
+// the engine's own timer ends "Ok" with every sweep in its recording; the seven points of Quick
+// Mode captured that way build an analysis result whose spectra are flat.
 #include "EngineTestSupport.h"
 #include "MessageLoop.h"
 
 #include "Analysis/Engine/Engine.h"
 #include "Analysis/State/AnalysisVocabulary.h"
 
+#include "Common/Engine/AnalysisData.h"
 #include "Common/RefCountedAudioBuffer.h"
 
 #include <jack/jack.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -144,6 +147,77 @@ TEST(EngineOnJack, ACaptureThroughTheLoopbackPortsEndsOkWithEverySweepAtTheLoopb
     EXPECT_EQ(lag, 256 + Orn::Products::VOR4::Analysis::Engine::AnalysisEngine::scAlignmentLatency);
     EXPECT_FALSE(Samples(point.Get(Properties::RecordedTailL)).empty());
     EXPECT_FALSE(Samples(root.Get(Properties::RecordedNoise)).empty());
+}
+
+// The engine on the loopback ports at 48 kHz with both monitors reaching the microphone.
+struct LoopbackEngine
+{
+    LoopbackEngine()
+    {
+        Engine::DeviceTypes types;
+        types.emplace_back(juce::AudioIODeviceType::createAudioIODeviceType_JACK());
+        AudioSetup setup;
+        setup.outputDeviceName = "loopback";
+        setup.inputDeviceName = "loopback";
+        setup.sampleRate = 48000.0;
+        setup.bufferSize = 256;
+        setup.inputChannels = {0};
+        setup.outputChannels = {0, 1};
+        engine = std::make_unique<Engine>(*context, setup, std::vector<double>{}, std::move(types));
+    }
+
+    bool Connected() const
+    {
+        const auto right = client.Connections("loopback:playback_2");
+        return right.size() == 1u && jack_connect(client.Get(), right.front().toRawUTF8(), "loopback:playback_1") == 0;
+    }
+
+    JackClient client;
+    std::unique_ptr<Orn::Products::VOR4::Common::AppContext> context = MakeContext();
+    std::unique_ptr<Engine> engine;
+};
+
+TEST(EngineOnJack, SevenQuickModePointsOverTheLoopbackBuildFlatSpectra)
+{
+    LogCapture log;
+    LoopbackEngine loop;
+    ASSERT_NE(loop.client.Get(), nullptr) << "no JACK server";
+    ASSERT_NE(loop.engine->GetDeviceManager().getCurrentAudioDevice(), nullptr) << loop.engine->GetLastError() << "\n"
+                                                                                << log.Take().joinIntoString("\n");
+    auto& root = loop.context->GetRootNode();
+    root.Set(Properties::SelectedMicType, SelectedMicType::Generic);
+    root.Set(Properties::EasyMode, true);
+    root.Set(Properties::CorrectionName, "Loopback");
+    ASSERT_TRUE(loop.Connected());
+
+    const auto flag = [&root](const juce::Identifier& property) { return static_cast<bool>(root.Get(property)); };
+    for (int p = 0; p < 7; ++p)
+    {
+        SCOPED_TRACE(p);
+        ASSERT_EQ(static_cast<int>(root.Get(Properties::SelectedMeasureStepIndex)), p);
+        loop.engine->GetAnalysisEngine().StartCapture(false);
+        ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return flag(Properties::CaptureInProgress); }, 5000));
+        ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return !flag(Properties::CaptureInProgress); }, 30000));
+        ASSERT_EQ(root.GetChild(0).GetChild(p).Get(Properties::MeasureStepState).toString(), MeasureStepState::Ok)
+            << log.Take().joinIntoString("\n");
+    }
+
+    const auto result = Orn::Products::VOR4::Common::Engine::AnalysisData::CreateFromAnalysisState(root);
+    ASSERT_NE(result, nullptr) << log.Take().joinIntoString("\n");
+    EXPECT_EQ(result->micType, SelectedMicType::Generic);
+    EXPECT_EQ(result->steps.size(), 7u);
+    // The loopback passes every frequency unchanged: flat from 40 Hz to 10 kHz.
+    const int lo = static_cast<int>(40.0 * 32768.0 / 48000.0);
+    const int hi = static_cast<int>(10000.0 * 32768.0 / 48000.0);
+    for (const auto* side : {&result->fftL, &result->fftR})
+    {
+        SCOPED_TRACE(side == &result->fftL ? "left" : "right");
+        ASSERT_EQ(side->size(), 32768u);
+        double worst = 0.0;
+        for (int k = lo; k <= hi; ++k)
+            worst = std::max(worst, std::fabs(20.0 * std::log10((*side)[static_cast<std::size_t>(2 * k)])));
+        EXPECT_LT(worst, 0.5);
+    }
 }
 
 } // namespace

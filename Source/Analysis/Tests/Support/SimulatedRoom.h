@@ -1,12 +1,15 @@
 #pragma once
 
 // Loops a fake device's monitor outputs through a simulated room into its microphone input:
-// mic(t) = left gain · left(t − delay) + right gain · right(t − delay) + a little noise. The
-// delay must be at least one block. Drives the device block by block on the calling thread.
+// mic(t) = left gain · left(t − delay) + right gain · right(t − delay) + a little noise. A
+// monitor may also play through a path of its own (a filter called once per sample, in order)
+// instead of straight. The delay must be at least one block. Drives the device block by block
+// on the calling thread.
 
 #include "FakeAudioDevice.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Orn::Test::FakeAudio
@@ -23,6 +26,9 @@ public:
         float leftGain = 0.3f;
         float rightGain = 0.2f;
         float noise = 1e-4f;
+        // Empty: the monitor's signal reaches the microphone unfiltered.
+        std::function<float(float)> leftPath;
+        std::function<float(float)> rightPath;
     };
 
     SimulatedRoom(FakeHardware& hardware, Options options) : mHardware(hardware), mOptions(options) {}
@@ -39,9 +45,13 @@ public:
         {
             const std::int64_t source = mTime + i - mOptions.delay;
             float value = mOptions.noise * NextNoise();
-            if (source >= 0)
-                value += mOptions.leftGain * mLeft[static_cast<std::size_t>(source)]
-                         + mOptions.rightGain * mRight[static_cast<std::size_t>(source)];
+            float left = source >= 0 ? mLeft[static_cast<std::size_t>(source)] : 0.0f;
+            float right = source >= 0 ? mRight[static_cast<std::size_t>(source)] : 0.0f;
+            if (mOptions.leftPath)
+                left = mOptions.leftPath(left);
+            if (mOptions.rightPath)
+                right = mOptions.rightPath(right);
+            value += mOptions.leftGain * left + mOptions.rightGain * right;
             mic[static_cast<std::size_t>(i)] = value;
         }
 
@@ -53,6 +63,13 @@ public:
         }
         mTime += n;
         return true;
+    }
+
+    // From the next block on.
+    void SetGains(float left, float right)
+    {
+        mOptions.leftGain = left;
+        mOptions.rightGain = right;
     }
 
     // Everything the monitors played so far.
