@@ -132,7 +132,10 @@ TEST(SafeXmlReader, ReadsBinaryPropertiesJucesWriterWrote)
         ASSERT_NE(read.element, nullptr) << size << ": " << read.error;
         juce::MemoryBlock back;
         ASSERT_TRUE(back.fromBase64Encoding(read.element->getStringAttribute("base64:Data")));
-        EXPECT_EQ(back, bytes) << size;
+        // (MemoryBlock's == hands null to memcmp for empty blocks, which UBSan reports.)
+        ASSERT_EQ(back.getSize(), bytes.getSize()) << size;
+        if (size > 0)
+            EXPECT_EQ(back, bytes) << size;
     }
 }
 
