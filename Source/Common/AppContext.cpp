@@ -2,6 +2,7 @@
 
 #include "Common/Constants.h"
 #include "Common/LookAndFeel/VOR4_IB_MyCustomFactory.h"
+#include "Common/MeasurementList.h"
 #include "Resources/SafeXmlReader.h"
 #include "VexaLogger.h"
 #include "ZincLayout/Interface/PanelReader.h"
@@ -316,5 +317,10 @@ juce::File AppContext::GetSettingsFileFor(const juce::String& name)
                           ? juce::File(configHome)
                           : juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
     return base.getChildFile(Config::vendorName).getChildFile(name).getChildFile(name + ".properties");
+}
+
+void SetupMeasurementComboBox(AppContext& context, juce::ComboBox* box, juce::Identifier property, bool withNeutral)
+{
+    SetupMeasurementComboBox(context.rootNode, box, property, withNeutral);
 }
 } // namespace Orn::Products::VOR4::Common

@@ -113,4 +113,9 @@ private:
     juce::Font mItalicFont;
     juce::Font mMediumFont;
 };
+
+// SetupMeasurementComboBox (State::Node&, …) on the context's root node: the plug-in's
+// measurement boxes list the neutral entry, the application's (withNeutral false) do not.
+void SetupMeasurementComboBox(AppContext& context, juce::ComboBox* box, juce::Identifier property,
+                              bool withNeutral = true);
 } // namespace Orn::Products::VOR4::Common

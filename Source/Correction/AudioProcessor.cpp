@@ -1,11 +1,20 @@
 #include "Correction/AudioProcessor.h"
 
+#include "Common/Constants.h"
+#include "Common/Engine/AnalysisData.h"
+#include "Common/Locations.h"
+#include "Common/MeasurementList.h"
 #include "Common/RefCountedAudioBuffer.h"
+#include "Common/State/NodeTypeDB.h"
+#include "Common/State/ReadSessionTree.h"
 #include "Common/State/StateVocabulary.h"
 #include "Correction/State/Properties.h"
+#include "Correction/State/VOR4CorrectionNode.h"
+#include "Correction/TargetPresets.h"
 #include "Correction/VirtualMonitoring/VirtualMonitoring.h"
 #include "VexaLogger.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -37,6 +46,59 @@ private:
     AppContext& mContext;
 };
 
+// A name that can only mean a file directly inside a results folder (the names an analysis
+// result can be saved under).
+bool IsPlainResultName(const juce::String& name)
+{
+    if (name.trim().isEmpty() || name == "." || name == ".." || name.containsAnyOf("/\\"))
+        return false;
+
+    for (const auto c : name)
+        if (c < 0x20 || c == 0x7f)
+            return false;
+
+    return true;
+}
+
+// The analysis-result file of a name: in the current results folder, else in the legacy one;
+// an empty file when the name is no plain name or neither file exists.
+juce::File FindAnalysisResultFile(const juce::String& name)
+{
+    if (!IsPlainResultName(name))
+        return {};
+
+    const auto fileName = name + "." + Common::FileExtensions::anaylsisResultExtension;
+
+    for (const auto& folder :
+         {Common::Locations::GetAnalysisResultsFolder(), Common::Locations::GetOldAnalysisResultsFolder()})
+    {
+        const auto file = folder.getChildFile(fileName);
+        if (file.getParentDirectory() == folder && file.existsAsFile())
+            return file;
+    }
+
+    return {};
+}
+
+// Spectra the filter calculation takes.
+bool IsUsableMeasurement(const Common::Engine::AnalysisData& data)
+{
+    const auto size = static_cast<size_t>(Engine::FilterCalc::scMeasurementSize);
+    if (data.fftL.size() != size || data.fftR.size() != size)
+        return false;
+
+    return std::any_of(std::begin(Engine::FilterCalc::scMeasurementRates),
+                       std::end(Engine::FilterCalc::scMeasurementRates),
+                       [&data](double rate) { return data.sampleRate == rate; });
+}
+
+const juce::String& NeutralEntry()
+{
+    static const juce::String entry =
+        Common::kNeutralMeasureDummyFileID + Common::neutralMeasureDummyFile.getFileNameWithoutExtension();
+    return entry;
+}
+
 const std::array<float, AudioProcessor::scUnitImpulseLength>& UnitImpulse()
 {
     static const auto impulse = [] {
@@ -48,8 +110,41 @@ const std::array<float, AudioProcessor::scUnitImpulseLength>& UnitImpulse()
 }
 } // namespace
 
+// Keeps the session blob current: every change of a session property or of the custom points
+// rebuilds it.
+class AudioProcessor::SessionWatcher : public juce::ValueTree::Listener
+{
+public:
+    SessionWatcher(AudioProcessor& processor, juce::ValueTree root) : mProcessor(processor), mRoot(std::move(root))
+    {
+        mRoot.addListener(this);
+    }
+
+    ~SessionWatcher() override { mRoot.removeListener(this); }
+
+    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override
+    {
+        const auto* descriptor = Common::State::NodeTypeDB::GetDescriptor(tree.getType());
+        if (descriptor == nullptr)
+            return;
+
+        const auto found = descriptor->mProperties.find(property);
+        if (found != descriptor->mProperties.end()
+            && static_cast<bool>(found->second.mAttributes[Common::State::Attributes::SavedToSession]))
+            mProcessor.UpdateSessionBlob();
+    }
+
+    void valueTreeChildAdded(juce::ValueTree&, juce::ValueTree&) override { mProcessor.UpdateSessionBlob(); }
+    void valueTreeChildRemoved(juce::ValueTree&, juce::ValueTree&, int) override { mProcessor.UpdateSessionBlob(); }
+    void valueTreeChildOrderChanged(juce::ValueTree&, int, int) override { mProcessor.UpdateSessionBlob(); }
+
+private:
+    AudioProcessor& mProcessor;
+    juce::ValueTree mRoot;
+};
+
 AudioProcessor::AudioProcessor(juce::PluginHostType::HostType hostType)
-    : Base(CreateBusesProperties(), Zinc::OutputGuard::On, "VOR 4"), mPrepareLock(hostType)
+    : Base(CreateBusesProperties(), Zinc::OutputGuard::On, "VOR 4"), mPrepareLock(hostType), mHostType(hostType)
 {
     mContext = std::make_unique<AppContext>(*this);
     mMeteringEngine = std::make_unique<Engine::MeteringEngine>(*this);
@@ -75,11 +170,18 @@ AudioProcessor::AudioProcessor(juce::PluginHostType::HostType hostType)
     mAfterUserChange = [this](juce::Identifier property) { AfterUserChange(property); };
     root.SetAfterUserChangeFunc(mAfterUserChange);
 
-    mUpdateTimer.SetFrequencyHz(scUpdateTimerHz);
-    mUpdateTimer.StartTimer();
+    MakeInitialSelection();
 
     mContext->scaleManager.RestoreWidthHeightRatios(static_cast<float>(root.Get(P::ScaleRatioW)),
                                                     static_cast<float>(root.Get(P::ScaleRatioH)));
+
+    mSessionWatcher = std::make_unique<SessionWatcher>(*this, root.GetNode());
+    UpdateSessionBlob();
+
+    // Last: some hosts build the instance off the plug-in's message thread, where the timer's
+    // first tick may already run.
+    mUpdateTimer.SetFrequencyHz(scUpdateTimerHz);
+    mUpdateTimer.StartTimer();
 }
 
 AudioProcessor::~AudioProcessor()
@@ -93,6 +195,7 @@ AudioProcessor::~AudioProcessor()
 
     mAfterUserChange = nullptr;
     root.SetAfterUserChangeFunc(nullptr);
+    mSessionWatcher.reset();
     mDSPController.reset();
     mQueuedController.reset();
     mImmediateController.reset();
@@ -116,23 +219,243 @@ juce::AudioProcessorEditor* AudioProcessor::createEditor()
     return new PlaceholderEditor(*this);
 }
 
-void AudioProcessor::getStateInformation(juce::MemoryBlock&) {}
+//==============================================================================
+void AudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        LoadPendingState();
+        UpdateSessionBlob();
+    }
 
-void AudioProcessor::setStateInformation(const void*, int) {}
+    const std::lock_guard<std::mutex> lock(mSessionLock);
+    if (mPendingState != nullptr && mPendingState->blob.getSize() > 0)
+        destData.append(mPendingState->blob.getData(), mPendingState->blob.getSize());
+    else
+        destData.append(mSessionBlob.getData(), mSessionBlob.getSize());
+}
+
+void AudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    if (mHostType == juce::PluginHostType::AvidProTools && !mFirstStateSkipped.exchange(true))
+        return;
+
+    const auto tree = data != nullptr && sizeInBytes > 0
+                          ? Common::State::ReadSessionTree(data, static_cast<size_t>(sizeInBytes))
+                          : juce::ValueTree();
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        // A state queued earlier is older than this one.
+        std::shared_ptr<const PendingState> dropped;
+        {
+            const std::lock_guard<std::mutex> lock(mSessionLock);
+            dropped = std::move(mPendingState);
+        }
+        ApplyState(tree);
+        return;
+    }
+
+    auto pending = std::make_shared<PendingState>();
+    pending->tree = tree;
+    if (State::VOR4CorrectionNode::IsCompleteStoredTree(tree))
+    {
+        juce::MemoryOutputStream out(pending->blob, false);
+        tree.writeToStream(out);
+    }
+
+    // The replaced state (never applied) goes after the lock is released.
+    std::shared_ptr<const PendingState> replaced = std::move(pending);
+    {
+        const std::lock_guard<std::mutex> lock(mSessionLock);
+        std::swap(mPendingState, replaced);
+    }
+}
 
 void AudioProcessor::LoadPendingState()
 {
-    std::function<void()> newest;
-    std::function<void()> taken;
-    while (mPendingStates.Pull(taken))
-        newest = std::move(taken);
-    if (newest)
-        newest();
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    std::shared_ptr<const PendingState> pending;
+    {
+        const std::lock_guard<std::mutex> lock(mSessionLock);
+        pending = mPendingState;
+    }
+    if (pending == nullptr)
+        return;
+
+    ApplyState(pending->tree);
+
+    // Taken off the queue only now, so that a read meanwhile returns it rather than a blob
+    // half way through the change; a newer state stays for the next cycle.
+    const std::lock_guard<std::mutex> lock(mSessionLock);
+    if (mPendingState == pending)
+        mPendingState.reset();
 }
 
-void AudioProcessor::LoadTargetPreset(const juce::String&) {}
+void AudioProcessor::ApplyState(const juce::ValueTree& tree)
+{
+    namespace S = Common::State;
+    auto& root = mContext->rootNode;
 
-void AudioProcessor::LoadMeasurement() {}
+    bool applied = false;
+    if (State::VOR4CorrectionNode::IsCompleteStoredTree(tree))
+        applied = root.Deserialize(tree, S::Attributes::SavedToSession);
+    else
+        ORN_DEBUG_LOG(Severity::Error, tree.isValid()
+                                           ? "SESSION: Refused a session state of type '" + tree.getType().toString()
+                                                 + "' with " + juce::String(tree.getNumChildren()) + " children."
+                                           : juce::String("SESSION: Refused a damaged session state."));
+
+    // The session's values stay out of the user's settings until the user changes them here.
+    root.ClearIgnorePropertiesForSettingsList();
+    if (const auto* descriptor = root.GetDesc())
+    {
+        std::vector<juce::Identifier> session;
+        for (const auto& [name, property] : descriptor->mProperties)
+            if (static_cast<bool>(property.mAttributes[S::Attributes::SavedToSession]))
+                session.push_back(name);
+        std::sort(session.begin(), session.end(),
+                  [](const juce::Identifier& a, const juce::Identifier& b) { return a.toString() < b.toString(); });
+
+        for (const auto& name : session)
+        {
+            ORN_DEBUG_LOG(Severity::Info, "SESSION: Adding not modified session property: " + name.toString());
+            root.SetIgnorePropertyForSettings(name, true);
+        }
+    }
+
+    UpdateSessionBlob();
+
+    // The restored points replace the old ones without a property change: the filter must
+    // follow them.
+    if (applied)
+        RequestCalculation(false);
+}
+
+void AudioProcessor::UpdateSessionBlob()
+{
+    juce::MemoryBlock blob;
+    {
+        juce::MemoryOutputStream out(blob, false);
+        mContext->rootNode.Serialize(Common::State::Attributes::SavedToSession).writeToStream(out);
+    }
+
+    const std::lock_guard<std::mutex> lock(mSessionLock);
+    mSessionBlob.swapWith(blob);
+}
+
+//==============================================================================
+void AudioProcessor::LoadTargetPreset(const juce::String& name)
+{
+    namespace S = Common::State;
+    auto& root = mContext->rootNode;
+
+    const auto presets = GetAllTargetPresets();
+    const auto preset =
+        std::find_if(presets.begin(), presets.end(),
+                     [&name](const Common::TargetPreset::TargetPresetInfo& p) { return p.name == name; });
+    if (preset == presets.end())
+        return;
+
+    if (preset->file != juce::File())
+    {
+        const auto tree = S::Node::ReadStoredTree(preset->file, S::Attributes::SavedToPreset);
+
+        bool loaded = false;
+        if (State::VOR4CorrectionNode::IsCompleteStoredTree(tree))
+            loaded = root.Deserialize(tree, S::Attributes::SavedToPreset);
+        else if (tree.isValid() && tree.getType() != root.GetNode().getType())
+            root.Deserialize(tree, S::Attributes::SavedToPreset); // refused, with its error line
+        else if (tree.isValid())
+            ORN_DEBUG_LOG(Severity::Error, "ENGINE: Target preset '" + preset->file.getFullPathName() + "' holds "
+                                               + juce::String(tree.getNumChildren())
+                                               + " children instead of six custom points.");
+
+        if (loaded)
+            RequestCalculation(false);
+        else
+            LoadTargetPreset(Common::TargetPreset::gcFactoryTargetPresets.front().name);
+        return;
+    }
+
+    if (root.GetNumChildren() == Common::TargetPreset::kNumPoints)
+    {
+        for (int i = 0; i < Common::TargetPreset::kNumPoints; ++i)
+        {
+            auto point = root.GetChild(i);
+            point.Set(P::PointFreq, static_cast<double>(preset->frequencies[static_cast<size_t>(i)]));
+            point.Set(P::PointGain, static_cast<double>(preset->gains[static_cast<size_t>(i)]));
+        }
+    }
+    else
+    {
+        root.SetPropertiesToDefault(true, S::Attributes::SavedToPreset);
+    }
+}
+
+//==============================================================================
+void AudioProcessor::LoadMeasurement()
+{
+    using Common::Engine::AnalysisData;
+    auto& root = mContext->rootNode;
+
+    const auto name = root.Get(P::Measurement).toString();
+    if (name.isEmpty())
+    {
+        ORN_DEBUG_LOG(Severity::Warning, "ENGINE: No measure set.");
+        return;
+    }
+
+    const bool neutral = name.startsWith(Common::kNeutralMeasureDummyFileID);
+    std::unique_ptr<AnalysisData> data;
+
+    if (neutral)
+    {
+        data = AnalysisData::CreateFlatData();
+    }
+    else if (const auto file = FindAnalysisResultFile(name); file != juce::File())
+    {
+        data = AnalysisData::CreateFromFile(file, false, {});
+        if (data != nullptr && !IsUsableMeasurement(*data))
+        {
+            ORN_DEBUG_LOG(Severity::Error, "ENGINE: Measure '" + file.getFullPathName() + "' holds "
+                                               + juce::String(data->fftL.size()) + " and "
+                                               + juce::String(data->fftR.size()) + " values at "
+                                               + juce::String(data->sampleRate) + " Hz.");
+            data.reset();
+        }
+    }
+
+    if (data == nullptr)
+    {
+        ORN_DEBUG_LOG(Severity::Error, "ENGINE: Failed to load measure " + name);
+        return;
+    }
+
+    // Before the spectra, whose change requests the calculation that reads it.
+    root.Set(P::MeasurementIsNeutral, neutral);
+    data->SaveIRToProperty(root, P::MeasurementFFT, -1);
+    root.Set(P::CorrectionSpeaker, data->speakerUuid.ToString());
+}
+
+void AudioProcessor::MakeInitialSelection()
+{
+    auto& root = mContext->rootNode;
+    const auto name = root.Get(P::Measurement).toString();
+
+    if (name == NeutralEntry() || FindAnalysisResultFile(name) != juce::File())
+        return;
+
+    root.Set(P::Measurement, NeutralEntry());
+}
+
+void AudioProcessor::RequestCalculation(bool measurementChanged)
+{
+    ORN_DEBUG_LOG(Severity::Info, "ENGINE: RequestCalculation");
+    mFilterCalc.RequestCalculation(mContext->rootNode, measurementChanged);
+}
 
 void AudioProcessor::AfterUserChange(const juce::Identifier& property)
 {
@@ -188,19 +511,9 @@ void AudioProcessor::AttachUpdaters()
         {P::FilterIR}, [this] { InstallFilterFromState(); }, false, true);
 
     mQueuedController->CreateUpdater(
-        Engine::FilterCalc::GetTriggerProperties(false),
-        [this, &root] {
-            ORN_DEBUG_LOG(Severity::Info, "ENGINE: RequestCalculation");
-            mFilterCalc.RequestCalculation(root, false);
-        },
-        false, false);
+        Engine::FilterCalc::GetTriggerProperties(false), [this] { RequestCalculation(false); }, false, false);
     mQueuedController->CreateUpdater(
-        Engine::FilterCalc::GetTriggerProperties(true),
-        [this, &root] {
-            ORN_DEBUG_LOG(Severity::Info, "ENGINE: RequestCalculation");
-            mFilterCalc.RequestCalculation(root, true);
-        },
-        false, true);
+        Engine::FilterCalc::GetTriggerProperties(true), [this] { RequestCalculation(true); }, false, true);
 }
 
 void AudioProcessor::InstallFilterFromState()

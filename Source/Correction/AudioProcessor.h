@@ -10,7 +10,9 @@
 // state on the message thread. PrepareToPlay and ReleaseResources on the host's prepare thread
 // (serialised by the optional lock for the hosts that need it). ProcessBlock on the audio thread:
 // it allocates nothing, takes no lock and frees nothing (module functions and replaced filters
-// go back to the message thread).
+// go back to the message thread). The session state may be set and read from any thread: off
+// the message thread a state is only queued (the next update cycle applies the newest), and a
+// read returns the queued state or the blob the message thread keeps current, under a small lock.
 
 #include "Common/State/DSPController.h"
 #include "Common/State/UpdateQueue.h"
@@ -29,6 +31,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace Orn::Products::VOR4::Correction
 {
@@ -67,7 +70,14 @@ public:
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
 
+    // The session state: the root node's SavedToSession properties and custom points in the
+    // binary value-tree form, appended to destData. On the message thread after any queued
+    // state was applied; elsewhere the newest queued state, else the current one.
     void getStateInformation(juce::MemoryBlock& destData) override;
+    // Applies a session state on the message thread and queues it elsewhere (skipping the very
+    // first one under Pro Tools). Damaged data, another root type or other than six custom
+    // points change nothing; the properties of the session are kept out of the settings file
+    // either way. A state that was applied requests one filter calculation.
     void setStateInformation(const void* data, int sizeInBytes) override;
 
     AppContext& GetAppContext() noexcept { return *mContext; }
@@ -76,9 +86,14 @@ public:
     // The rate of the last prepare step (44100 Hz before the first); any thread.
     double GetCurrentSampleRate() const noexcept { return mCurrentSampleRate.load(std::memory_order_acquire); }
 
-    // Runs the newest session state queued from another thread; message thread.
+    // Applies the newest session state queued from another thread; message thread (elsewhere
+    // it does nothing).
     void LoadPendingState();
-    // Applies the target preset of that name; message thread.
+    // Applies the target preset of that name (nothing for a name that is none): a built-in one
+    // sets the six points (or resets them when there are not six), a custom one replaces them
+    // from its file and requests a calculation, or falls back to "Default" when the file is
+    // missing, unreadable, of another type or not six points. Target is not changed. Message
+    // thread.
     void LoadTargetPreset(const juce::String& name);
 
     // Test access to the parts the update cycle drives.
@@ -103,7 +118,26 @@ private:
     // Audio thread: after the module's latency may have changed.
     void StoreModuleLatency() noexcept;
     void LoadMeasurement();
+    // Keeps Measurement when it names an existing analysis result or the neutral entry,
+    // otherwise selects the neutral entry.
+    void MakeInitialSelection();
     void AfterUserChange(const juce::Identifier& property);
+    void RequestCalculation(bool measurementChanged);
+
+    // Message thread: a session tree (valid or not) applied to the root node.
+    void ApplyState(const juce::ValueTree& tree);
+    // Message thread: the session blob of the root node as it is now.
+    void UpdateSessionBlob();
+
+    // A session state set off the message thread: the parsed tree (invalid when refused) and,
+    // when it will be applied, its blob.
+    struct PendingState
+    {
+        juce::ValueTree tree;
+        juce::MemoryBlock blob;
+    };
+
+    class SessionWatcher;
 
     std::unique_ptr<Engine::MeteringEngine> mMeteringEngine;
     Engine::FilterCalc mFilterCalc;
@@ -114,8 +148,15 @@ private:
     Zinc::QueueUnboundedSPSC<AudioThreadMessage> mAudioThreadMessages{scNumMessageNodes};
     Zinc::Timer mUpdateTimer;
     bool mMeasurementChangedByUser = false;
-    bool mFirstStateSkipped = false;
-    Zinc::QueueUnboundedSPSC<std::function<void()>> mPendingStates;
+    const juce::PluginHostType::HostType mHostType;
+    std::atomic<bool> mFirstStateSkipped{false};
+    // Both under mSessionLock: the newest state queued off the message thread (null when none)
+    // and the session blob of the root node, rebuilt on the message thread on every change of
+    // a session property or of the custom points.
+    std::mutex mSessionLock;
+    std::shared_ptr<const PendingState> mPendingState;
+    juce::MemoryBlock mSessionBlob;
+    std::unique_ptr<SessionWatcher> mSessionWatcher;
     Common::State::UpdateQueue mUpdateQueue;
     std::unique_ptr<Common::State::ValueTreeController> mImmediateController;
     std::unique_ptr<Common::State::ValueTreeController> mQueuedController;

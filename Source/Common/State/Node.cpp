@@ -411,10 +411,16 @@ bool Node::Serialize(const juce::File& file, const juce::Identifier& flag, bool 
 
 bool Node::Deserialize(const juce::File& file, const juce::Identifier& flag)
 {
+    const auto tree = ReadStoredTree(file, flag);
+    return tree.isValid() && Deserialize(tree, flag);
+}
+
+juce::ValueTree Node::ReadStoredTree(const juce::File& file, const juce::Identifier& flag)
+{
     const auto refuse = [&file, &flag](const juce::String& reason) {
         ORN_DEBUG_LOG(VexaLogger::Severity::Error,
                       DeserializedText(flag) + "file '" + file.getFullPathName() + "' refused: " + reason);
-        return false;
+        return juce::ValueTree();
     };
 
     Orn::Zinc::XmlReadLimits limits;
@@ -425,12 +431,12 @@ bool Node::Deserialize(const juce::File& file, const juce::Identifier& flag)
     if (xml.element == nullptr)
         return refuse(xml.error);
 
-    const auto tree = juce::ValueTree::fromXml(*xml.element);
+    auto tree = juce::ValueTree::fromXml(*xml.element);
 
     if (!tree.isValid())
         return refuse("no tree");
 
-    return Deserialize(tree, flag);
+    return tree;
 }
 
 void Node::SavePropertiesToSettings(juce::PropertySet* file) const

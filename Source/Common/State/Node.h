@@ -132,6 +132,11 @@ public:
     // declaration, nested deeper than kMaxStoredTreeDepth elements, or of another node type.
     bool Deserialize(const juce::File& file, const juce::Identifier& flag);
 
+    // The tree of an XML form file as Deserialize (file, flag) reads it, so that a caller can
+    // look at it before loading it; an invalid tree, with the same error line (naming `flag`),
+    // when the file is refused for any of the reasons above except the node type.
+    static juce::ValueTree ReadStoredTree(const juce::File& file, const juce::Identifier& flag);
+
     // Writes every declared property with SavedToSettings true under its name (the
     // to-string hook's text when it has one), except those on this handle's ignore list
     // (each skip is logged). Null is ignored.

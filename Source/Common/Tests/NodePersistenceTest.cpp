@@ -270,6 +270,12 @@ TEST_F(NodePersistence, PresetMatchesTheReferenceFileAndReadsBack)
     ASSERT_TRUE(written.loadFileAsData(actual));
     EXPECT_EQ(actual, expected) << written.loadFileAsString();
 
+    // The bare reading gives the written tree, to be looked at before it is loaded.
+    const auto read = Node::ReadStoredTree(written, Attributes::SavedToPreset);
+    const auto writtenXml = source.Serialize(Attributes::SavedToPreset).createXml();
+    ASSERT_NE(writtenXml, nullptr);
+    EXPECT_TRUE(read.isEquivalentTo(juce::ValueTree::fromXml(*writtenXml)));
+
     Node target(RootType::GetTypeName());
     target.Set(kTrim, 4.0);
     ASSERT_TRUE(target.Deserialize(written, Attributes::SavedToPreset));
@@ -480,6 +486,17 @@ TEST_F(NodePersistence, UnreadablePresetsAreRefusedAndChangeNothing)
         const auto lines = TakeLogLines();
         ASSERT_EQ(lines.size(), 1);
         EXPECT_TRUE(lines[0].startsWith("ERROR: STATE: Deserialized(SavedToPreset) ")) << lines[0];
+
+        // The bare reading refuses the same files with the same line; a tree of another type
+        // is read (the type is the loader's concern).
+        const bool otherType = juce::String(c.name) == "another type";
+        const auto tree = Node::ReadStoredTree(file, Attributes::SavedToPreset);
+        EXPECT_EQ(tree.isValid(), otherType);
+        const auto readLines = TakeLogLines();
+        if (otherType)
+            EXPECT_TRUE(tree.hasType("PersistTestPoint")) << tree.getType().toString();
+        else
+            EXPECT_EQ(readLines, lines);
     }
 
     // A folder in place of the file.

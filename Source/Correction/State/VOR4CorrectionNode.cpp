@@ -205,4 +205,17 @@ void VOR4CorrectionNode::FillDescriptor(Common::State::NodeDescriptor& descripto
         ResetPoints(node, frequencies);
     };
 }
+
+bool VOR4CorrectionNode::IsCompleteStoredTree(const juce::ValueTree& tree)
+{
+    if (!tree.isValid() || tree.getType() != GetTypeName()
+        || tree.getNumChildren() != static_cast<int>(scDefaultPointFrequencies.size()))
+        return false;
+
+    for (const auto& child : tree)
+        if (child.getType() != CustomPointNode::GetTypeName())
+            return false;
+
+    return true;
+}
 } // namespace Orn::Products::VOR4::Correction::State

@@ -2,7 +2,7 @@
 
 #include "Common/State/NodeDescriptor.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <array>
 
@@ -23,6 +23,10 @@ public:
     // Common::VOR4CorrectionNode.
     static juce::Identifier GetTypeName();
     static void FillDescriptor(Common::State::NodeDescriptor& descriptor);
+
+    // Whether a stored form (a host session or a preset file) may replace the node's state:
+    // a valid tree of this type with exactly six children, all of type CustomPointNode.
+    static bool IsCompleteStoredTree(const juce::ValueTree& tree);
 
     // The text of `GammaCorrection`: "+0.25" above 0, "0.00" at 0, "-1.00" below.
     static juce::String GammaText(const juce::var& value);

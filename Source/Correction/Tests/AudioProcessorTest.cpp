@@ -68,6 +68,7 @@ Layout MakeLayout(std::vector<juce::AudioChannelSet> ins, std::vector<juce::Audi
 TEST_F(ProcessorBuses, OnlyStereoInAndStereoOutIsAccepted)
 {
     AudioProcessor processor;
+    WithoutMeasurement(processor);
     const auto stereo = juce::AudioChannelSet::stereo();
     const auto mono = juce::AudioChannelSet::mono();
     const struct
@@ -97,9 +98,12 @@ TEST_F(ProcessorStart, ANewInstancePassesAnImpulseThreeSamplesLateAtTheStoredTri
     {
         AudioProcessor first;
         first.GetAppContext().rootNode.Set(P::Trim, -6.0206f);
+        // No measurement stored: one would be loaded and calculated while the next is built.
+        first.GetAppContext().rootNode.Set(P::Measurement, "");
     } // the settings file now holds the trim
 
     AudioProcessor processor;
+    WithoutMeasurement(processor);
     EXPECT_NEAR(static_cast<float>(processor.GetAppContext().rootNode.Get(P::Trim)), -6.0206f, 1e-4f);
 
     processor.prepareToPlay(44100.0, 256);
@@ -161,6 +165,7 @@ TEST_P(CorrectionLoop, AMeasurementBecomesTheFilterTheHostRateHearsAtTheReported
 {
     const double hostRate = GetParam();
     AudioProcessor processor;
+    WithoutMeasurement(processor);
     auto& root = processor.GetAppContext().rootNode;
 
     FilterResultCounter filterChanges(root);
@@ -230,6 +235,7 @@ INSTANTIATE_TEST_SUITE_P(HostRates, CorrectionLoop, ::testing::Values(44100.0, 4
 TEST_F(ProcessorSwitch, CorrectionOffPassesTheInputTimesTheTrimThreeSamplesLate)
 {
     AudioProcessor processor;
+    WithoutMeasurement(processor);
     auto& root = processor.GetAppContext().rootNode;
     processor.prepareToPlay(48000.0, 256);
 
@@ -297,6 +303,7 @@ struct ProfileCounter : Correction::Engine::FFTSource::Listener
 TEST_F(ProcessorPrepare, PreparingTwiceReleasesOnceAndTellsTheMetersTwice)
 {
     CountingProcessor processor;
+    WithoutMeasurement(processor);
     ProfileCounter counter;
     processor.GetMeteringEngine().GetFFTSource()->AddListener(&counter, false, false);
 
@@ -335,6 +342,7 @@ TEST_P(TrimFromFilter, OnlyANewMeasurementChosenByTheUserSetsTheTrim)
 {
     const auto c = GetParam();
     AudioProcessor processor;
+    WithoutMeasurement(processor);
     auto& root = processor.GetAppContext().rootNode;
 
     FilterResultCounter results(root);
@@ -370,6 +378,8 @@ TEST_F(ProcessorInstances, TwoInstancesShareTheTypeAndTheSettingsFileButNotTheir
 {
     auto first = std::make_unique<AudioProcessor>();
     auto second = std::make_unique<AudioProcessor>();
+    WithoutMeasurement(*first);
+    WithoutMeasurement(*second);
 
     const auto& types = Common::State::NodeTypeDB::GetTypes();
     EXPECT_EQ(std::count(types.begin(), types.end(), Correction::State::VOR4CorrectionNode::GetTypeName()), 1);
@@ -404,6 +414,7 @@ TEST_F(ProcessorInstances, TwoInstancesShareTheTypeAndTheSettingsFileButNotTheir
     second->GetAppContext().rootNode.Set(P::Trim, -9.0f);
     second.reset();
     AudioProcessor third;
+    WithoutMeasurement(third);
     EXPECT_FLOAT_EQ(static_cast<float>(third.GetAppContext().rootNode.Get(P::Trim)), -9.0f);
 }
 
@@ -420,6 +431,7 @@ TEST_F(ProcessorHost, TheCakewalkHostsLockThePrepareStepAndOthersDoNot)
     for (auto host : {juce::PluginHostType::CakewalkByBandlab, juce::PluginHostType::UnknownHost})
     {
         AudioProcessor processor(host);
+        WithoutMeasurement(processor);
         processor.prepareToPlay(44100.0, 64);
         processor.prepareToPlay(44100.0, 64);
         const auto out = RunBlocks(processor, Impulse(64), 64);
@@ -450,6 +462,7 @@ TEST_P(PassThroughLevel, ASineKeepsItsLevel)
 {
     const double rate = GetParam();
     AudioProcessor processor;
+    WithoutMeasurement(processor);
     processor.prepareToPlay(rate, 512);
     processor.prepareToPlay(rate, 512);
     Tick(processor);
@@ -484,6 +497,7 @@ namespace
 TEST_F(ProcessorSwitch, BlocksOfAnyLengthPassASineCleanly)
 {
     AudioProcessor processor;
+    WithoutMeasurement(processor);
     processor.prepareToPlay(44100.0, 256);
     Tick(processor);
 

@@ -55,6 +55,7 @@ TEST_P(AudioThread, NothingIsAllocatedOrFreedWhileFiltersTrimAndSwitchChange)
     Common::AppContext::GetSettingsFileFor(Correction::CreateAppInfo().name).deleteFile();
     const int blockSize = GetParam();
     AudioProcessor processor;
+    WithoutMeasurement(processor);
     auto& root = processor.GetAppContext().rootNode;
     processor.prepareToPlay(kRate, blockSize);
     Tick(processor);

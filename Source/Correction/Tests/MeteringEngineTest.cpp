@@ -70,6 +70,7 @@ protected:
     {
         Common::AppContext::GetSettingsFileFor(Correction::CreateAppInfo().name).deleteFile();
         processor = std::make_unique<AudioProcessor>();
+        WithoutMeasurement(*processor);
         root().Set(P::RTAEnabled, true);
         engine().GetFFTSource()->AddListener(&tap, false, false);
     }

@@ -94,6 +94,58 @@ inline Common::RefCountedAudioBuffer::Ptr FlatMeasurement(double rate, float gai
     return new Common::RefCountedAudioBuffer(std::move(spectra), rate);
 }
 
+// A new instance without a stored measurement loads the neutral one, and its first update
+// cycle requests that measurement's filter. Tests of the pass-through filter, or of filters
+// they install themselves, take the measurement away first: the first cycle then calculates
+// nothing. (An instance built from settings naming a measurement requests its filter at once.)
+inline void WithoutMeasurement(Correction::AudioProcessor& processor)
+{
+    processor.GetAppContext().rootNode.Set(P::MeasurementFFT, juce::var(new Common::RefCountedAudioBuffer()));
+}
+
+// The instance's settings file (the tests of one process share it).
+inline juce::File SettingsFile()
+{
+    return Common::AppContext::GetSettingsFileFor(Correction::CreateAppInfo().name);
+}
+
+// A settings file holding exactly these keys and texts.
+inline void WriteSettings(const juce::StringPairArray& values)
+{
+    juce::XmlElement xml("PROPERTIES");
+    for (const auto& key : values.getAllKeys())
+    {
+        auto* value = xml.createNewChildElement("VALUE");
+        value->setAttribute("name", key);
+        value->setAttribute("val", values[key]);
+    }
+    SettingsFile().getParentDirectory().createDirectory();
+    xml.writeTo(SettingsFile());
+}
+
+// The keys and texts of the settings file as it is now.
+inline juce::StringPairArray ReadSettings()
+{
+    juce::StringPairArray values;
+    if (const auto xml = juce::parseXML(SettingsFile()))
+        for (const auto* value : xml->getChildIterator())
+            values.set(value->getStringAttribute("name"), value->getStringAttribute("val"));
+    return values;
+}
+
+// The session blob the processor hands the host.
+inline juce::MemoryBlock GetState(juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation(block);
+    return block;
+}
+
+inline void SetState(juce::AudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+}
+
 // The index of the largest magnitude.
 inline int PeakIndex(const std::vector<float>& samples)
 {
