@@ -6,6 +6,8 @@
 #include "FX/VOR4/MeasurementTools/MeasurementSweeps.h"
 #include "FX/VOR4/MeasurementTools/MicCompensationTables.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -478,6 +480,39 @@ TEST(IRCalc, InversionOfZeroTinyAndHugeBinsStaysFinite)
     IRCalc::InvertSpectrum(z.data(), n);
     for (int i = 0; i < n; ++i)
         ASSERT_EQ(z[static_cast<std::size_t>(i)], 0.0f) << i;
+}
+
+TEST(IRCalc, ComputingPointsAllocatesNothing)
+{
+    const auto& r = kRates[0];
+    const auto room = Record(r, {{0, 1.0}, {40, 0.5}});
+    const std::vector<float> silence(room.size(), 0.0f);
+    const float hz[] = {100.0f, 1000.0f, 10000.0f};
+    const float db[] = {1.0f, 0.0f, -2.0f};
+    for (const int mode : {0, 2, IRCalc::scMicModeCustom, IRCalc::scMicModeNone})
+    {
+        IRCalc calc;
+        ASSERT_TRUE(calc.Initialize());
+        ASSERT_TRUE(calc.SetSampleRate(r.rate));
+        ASSERT_TRUE(calc.SetMicType(mode));
+        ASSERT_TRUE(calc.SetCustomMicResponse(hz, db, 3));
+
+        Orn::Test::AllocationCounter counter;
+        for (int point = 0; point < 3; ++point)
+        {
+            calc.ResetSweeps();
+            calc.AccumulateSweep(room.data(), static_cast<int>(room.size()));
+            calc.AccumulateSweep(room.data(), static_cast<int>(room.size()) + 100);
+            EXPECT_TRUE(calc.ComputePoint());
+        }
+        // The refused cases allocate nothing either.
+        calc.ResetSweeps();
+        EXPECT_FALSE(calc.ComputePoint());
+        calc.AccumulateSweep(silence.data(), static_cast<int>(silence.size()));
+        EXPECT_FALSE(calc.ComputePoint());
+        EXPECT_EQ(counter.GetAllocations(), 0u) << "mode " << mode;
+        EXPECT_EQ(calc.GetNumPoints(), 3);
+    }
 }
 
 } // namespace
