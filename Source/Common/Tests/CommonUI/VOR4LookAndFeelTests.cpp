@@ -289,6 +289,42 @@ TEST_F(LookAndFeelTest, TickedItemWithoutIconShowsNoIconAndIgnoresThePerItemColo
         }
 }
 
+TEST_F(LookAndFeelTest, SectionHeadersAreWhiteBoldCentredInsideTheirArea)
+{
+    // Four times enlarged.
+    juce::Image image(juce::Image::ARGB, 200 * 4, 24 * 4, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(4.0f));
+        mLookAndFeel.drawPopupMenuSectionHeader(g, {0, 0, 200, 24}, "HHH");
+    }
+    const auto ink = Orn::Test::InkBounds(image);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(ink.getCentreX(), 100 * 4, 6);
+    EXPECT_NEAR(ink.getCentreY(), 12 * 4, 6);
+    EXPECT_TRUE(Near(StrongestInk(image, ink, juce::Colours::transparentBlack), juce::Colours::white));
+    // Bold: wider strokes than the regular face gives the same text.
+    const auto bold = Orn::Test::InkBounds(image).getWidth();
+    juce::Image regular(juce::Image::ARGB, 200 * 4, 24 * 4, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(regular);
+        g.addTransform(juce::AffineTransform::scale(4.0f));
+        g.setFont(mRegular.withPointHeight(12.0f));
+        g.setColour(juce::Colours::white);
+        g.drawText("HHH", juce::Rectangle<int>(0, 0, 200, 24), juce::Justification::centred);
+    }
+    EXPECT_GT(bold, Orn::Test::InkBounds(regular).getWidth());
+
+    // An area too small for the one-pixel inset draws nothing outside itself.
+    juce::Image small(juce::Image::ARGB, 40, 40, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(small);
+        mLookAndFeel.drawPopupMenuSectionHeader(g, {10, 10, 1, 1}, "HHH");
+    }
+    const auto smallInk = Orn::Test::InkBounds(small);
+    EXPECT_TRUE(smallInk.isEmpty() || juce::Rectangle<int>(10, 10, 1, 1).contains(smallInk)) << smallInk.toString();
+}
+
 TEST_F(LookAndFeelTest, TickShapeIsACircleFillingTheSquare)
 {
     for (const float height : {1.0f, 14.0f, 30.5f})
