@@ -143,6 +143,27 @@ private:
     juce::ValueTree mRoot;
 };
 
+// While a change of several steps runs on the message thread (points removed and added one by
+// one), the session blob keeps the state from before it; it is rebuilt once when the last hold
+// ends, so another thread never reads a state half way through.
+class AudioProcessor::SessionBlobHold
+{
+public:
+    explicit SessionBlobHold(AudioProcessor& processor) : mProcessor(processor) { ++mProcessor.mSessionBlobHolds; }
+
+    ~SessionBlobHold()
+    {
+        if (--mProcessor.mSessionBlobHolds == 0)
+            mProcessor.UpdateSessionBlob();
+    }
+
+    SessionBlobHold(const SessionBlobHold&) = delete;
+    SessionBlobHold& operator=(const SessionBlobHold&) = delete;
+
+private:
+    AudioProcessor& mProcessor;
+};
+
 AudioProcessor::AudioProcessor(juce::PluginHostType::HostType hostType)
     : Base(CreateBusesProperties(), Zinc::OutputGuard::On, "VOR 4"), mPrepareLock(hostType), mHostType(hostType)
 {
@@ -297,6 +318,7 @@ void AudioProcessor::LoadPendingState()
 void AudioProcessor::ApplyState(const juce::ValueTree& tree)
 {
     namespace S = Common::State;
+    const SessionBlobHold hold(*this);
     auto& root = mContext->rootNode;
 
     bool applied = false;
@@ -326,8 +348,6 @@ void AudioProcessor::ApplyState(const juce::ValueTree& tree)
         }
     }
 
-    UpdateSessionBlob();
-
     // The restored points replace the old ones without a property change: the filter must
     // follow them.
     if (applied)
@@ -336,6 +356,9 @@ void AudioProcessor::ApplyState(const juce::ValueTree& tree)
 
 void AudioProcessor::UpdateSessionBlob()
 {
+    if (mSessionBlobHolds > 0)
+        return;
+
     juce::MemoryBlock blob;
     {
         juce::MemoryOutputStream out(blob, false);
@@ -350,6 +373,7 @@ void AudioProcessor::UpdateSessionBlob()
 void AudioProcessor::LoadTargetPreset(const juce::String& name)
 {
     namespace S = Common::State;
+    const SessionBlobHold hold(*this);
     auto& root = mContext->rootNode;
 
     const auto presets = GetAllTargetPresets();

@@ -126,7 +126,7 @@ private:
 
     // Message thread: a session tree (valid or not) applied to the root node.
     void ApplyState(const juce::ValueTree& tree);
-    // Message thread: the session blob of the root node as it is now.
+    // Message thread: the session blob of the root node as it is now (kept while a hold is on).
     void UpdateSessionBlob();
 
     // A session state set off the message thread: the parsed tree (invalid when refused) and,
@@ -138,6 +138,7 @@ private:
     };
 
     class SessionWatcher;
+    class SessionBlobHold;
 
     std::unique_ptr<Engine::MeteringEngine> mMeteringEngine;
     Engine::FilterCalc mFilterCalc;
@@ -156,6 +157,9 @@ private:
     std::mutex mSessionLock;
     std::shared_ptr<const PendingState> mPendingState;
     juce::MemoryBlock mSessionBlob;
+    // Message thread: holds of changes of several steps (a restore, a preset), during which the
+    // blob keeps the state from before them.
+    int mSessionBlobHolds = 0;
     std::unique_ptr<SessionWatcher> mSessionWatcher;
     Common::State::UpdateQueue mUpdateQueue;
     std::unique_ptr<Common::State::ValueTreeController> mImmediateController;

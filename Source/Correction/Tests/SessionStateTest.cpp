@@ -9,6 +9,7 @@
 #include "Common/State/StateVocabulary.h"
 #include "Correction/State/CustomPointNode.h"
 #include "Correction/State/VOR4CorrectionNode.h"
+#include "Correction/TargetPresets.h"
 
 #include "DebugLogCapture.h"
 #include "TemporaryUserFolders.h"
@@ -320,6 +321,63 @@ TEST_F(Session, ReadsFromAnotherThreadWhileThePointsChangeGiveWholeStates)
     const auto last = GetState(processor);
     const auto tree = Common::State::ReadSessionTree(last.getData(), last.getSize());
     EXPECT_TRUE(tree.getChild(5).getProperty("PointFreq").equalsWithSameType(root.GetChild(5).Get(P::PointFreq)));
+}
+
+// A read from another thread made inside a restore or a preset load (at every point removed or
+// added), just after a damaged state was queued there, gives a whole state: the blob is not
+// rebuilt half way through the change.
+TEST_F(Session, ReadsFromAnotherThreadInsideARestoreOrAPresetLoadGiveWholeStates)
+{
+    AudioProcessor processor;
+    auto& root = processor.GetAppContext().rootNode;
+
+    struct Reader : juce::ValueTree::Listener
+    {
+        explicit Reader(AudioProcessor& processorToRead) : processor(processorToRead) {}
+
+        void Read()
+        {
+            juce::MemoryBlock blob;
+            std::thread([&] {
+                SetState(processor, juce::MemoryBlock("damaged", 7));
+                blob = GetState(processor);
+            }).join();
+            const auto tree = Common::State::ReadSessionTree(blob.getData(), blob.getSize());
+            ++reads;
+            if (!Correction::State::VOR4CorrectionNode::IsCompleteStoredTree(tree))
+                ++broken;
+        }
+
+        void valueTreeChildAdded(juce::ValueTree&, juce::ValueTree&) override { Read(); }
+        void valueTreeChildRemoved(juce::ValueTree&, juce::ValueTree&, int) override { Read(); }
+
+        AudioProcessor& processor;
+        int reads = 0;
+        int broken = 0;
+    } reader(processor);
+
+    const auto preset = Correction::GetAllTargetPresets()[9].file; // "Custom 1"
+    auto presetNode = EditedNode();
+    presetNode.GetChild(4).Set(P::PointGain, 5.0);
+    ASSERT_TRUE(presetNode.Serialize(preset, Attributes::SavedToPreset, true));
+
+    root.GetNodeRef().addListener(&reader);
+    SetState(processor, BlobOf(EditedNode())); // on the message thread: applied at once
+    auto queued = EditedNode();
+    queued.GetChild(1).Set(P::PointGain, 3.0);
+    std::thread([&] { SetState(processor, BlobOf(queued)); }).join();
+    Tick(processor); // applies the queued state
+    processor.LoadTargetPreset("Custom 1");
+    root.GetNodeRef().removeListener(&reader);
+    Tick(processor); // the last damaged state, refused
+
+    EXPECT_GE(reader.reads, 3 * 12);
+    EXPECT_EQ(reader.broken, 0);
+    EXPECT_EQ(static_cast<double>(root.GetChild(4).Get(P::PointGain)), 5.0);
+    const auto last = GetState(processor);
+    EXPECT_TRUE(Correction::State::VOR4CorrectionNode::IsCompleteStoredTree(
+        Common::State::ReadSessionTree(last.getData(), last.getSize())));
+    EXPECT_TRUE(preset.deleteFile());
 }
 
 TEST_F(Session, ARestoredSessionStaysOutOfTheSettingsUntilTheUserChangesIt)
