@@ -146,6 +146,12 @@ inline void SetState(juce::AudioProcessor& processor, const juce::MemoryBlock& b
     processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
 }
 
+// How many of the lines equal the line.
+inline int Count(const juce::StringArray& lines, const juce::String& line)
+{
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
 // The index of the largest magnitude.
 inline int PeakIndex(const std::vector<float>& samples)
 {

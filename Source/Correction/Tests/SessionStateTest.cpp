@@ -47,14 +47,6 @@ protected:
 
     juce::StringArray TakeLog() { return mLog->Take(); }
 
-    static int Count(const juce::StringArray& lines, const juce::String& line)
-    {
-        int n = 0;
-        for (const auto& l : lines)
-            n += l == line ? 1 : 0;
-        return n;
-    }
-
     // A correction node of its own (not any processor's) with every session property and one
     // point away from their defaults.
     static Node EditedNode()

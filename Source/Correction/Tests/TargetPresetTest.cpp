@@ -97,14 +97,6 @@ protected:
 
     juce::StringArray TakeLog() { return mLog->Take(); }
 
-    static int Count(const juce::StringArray& lines, const juce::String& line)
-    {
-        int n = 0;
-        for (const auto& l : lines)
-            n += l == line ? 1 : 0;
-        return n;
-    }
-
     std::optional<Orn::Test::DebugLogCapture> mLog;
     std::unique_ptr<AudioProcessor> mProcessor;
     std::unique_ptr<juce::ComboBox> mBox = std::make_unique<juce::ComboBox>();
