@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace Orn::Tools::InterfaceBuilder
 {
@@ -81,6 +83,14 @@ const juce::Colour kText(168, 168, 168);
 const juce::Colour kDarkFace(46, 46, 46);
 const juce::Colour kGreyLine(177, 177, 177);
 const juce::Colour kDisabledLine(70, 70, 70);
+
+// The defaults the arrow and next/back painters share, in the order they are set.
+std::vector<std::pair<juce::Identifier, juce::var>> SharedArrowDefaults()
+{
+    using Arrow = LambdaButtonArrowModifierVOR4;
+    return {{Arrow::Text, "Hello"}, {Arrow::Font, "Font"},   {Arrow::FontSize, "12"}, {Arrow::ArrowX, 15},
+            {Arrow::ArrowY, 20},    {Arrow::ArrowWidth, 20}, {Arrow::ArrowHeight, 20}};
+}
 } // namespace
 
 //==============================================================================
@@ -480,13 +490,8 @@ LambdaButtonArrowModifierVOR4::LambdaButtonArrowModifierVOR4(juce::ValueTree& tr
                                                              ZincLayout::ResourceManager* resourceManager)
     : Base(tree, resourceManager)
 {
-    SetDefaultPropertyValue(Text, "Hello");
-    SetDefaultPropertyValue(Font, "Font");
-    SetDefaultPropertyValue(FontSize, "12");
-    SetDefaultPropertyValue(ArrowX, 15);
-    SetDefaultPropertyValue(ArrowY, 20);
-    SetDefaultPropertyValue(ArrowWidth, 20);
-    SetDefaultPropertyValue(ArrowHeight, 20);
+    for (const auto& [property, value] : SharedArrowDefaults())
+        SetDefaultPropertyValue(property, value);
 }
 
 void LambdaButtonArrowModifierVOR4::SetWidget(juce::Component* widget)
@@ -536,13 +541,8 @@ LambdaButtonNextBackModifierVOR4::LambdaButtonNextBackModifierVOR4(juce::ValueTr
                                                                    ZincLayout::ResourceManager* resourceManager)
     : Base(tree, resourceManager)
 {
-    SetDefaultPropertyValue(Text, "Hello");
-    SetDefaultPropertyValue(Font, "Font");
-    SetDefaultPropertyValue(FontSize, "12");
-    SetDefaultPropertyValue(ArrowX, 15);
-    SetDefaultPropertyValue(ArrowY, 20);
-    SetDefaultPropertyValue(ArrowWidth, 20);
-    SetDefaultPropertyValue(ArrowHeight, 20);
+    for (const auto& [property, value] : SharedArrowDefaults())
+        SetDefaultPropertyValue(property, value);
     SetDefaultPropertyValue(TextX, 15);
     SetDefaultPropertyValue(TextY, 20);
     SetDefaultPropertyValue(LeftArrow, false);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace Orn::Tools::InterfaceBuilder
 {
@@ -100,6 +102,21 @@ void FillGlowing(juce::Graphics& g, juce::Path& band, juce::Colour colour, Zinc:
     g.setColour(colour);
     g.fillPath(band);
     glow.DrawForPath(g, band);
+}
+
+// The defaults the product and studio knobs share, in the order they are set.
+std::vector<std::pair<juce::Identifier, juce::var>> SharedKnobDefaults()
+{
+    using Knob = LambdaSliderPainterModifierVOR4;
+    return {{Knob::ImageBackground, ""},
+            {Knob::ImageKnob, ""},
+            {Knob::KnobColor, Values::ToText(juce::Colour(52, 52, 52))},
+            {Knob::OffTrackColor, Values::ToText(juce::Colour(26, 24, 24))},
+            {Knob::FillColor, Values::ToText(juce::Colour(242, 101, 34))},
+            {Knob::TicksColor, Values::ToText(juce::Colour(242, 101, 34))},
+            {Knob::LimitValue1, 0},
+            {Knob::LimitValue2, 0},
+            {Knob::GlowIntensity, 0}};
 }
 } // namespace
 
@@ -200,15 +217,8 @@ LambdaSliderPainterModifierVOR4::LambdaSliderPainterModifierVOR4(juce::ValueTree
                                                                  ZincLayout::ResourceManager* resourceManager)
     : Base(tree, resourceManager)
 {
-    SetDefaultPropertyValue(ImageBackground, "");
-    SetDefaultPropertyValue(ImageKnob, "");
-    SetDefaultPropertyValue(KnobColor, Values::ToText(juce::Colour(52, 52, 52)));
-    SetDefaultPropertyValue(OffTrackColor, Values::ToText(juce::Colour(26, 24, 24)));
-    SetDefaultPropertyValue(FillColor, Values::ToText(juce::Colour(242, 101, 34)));
-    SetDefaultPropertyValue(TicksColor, Values::ToText(juce::Colour(242, 101, 34)));
-    SetDefaultPropertyValue(LimitValue1, 0);
-    SetDefaultPropertyValue(LimitValue2, 0);
-    SetDefaultPropertyValue(GlowIntensity, 0);
+    for (const auto& [property, value] : SharedKnobDefaults())
+        SetDefaultPropertyValue(property, value);
     SetDefaultPropertyValue(TrimVor3, false);
     SetDefaultPropertyValue(Bipolar, false);
     SetDefaultPropertyValue(InvertDirection, false);
@@ -281,15 +291,8 @@ LambdaSliderPainterModifierVOR4Studio::LambdaSliderPainterModifierVOR4Studio(
     juce::ValueTree& tree, ZincLayout::ResourceManager* resourceManager)
     : Base(tree, resourceManager)
 {
-    SetDefaultPropertyValue(ImageBackground, "");
-    SetDefaultPropertyValue(ImageKnob, "");
-    SetDefaultPropertyValue(KnobColor, Values::ToText(juce::Colour(52, 52, 52)));
-    SetDefaultPropertyValue(OffTrackColor, Values::ToText(juce::Colour(26, 24, 24)));
-    SetDefaultPropertyValue(FillColor, Values::ToText(juce::Colour(242, 101, 34)));
-    SetDefaultPropertyValue(TicksColor, Values::ToText(juce::Colour(242, 101, 34)));
-    SetDefaultPropertyValue(LimitValue1, 0);
-    SetDefaultPropertyValue(LimitValue2, 0);
-    SetDefaultPropertyValue(GlowIntensity, 0);
+    for (const auto& [property, value] : SharedKnobDefaults())
+        SetDefaultPropertyValue(property, value);
     SetDefaultPropertyValue(HzLabel, false);
 }
 
