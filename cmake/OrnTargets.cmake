@@ -1,12 +1,9 @@
 # Library and benchmark helpers.
 #
-# orn_add_library(<name> SOURCE_DIRS <dirs>... [ONLY <regexes>...] [EXCLUDE <regexes>...]
-#                  [INCLUDE_DIRS <dirs>...] [INCLUDE_AS <prefix>] [LIBS <targets>...]
-#                  [OPTIONS <compile options>...])
+# orn_add_library(<name> SOURCE_DIRS <dirs>... [INCLUDE_DIRS <dirs>...] [INCLUDE_AS <prefix>]
+#                  [LIBS <targets>...] [OPTIONS <compile options>...])
 #   A static library of every .cpp/.h below SOURCE_DIRS, leaving out Tests/ and Benchmarks/
-#   (an interface library while it has no .cpp yet). ONLY keeps the files whose path below
-#   their source folder matches one of the regexes, EXCLUDE then drops those matching one of
-#   its regexes, so that two libraries can share a folder. INCLUDE_DIRS are the public include
+#   (an interface library while it has no .cpp yet). INCLUDE_DIRS are the public include
 #   roots, LIBS public dependencies, OPTIONS public compile options.
 #   INCLUDE_AS exposes the first source folder under <prefix>/ (e.g. "ZincLayout/Interface/
 #   Builder.h" for ZincLayout/Source/Interface/Builder.h) through a link in the build tree.
@@ -96,26 +93,11 @@ function(orn_register_include_roots target)
 endfunction()
 
 function(orn_add_library name)
-    cmake_parse_arguments(ARG "" "INCLUDE_AS" "SOURCE_DIRS;ONLY;EXCLUDE;INCLUDE_DIRS;LIBS;OPTIONS" ${ARGN})
+    cmake_parse_arguments(ARG "" "INCLUDE_AS" "SOURCE_DIRS;INCLUDE_DIRS;LIBS;OPTIONS" ${ARGN})
     set(sources)
     foreach(dir IN LISTS ARG_SOURCE_DIRS)
         file(GLOB_RECURSE found CONFIGURE_DEPENDS RELATIVE "${dir}" "${dir}/*.cpp" "${dir}/*.h")
         list(FILTER found EXCLUDE REGEX "(^|/)(Tests|Benchmarks)/")
-        if(DEFINED ARG_ONLY)
-            set(kept)
-            foreach(candidate IN LISTS found)
-                foreach(regex IN LISTS ARG_ONLY)
-                    if(candidate MATCHES "${regex}")
-                        list(APPEND kept "${candidate}")
-                        break()
-                    endif()
-                endforeach()
-            endforeach()
-            set(found ${kept})
-        endif()
-        foreach(regex IN LISTS ARG_EXCLUDE)
-            list(FILTER found EXCLUDE REGEX "${regex}")
-        endforeach()
         list(TRANSFORM found PREPEND "${dir}/")
         list(APPEND sources ${found})
     endforeach()

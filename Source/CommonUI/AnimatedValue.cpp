@@ -1,4 +1,4 @@
-#include "Common/AnimatedValue.h"
+#include "CommonUI/AnimatedValue.h"
 
 #include <algorithm>
 

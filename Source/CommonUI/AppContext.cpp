@@ -1,8 +1,8 @@
-#include "Common/AppContext.h"
+#include "CommonUI/AppContext.h"
 
 #include "Common/Constants.h"
-#include "Common/LookAndFeel/VOR4_IB_MyCustomFactory.h"
 #include "Common/MeasurementList.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_MyCustomFactory.h"
 #include "Resources/SafeXmlReader.h"
 #include "VexaLogger.h"
 #include "ZincLayout/Interface/PanelReader.h"

@@ -10,9 +10,9 @@
 // Message thread only (the image loader's own thread reads images through the image cache and
 // is stopped before the caches and resources are released). Allocates and touches files.
 
-#include "Common/AppInfo.h"
 #include "Common/State/Node.h"
 #include "Common/State/SettingsFile.h"
+#include "CommonUI/AppInfo.h"
 #include "Layout/ScaleManager.h"
 #include "Resources/FontCache.h"
 #include "Resources/ImageCache.h"

@@ -1,4 +1,4 @@
-#include "Common/EasingFunctions.h"
+#include "CommonUI/EasingFunctions.h"
 
 namespace Orn::Products::VOR4::Common::EasingFunctions
 {

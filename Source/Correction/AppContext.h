@@ -6,8 +6,8 @@
 //
 // Message thread only; construction allocates and reads the settings file, destruction writes it.
 
-#include "Common/AppContext.h"
-#include "Common/AppInfo.h"
+#include "CommonUI/AppContext.h"
+#include "CommonUI/AppInfo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -3,9 +3,9 @@
 #include "Analysis/Engine/AnalysisEngine.h"
 #include "Analysis/Engine/AudioSetup.h"
 
-#include "Common/AppContext.h"
 #include "Common/State/UpdateFunction.h"
 #include "Common/State/ValueTreeController.h"
+#include "CommonUI/AppContext.h"
 
 #include <Utils/Timer.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Analysis/Steps/StepData.h"
+#include "Common/Steps/StepData.h"
 
 #include <juce_core/juce_core.h>
 

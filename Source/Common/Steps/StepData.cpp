@@ -1,4 +1,4 @@
-#include "Analysis/Steps/StepData.h"
+#include "Common/Steps/StepData.h"
 
 namespace Orn::Products::VOR4::Analysis::Steps
 {

@@ -1,4 +1,4 @@
-#include "Analysis/Steps/StepData.h"
+#include "Common/Steps/StepData.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // sampled at every device column, mapped to positions; the upload is not included) at 850,
 // 1700 and 2550 columns; and one frame of three 850-column software curves painted into a
 // software image at scales 1 and 2, beside cairo stroking the same polylines at the same width.
-#include "Common/Components/Graph.h"
-#include "Common/Components/GraphOpenGLCurve.h"
 #include "Common/DataUtils.h"
+#include "CommonUI/Components/Graph.h"
+#include "CommonUI/Components/GraphOpenGLCurve.h"
 
 #include "GraphOpenGLCurveTestSeam.h"
 

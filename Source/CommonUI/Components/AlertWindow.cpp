@@ -1,4 +1,4 @@
-#include "Common/Components/AlertWindow.h"
+#include "CommonUI/Components/AlertWindow.h"
 
 #include "Common/Constants.h"
 

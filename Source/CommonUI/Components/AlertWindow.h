@@ -7,7 +7,7 @@
 // when it wants the alert gone (the window is deleted during that click).
 // Message thread only; setters repaint and may allocate.
 
-#include "Common/Components/GenericAlertWindow.h"
+#include "CommonUI/Components/GenericAlertWindow.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "Common/Components/ContentComponent.h"
+#include "CommonUI/Components/ContentComponent.h"
 
-#include "Common/Components/SettingsWindow.h"
 #include "Common/Constants.h"
+#include "CommonUI/Components/SettingsWindow.h"
 
 #include "Config.h"
 

@@ -8,9 +8,9 @@
 // ".html" or ".htm", through a launcher (no shell); anything else does nothing.
 // Message thread only; construction allocates and reads the context's resources.
 
-#include "Common/AppContext.h"
-#include "Common/Components/InfoTabComponent.h"
-#include "Common/Components/SettingsTabComponent.h"
+#include "CommonUI/AppContext.h"
+#include "CommonUI/Components/InfoTabComponent.h"
+#include "CommonUI/Components/SettingsTabComponent.h"
 #include "Utils/Launcher.h"
 #include "Widgets/LambdaButton.h"
 #include "ZincLayout/Interface/Builder.h"

@@ -1,4 +1,4 @@
-#include "Common/Components/GenericAlertWindow.h"
+#include "CommonUI/Components/GenericAlertWindow.h"
 
 #include "Common/Constants.h"
 

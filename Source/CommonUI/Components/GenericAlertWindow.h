@@ -6,7 +6,7 @@
 // modal holder, whose collector owns it from then on and deletes it when it is closed.
 // Message thread only; construction allocates and reads the context's resources.
 
-#include "Common/AppContext.h"
+#include "CommonUI/AppContext.h"
 #include "Widgets/LambdaButton.h"
 #include "Widgets/LambdaComponent.h"
 #include "Windows/DimmedWindow.h"

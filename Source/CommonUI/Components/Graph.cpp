@@ -4,9 +4,9 @@
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
 #endif
 
-#include "Common/Components/Graph.h"
+#include "CommonUI/Components/Graph.h"
 
-#include "Common/Components/GraphLayer.h"
+#include "CommonUI/Components/GraphLayer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Common/Components/GraphLambdaElement.h"
+#include "CommonUI/Components/GraphLambdaElement.h"
 
 namespace Orn::Products::VOR4::Common::Components
 {

@@ -5,7 +5,7 @@
 // graph's plot rectangle. It takes no mouse clicks, so clicks reach what lies beneath.
 // Message thread; paint runs where the graph is painted. Setting functions may allocate.
 
-#include "Common/Components/Graph.h"
+#include "CommonUI/Components/Graph.h"
 
 #include <functional>
 

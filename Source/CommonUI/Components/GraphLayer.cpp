@@ -1,4 +1,4 @@
-#include "Common/Components/GraphLayer.h"
+#include "CommonUI/Components/GraphLayer.h"
 
 #include <algorithm>
 

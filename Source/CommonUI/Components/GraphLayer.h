@@ -7,7 +7,7 @@
 // removal; an element destroyed first leaves the layer's list, and a layer destroyed first
 // forgets its elements. Message thread only; may allocate.
 
-#include "Common/Components/Graph.h"
+#include "CommonUI/Components/Graph.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "Common/Components/GraphOpenGLCurve.h"
+#include "CommonUI/Components/GraphOpenGLCurve.h"
 
 #include "Graphics/GetBoundsInGLContext.h"
 

@@ -13,7 +13,7 @@
 // paint runs where the graph is painted (the OpenGL render thread in the editor) and may
 // allocate when it rebuilds data. ReleaseResources needs the GL context that made the textures.
 
-#include "Common/Components/Graph.h"
+#include "CommonUI/Components/Graph.h"
 
 #include <juce_opengl/juce_opengl.h>
 

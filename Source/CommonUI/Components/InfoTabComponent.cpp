@@ -1,4 +1,4 @@
-#include "Common/Components/InfoTabComponent.h"
+#include "CommonUI/Components/InfoTabComponent.h"
 
 #include "CompileTime/BuildInfo.h"
 

@@ -3,7 +3,7 @@
 // The settings window's information page: the layout with the version text in "VersionLabel".
 // Message thread only; construction allocates and reads the context's resources.
 
-#include "Common/AppContext.h"
+#include "CommonUI/AppContext.h"
 #include "ZincLayout/Interface/Builder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

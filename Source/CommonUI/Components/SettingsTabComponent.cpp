@@ -1,7 +1,7 @@
-#include "Common/Components/SettingsTabComponent.h"
+#include "CommonUI/Components/SettingsTabComponent.h"
 
 #include "Common/Constants.h"
-#include "Common/LookAndFeel/VOR4LookAndFeel.h"
+#include "CommonUI/LookAndFeel/VOR4LookAndFeel.h"
 
 namespace Orn::Products::VOR4::Common::Components
 {

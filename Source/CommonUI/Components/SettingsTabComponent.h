@@ -7,7 +7,7 @@
 // Everything else that follows the mode reads the property itself.
 // Message thread only; construction allocates and reads the context's resources.
 
-#include "Common/AppContext.h"
+#include "CommonUI/AppContext.h"
 #include "Widgets/LambdaButton.h"
 #include "ZincLayout/Interface/Builder.h"
 

@@ -1,4 +1,4 @@
-#include "Common/Components/SettingsWindow.h"
+#include "CommonUI/Components/SettingsWindow.h"
 
 #include "Windows/ModalWindowCollector.h"
 

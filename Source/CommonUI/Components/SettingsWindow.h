@@ -6,9 +6,9 @@
 // callback first, then deleted by the collector).
 // Message thread only; construction allocates and reads the context's resources.
 
-#include "Common/AppContext.h"
-#include "Common/Components/ContentComponent.h"
-#include "Common/Window/DimmedWindow.h"
+#include "CommonUI/AppContext.h"
+#include "CommonUI/Components/ContentComponent.h"
+#include "CommonUI/Window/DimmedWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,8 @@
-#include "Common/Components/TopBar.h"
+#include "CommonUI/Components/TopBar.h"
 
-#include "Analysis/Steps/StepData.h"
-#include "Common/Components/SettingsWindow.h"
 #include "Common/Constants.h"
+#include "Common/Steps/StepData.h"
+#include "CommonUI/Components/SettingsWindow.h"
 
 namespace Orn::Products::VOR4::Common::Components
 {

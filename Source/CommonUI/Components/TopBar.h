@@ -8,8 +8,8 @@
 // outlive the bar). Without the layout the bar only paints its background.
 // Message thread only; construction allocates and reads the context's resources.
 
-#include "Common/AppContext.h"
-#include "Common/State/ValueTreeWidgetController.h"
+#include "CommonUI/AppContext.h"
+#include "CommonUI/State/ValueTreeWidgetController.h"
 #include "Widgets/LambdaButton.h"
 #include "ZincLayout/Interface/Builder.h"
 

@@ -1,4 +1,4 @@
-#include "Common/LookAndFeel/VOR4LookAndFeel.h"
+#include "CommonUI/LookAndFeel/VOR4LookAndFeel.h"
 
 #include "Common/Constants.h"
 

@@ -1,4 +1,4 @@
-#include "Common/State/ValueTreeWidgetController.h"
+#include "CommonUI/State/ValueTreeWidgetController.h"
 
 #include "Common/State/StateVocabulary.h"
 #include "Widgets/SliderResetToDefault.h"

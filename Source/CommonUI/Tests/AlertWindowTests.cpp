@@ -3,9 +3,9 @@
 // function inside the collector (also two alerts in one holder, and the holder going first),
 // where the texts land, the two buttons, the icon, and the shipped layout. Windows are shown in
 // a modal holder inside a plain component, off the desktop; texts are probed by position.
-#include "Common/Components/AlertWindow.h"
-#include "Common/Components/GenericAlertWindow.h"
 #include "Common/Constants.h"
+#include "CommonUI/Components/AlertWindow.h"
+#include "CommonUI/Components/GenericAlertWindow.h"
 #include "ZincLayout/Interface/PanelReader.h"
 
 #include "AlertTestSupport.h"

@@ -1,8 +1,8 @@
 // Animated value and easing curves. Runs are driven through Tick with chosen deltas (no clock),
 // except where the timer itself is the subject: the nominal first delta, and the public-member
 // form slaved to a master timer with the message loop pumped.
-#include "Common/AnimatedValue.h"
-#include "Common/EasingFunctions.h"
+#include "CommonUI/AnimatedValue.h"
+#include "CommonUI/EasingFunctions.h"
 
 #include "MessageLoop.h"
 

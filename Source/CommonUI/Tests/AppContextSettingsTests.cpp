@@ -3,7 +3,7 @@
 // the test process; every test uses a program name of its own.
 #include "ContextTestSupport.h"
 
-#include "Common/AppContext.h"
+#include "CommonUI/AppContext.h"
 
 #include "TemporaryUserFolders.h"
 

@@ -4,9 +4,9 @@
 // message thread reads from the same archive and the context goes away.
 #include "ContextTestSupport.h"
 
-#include "Common/AppContext.h"
-#include "Common/Components/LedMeter.h"
-#include "Common/LookAndFeel/VOR4_IB_MyCustomFactory.h"
+#include "CommonUI/AppContext.h"
+#include "CustomWidgets/Components/LedMeter.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_MyCustomFactory.h"
 #include "Resources/Pak.h"
 #include "Resources/Resources.h"
 #include "ZincLayout/Interface/Builder.h"

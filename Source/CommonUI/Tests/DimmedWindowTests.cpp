@@ -1,7 +1,7 @@
 // The product's dimmed window: the layer's area inside its host, which ancestor it dims, showing
 // twice and hiding, a window without a host, and the layer taking the clicks on what it covers.
 // Everything stays off the desktop.
-#include "Common/Window/DimmedWindow.h"
+#include "CommonUI/Window/DimmedWindow.h"
 
 #include "AudioProcessorTestSupport.h"
 #include "WidgetTestSupport.h"

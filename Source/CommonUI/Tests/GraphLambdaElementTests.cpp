@@ -1,7 +1,7 @@
 // Graph lambda element: painting only when attached, placement from the plot rectangle or the
 // position function, re-placement on new settings, and clicks passing through.
-#include "Common/Components/Graph.h"
-#include "Common/Components/GraphLambdaElement.h"
+#include "CommonUI/Components/Graph.h"
+#include "CommonUI/Components/GraphLambdaElement.h"
 
 #include "WidgetTestSupport.h"
 

@@ -1,8 +1,8 @@
 // Curve element without OpenGL: placement from the ranges, the software-mode columns and path
 // (non-finite values included), and the deferred setters between the message thread and a
 // painting thread.
-#include "Common/Components/Graph.h"
-#include "Common/Components/GraphOpenGLCurve.h"
+#include "CommonUI/Components/Graph.h"
+#include "CommonUI/Components/GraphOpenGLCurve.h"
 
 #include "GraphOpenGLCurveTestSeam.h"
 #include "WidgetTestSupport.h"

@@ -3,7 +3,7 @@
 // Helpers of the graph tests: an element that writes every call it gets into a shared log.
 // Message thread only.
 
-#include "Common/Components/Graph.h"
+#include "CommonUI/Components/Graph.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 // Response graph frame: the value <-> position mapping, adopting and removing elements, the
 // notifications and their order, layers, and elements or graphs destroyed in either order.
-#include "Common/Components/Graph.h"
-#include "Common/Components/GraphLayer.h"
+#include "CommonUI/Components/Graph.h"
+#include "CommonUI/Components/GraphLayer.h"
 
 #include "GraphTestSupport.h"
 

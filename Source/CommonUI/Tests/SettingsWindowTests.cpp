@@ -3,12 +3,12 @@
 // text, closing through the collector with the callback first, Show without a collector, the
 // manual button's checks of the preferred file (with a recording launcher), and missing layouts.
 // Windows are shown in a modal holder inside a plain component, off the desktop.
-#include "Common/Components/ContentComponent.h"
-#include "Common/Components/InfoTabComponent.h"
-#include "Common/Components/SettingsTabComponent.h"
-#include "Common/Components/SettingsWindow.h"
 #include "Common/Constants.h"
-#include "Common/LookAndFeel/VOR4LookAndFeel.h"
+#include "CommonUI/Components/ContentComponent.h"
+#include "CommonUI/Components/InfoTabComponent.h"
+#include "CommonUI/Components/SettingsTabComponent.h"
+#include "CommonUI/Components/SettingsWindow.h"
+#include "CommonUI/LookAndFeel/VOR4LookAndFeel.h"
 
 #include "SettingsTestSupport.h"
 #include "TemporaryUserFolders.h"

@@ -3,11 +3,11 @@
 // registration, the underlines, the menu button opening the settings window in the enclosing
 // modal holder and untoggling when it closes, a missing layout, and the bar going before its
 // widget controller. Also the shipped panels of the build's resource archive. Off the desktop.
-#include "Analysis/Steps/StepData.h"
-#include "Common/Components/SettingsWindow.h"
-#include "Common/Components/TopBar.h"
 #include "Common/Constants.h"
-#include "Common/State/ValueTreeWidgetController.h"
+#include "Common/Steps/StepData.h"
+#include "CommonUI/Components/SettingsWindow.h"
+#include "CommonUI/Components/TopBar.h"
+#include "CommonUI/State/ValueTreeWidgetController.h"
 #include "Widgets/ImageButton.h"
 #include "Widgets/LambdaComponent.h"
 

@@ -3,7 +3,7 @@
 // inside the screen area, the product's font family mapped onto the three faces, the combo
 // box's text area and placeholder, and the singleton's life. Drawing is probed by pixels.
 #include "Common/Constants.h"
-#include "Common/LookAndFeel/VOR4LookAndFeel.h"
+#include "CommonUI/LookAndFeel/VOR4LookAndFeel.h"
 
 #include "ContextTestSupport.h"
 #include "WidgetTestSupport.h"

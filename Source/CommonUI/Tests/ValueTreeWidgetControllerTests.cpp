@@ -6,7 +6,7 @@
 
 #include "Common/State/Node.h"
 #include "Common/State/UpdateQueue.h"
-#include "Common/State/ValueTreeWidgetController.h"
+#include "CommonUI/State/ValueTreeWidgetController.h"
 #include "Widgets/LambdaButton.h"
 #include "Widgets/ResetToDefaultListener.h"
 

@@ -1,4 +1,4 @@
-#include "Common/Window/DimmedWindow.h"
+#include "CommonUI/Window/DimmedWindow.h"
 
 #include "Windows/ModalHolder.h"
 #include "Windows/TopModalWindowCollector.h"

@@ -5,7 +5,7 @@
 #include "ProcessorTestSupport.h"
 
 #include "AllocationCounter.h"
-#include "Common/AppContext.h"
+#include "CommonUI/AppContext.h"
 
 #include <gtest/gtest.h>
 

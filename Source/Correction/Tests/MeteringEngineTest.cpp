@@ -3,7 +3,7 @@
 // several host rates and the disabled analyser.
 #include "ProcessorTestSupport.h"
 
-#include "Common/AppContext.h"
+#include "CommonUI/AppContext.h"
 
 #include <gtest/gtest.h>
 

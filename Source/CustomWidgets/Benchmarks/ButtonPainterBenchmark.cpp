@@ -2,7 +2,7 @@
 // orange glow) and of a lit glow painter, at display scales 1, 2 and 3, with the rendered text
 // kept between paints and with a text that changes at every paint; beside them, on the same
 // off-screen text image, juce::GlowEffect and OpenCV's Gaussian blur (radius 4 × scale).
-#include "Common/LookAndFeel/VOR4_IB_Buttons.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Buttons.h"
 
 #include "ZincLayout/ResourceManager.h"
 

@@ -1,7 +1,7 @@
 // Knob painter: one paint of an 80 × 80 product knob (pointer and band, both glowing) at display
 // scales 1, 2 and 3; beside it, OpenCV's Gaussian blur (radius 2 × scale) of an image the size of
 // the knob's off-screen area at that scale.
-#include "Common/LookAndFeel/VOR4_IB_Slider.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Slider.h"
 
 #include "Widgets/DynamicSlider.h"
 

@@ -1,4 +1,4 @@
-#include "Common/Components/LedMeter.h"
+#include "CustomWidgets/Components/LedMeter.h"
 
 namespace Orn::Products::VOR4::Common::Components
 {

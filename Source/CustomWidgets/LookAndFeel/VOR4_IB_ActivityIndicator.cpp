@@ -1,4 +1,4 @@
-#include "Common/LookAndFeel/VOR4_IB_ActivityIndicator.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_ActivityIndicator.h"
 
 #include "ZincLayout/Values.h"
 

@@ -1,4 +1,4 @@
-#include "Common/LookAndFeel/VOR4_IB_Buttons.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Buttons.h"
 
 #include "ZincLayout/Values.h"
 

@@ -1,6 +1,6 @@
-#include "Common/LookAndFeel/VOR4_IB_Components.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Components.h"
 
-#include "Common/LookAndFeel/VOR4_IB_Buttons.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Buttons.h"
 
 #include "ZincLayout/Values.h"
 

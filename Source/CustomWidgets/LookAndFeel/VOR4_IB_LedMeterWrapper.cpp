@@ -1,4 +1,4 @@
-#include "Common/LookAndFeel/VOR4_IB_LedMeterWrapper.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_LedMeterWrapper.h"
 
 #include "ZincLayout/PropertyComponents/Checkbox.h"
 #include "ZincLayout/PropertyComponents/Choice.h"

@@ -7,7 +7,7 @@
 //
 // Message thread only. Allocates.
 
-#include "Common/Components/LedMeter.h"
+#include "CustomWidgets/Components/LedMeter.h"
 
 #include "ZincLayout/PropertyComponents/Base.h"
 #include "ZincLayout/Wrappers/Base.h"

@@ -1,4 +1,4 @@
-#include "Common/LookAndFeel/VOR4_IB_Meter.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Meter.h"
 
 #include "ZincLayout/Values.h"
 

@@ -1,11 +1,11 @@
-#include "Common/LookAndFeel/VOR4_IB_MyCustomFactory.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_MyCustomFactory.h"
 
-#include "Common/LookAndFeel/VOR4_IB_ActivityIndicator.h"
-#include "Common/LookAndFeel/VOR4_IB_Buttons.h"
-#include "Common/LookAndFeel/VOR4_IB_Components.h"
-#include "Common/LookAndFeel/VOR4_IB_LedMeterWrapper.h"
-#include "Common/LookAndFeel/VOR4_IB_Meter.h"
-#include "Common/LookAndFeel/VOR4_IB_Slider.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_ActivityIndicator.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Buttons.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Components.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_LedMeterWrapper.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Meter.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Slider.h"
 
 #include "ZincLayout/Identifiers.h"
 #include "ZincLayout/Interface/Factory.h"

@@ -1,4 +1,4 @@
-#include "Common/LookAndFeel/VOR4_IB_Slider.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Slider.h"
 
 #include "ZincLayout/Values.h"
 

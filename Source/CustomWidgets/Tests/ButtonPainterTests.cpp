@@ -5,7 +5,7 @@
 // resource folder.
 #include "PainterTestSupport.h"
 
-#include "Common/LookAndFeel/VOR4_IB_Buttons.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Buttons.h"
 
 #include "AllocationCounter.h"
 

@@ -4,10 +4,10 @@
 // a temporary resource folder.
 #include "PainterTestSupport.h"
 
-#include "Common/LookAndFeel/VOR4_IB_ActivityIndicator.h"
-#include "Common/LookAndFeel/VOR4_IB_Components.h"
-#include "Common/LookAndFeel/VOR4_IB_Meter.h"
-#include "Common/LookAndFeel/VOR4_IB_Slider.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_ActivityIndicator.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Components.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Meter.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Slider.h"
 
 #include "Widgets/DynamicSlider.h"
 

@@ -2,13 +2,13 @@
 // the class "PaintFunction" creates through the lambda wrappers), categories, the LED meter's
 // element, the editor table over every row, and SetupCustomWidgets keeping the first factory,
 // also when called from another thread while panels are built.
-#include "Common/LookAndFeel/VOR4_IB_ActivityIndicator.h"
-#include "Common/LookAndFeel/VOR4_IB_Buttons.h"
-#include "Common/LookAndFeel/VOR4_IB_Components.h"
-#include "Common/LookAndFeel/VOR4_IB_LedMeterWrapper.h"
-#include "Common/LookAndFeel/VOR4_IB_Meter.h"
-#include "Common/LookAndFeel/VOR4_IB_MyCustomFactory.h"
-#include "Common/LookAndFeel/VOR4_IB_Slider.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_ActivityIndicator.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Buttons.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Components.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_LedMeterWrapper.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Meter.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_MyCustomFactory.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Slider.h"
 
 #include "ZincLayout/Interface/Builder.h"
 #include "ZincLayout/Interface/Factory.h"

@@ -2,8 +2,8 @@
 // each property is read (flags as integers, six-digit colours transparent, any mode stored),
 // what each setter repaints (a probe on each layer and on the meter), what is painted, live
 // changes of the element, and the editor row offered for each property.
-#include "Common/Components/LedMeter.h"
-#include "Common/LookAndFeel/VOR4_IB_LedMeterWrapper.h"
+#include "CustomWidgets/Components/LedMeter.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_LedMeterWrapper.h"
 
 #include "ZincLayout/PropertyComponents/Checkbox.h"
 #include "ZincLayout/PropertyComponents/Choice.h"

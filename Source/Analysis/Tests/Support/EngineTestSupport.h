@@ -7,9 +7,9 @@
 #include "Analysis/Engine/SweepData.h"
 #include "Analysis/State/VOR4AnalysisNode.h"
 
-#include "Common/AppContext.h"
-#include "Common/AppInfo.h"
 #include "Common/State/Node.h"
+#include "CommonUI/AppContext.h"
+#include "CommonUI/AppInfo.h"
 
 #include "TemporaryUserFolders.h"
 #include "VexaLogger.h"

@@ -1,7 +1,7 @@
 // Two configured alerts (title, a three-line description, two buttons; one with an icon) over a
 // dimmed panel, as the programs show them, rendered to docs/screenshots/alert-windows.png for a
 // person to look at.
-#include "Common/Components/AlertWindow.h"
+#include "CommonUI/Components/AlertWindow.h"
 
 #include "AlertTestSupport.h"
 #include "WidgetTestSupport.h"

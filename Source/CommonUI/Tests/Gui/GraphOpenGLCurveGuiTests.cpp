@@ -3,9 +3,9 @@
 // glGetTexImage. Checked: the line against the software path at scales 1 and 2, the highlight
 // fill, the fade tables, the texture rows, what triggers which rebuild, and the texture life
 // cycle. Last, a screenshot of an analyser curve and three response curves over a grid.
-#include "Common/Components/Graph.h"
-#include "Common/Components/GraphLambdaElement.h"
-#include "Common/Components/GraphOpenGLCurve.h"
+#include "CommonUI/Components/Graph.h"
+#include "CommonUI/Components/GraphLambdaElement.h"
+#include "CommonUI/Components/GraphOpenGLCurve.h"
 
 #include "GraphOpenGLCurveTestSeam.h"
 #include "MessageLoop.h"

@@ -4,9 +4,9 @@
 // (component snapshots do not see OpenGL drawing) and the window's part is written to
 // docs/screenshots for a person to look at; what is checked is that the drawing reached the
 // screen.
-#include "Common/Components/Graph.h"
-#include "Common/Components/GraphLambdaElement.h"
-#include "Common/Components/GraphOpenGLCurve.h"
+#include "CommonUI/Components/Graph.h"
+#include "CommonUI/Components/GraphLambdaElement.h"
+#include "CommonUI/Components/GraphOpenGLCurve.h"
 
 #include "MessageLoop.h"
 #include "OpenGLDriverSupport.h"

@@ -2,10 +2,10 @@
 // with each mode chosen, information page) over a stand-in editor, built from the build's
 // resource archive and rendered to docs/screenshots/top-bar.png and
 // docs/screenshots/settings-window.png for a person to look at.
-#include "Common/Components/SettingsWindow.h"
-#include "Common/Components/TopBar.h"
-#include "Common/LookAndFeel/VOR4LookAndFeel.h"
-#include "Common/State/ValueTreeWidgetController.h"
+#include "CommonUI/Components/SettingsWindow.h"
+#include "CommonUI/Components/TopBar.h"
+#include "CommonUI/LookAndFeel/VOR4LookAndFeel.h"
+#include "CommonUI/State/ValueTreeWidgetController.h"
 #include "Widgets/ImageButton.h"
 #include "Widgets/LambdaButton.h"
 

@@ -3,7 +3,7 @@
 // resources) and a tooltip placed and painted by it, rendered to
 // docs/screenshots/look-and-feel-popup.png for a person to look at. Resetting the default and
 // letting JUCE's shutdown delete the instance must leave nothing dangling.
-#include "Common/LookAndFeel/VOR4LookAndFeel.h"
+#include "CommonUI/LookAndFeel/VOR4LookAndFeel.h"
 
 #include "MessageLoop.h"
 #include "WidgetTestSupport.h"

@@ -6,8 +6,8 @@
 // windows in. The context installs the product's widget factory, so the alert's buttons are the
 // shipped lambda buttons with their text painter. Message thread only.
 
-#include "Common/AppContext.h"
 #include "Common/State/NodeTypeDB.h"
+#include "CommonUI/AppContext.h"
 #include "Windows/ModalHolder.h"
 
 #include "WidgetTestSupport.h"

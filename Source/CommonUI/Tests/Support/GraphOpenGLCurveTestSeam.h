@@ -4,7 +4,7 @@
 // of what its painting side did. Read the values from the thread that paints, or after it has
 // finished.
 
-#include "Common/Components/GraphOpenGLCurve.h"
+#include "CommonUI/Components/GraphOpenGLCurve.h"
 
 namespace Orn::Products::VOR4::Common::Components
 {

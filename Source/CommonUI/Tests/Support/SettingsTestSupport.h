@@ -6,10 +6,10 @@
 // machine-wide preferences file they read, a launcher that records instead of starting
 // anything, and a component tree with a modal holder. Message thread only.
 
-#include "Common/AppContext.h"
 #include "Common/State/NodeTypeDB.h"
 #include "Common/State/PropertyDescriptor.h"
 #include "Common/State/StateVocabulary.h"
+#include "CommonUI/AppContext.h"
 #include "Utils/Launcher.h"
 #include "Windows/ModalHolder.h"
 

@@ -5,7 +5,7 @@
 // highlight, which needs the pointer over the button.
 #include "PainterTestSupport.h"
 
-#include "Common/LookAndFeel/VOR4_IB_Buttons.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Buttons.h"
 
 #include "MessageLoop.h"
 #include "Widgets/LambdaComponent.h"

@@ -5,10 +5,10 @@
 // value-changed reaction while hovered, which needs the pointer over the knob.
 #include "PainterTestSupport.h"
 
-#include "Common/LookAndFeel/VOR4_IB_ActivityIndicator.h"
-#include "Common/LookAndFeel/VOR4_IB_Components.h"
-#include "Common/LookAndFeel/VOR4_IB_Meter.h"
-#include "Common/LookAndFeel/VOR4_IB_Slider.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_ActivityIndicator.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Components.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Meter.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_Slider.h"
 
 #include "MessageLoop.h"
 #include "WidgetTestSupport.h"

@@ -6,7 +6,7 @@
 // folder the caller fills with AddKitchenSinkImages. Used by the factory's tests and by the
 // panel benchmark (which repeats the kinds up to the element count it needs). Message thread.
 
-#include "Common/LookAndFeel/VOR4_IB_MyCustomFactory.h"
+#include "CustomWidgets/LookAndFeel/VOR4_IB_MyCustomFactory.h"
 
 #include "ZincLayout/Identifiers.h"
 #include "ZincLayout/Interface/Factory.h"
