@@ -261,6 +261,58 @@ TEST(LambdaComponent, OwnedComponentsDieNewestFirstBeforeTheHooks)
     EXPECT_EQ(log, (std::vector<std::string>{"third", "second", "first", "hook"}));
 }
 
+// Deleted while the component's list is looked at.
+struct ListProbe : juce::Component
+{
+    ListProbe(std::vector<std::string>& logToUse, std::string nameToLog, const LambdaComponent& ownerToWatch)
+        : log(logToUse), name(std::move(nameToLog)), owner(ownerToWatch)
+    {
+    }
+    ~ListProbe() override
+    {
+        const bool listed = owner.ownedComponents.contains(this);
+        log.push_back(name + (listed ? " listed" : "") + " of " + std::to_string(owner.ownedComponents.size()));
+    }
+    std::vector<std::string>& log;
+    std::string name;
+    const LambdaComponent& owner;
+};
+
+TEST(LambdaComponent, ClearOwnedComponentsDeletesNewestFirstAndLeavesTheRest)
+{
+    std::vector<std::string> log;
+    LambdaComponent component;
+    component.ClearOwnedComponents(); // nothing owned: nothing happens
+
+    int painted = 0;
+    component.SetPaint([&](LambdaComponent*, juce::Graphics&) { ++painted; });
+    juce::Component otherChild;
+    component.addAndMakeVisible(otherChild);
+
+    component.AttachOwnedComponent(new ListProbe(log, "first", component));
+    auto* second = new ListProbe(log, "second", component);
+    component.AttachOwnedComponent(second);
+    component.addAndMakeVisible(second); // also a child: it leaves through its own destruction
+    component.AttachOwnedComponent(new ListProbe(log, "third", component));
+
+    component.ClearOwnedComponents();
+    EXPECT_EQ(log, (std::vector<std::string>{"third of 2", "second of 1", "first of 0"}));
+    EXPECT_TRUE(component.ownedComponents.isEmpty());
+    ASSERT_EQ(component.getNumChildComponents(), 1);
+    EXPECT_EQ(component.getChildComponent(0), &otherChild);
+    ASSERT_TRUE(component.paintFunc);
+    WithGraphics([&](juce::Graphics& g) { component.paint(g); });
+    EXPECT_EQ(painted, 1) << "the painter stays";
+
+    component.ClearOwnedComponents();
+    EXPECT_EQ(log.size(), 3u) << "a second call does nothing";
+
+    // Owning again afterwards works as before.
+    component.AttachOwnedComponent(new ListProbe(log, "fourth", component));
+    component.ClearOwnedComponents();
+    EXPECT_EQ(log.back(), "fourth of 0");
+}
+
 TEST(LambdaComponent, AttachingNullChangesNothing)
 {
     LambdaComponent component;
@@ -682,6 +734,60 @@ TEST(LambdaMeter, SetRangeKeepsTheValues)
     meter.SetRange(ThreePointRange());
     EXPECT_EQ(meter.GetValue(), -12.0f);
     EXPECT_EQ(meter.GetSecondValue(), -18.0f);
+}
+
+TEST(LambdaMeter, NormalisableRangeSnapsValuesAndNormalises)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    LambdaMeter meter("meter");
+    meter.SetValue(-12.0f);
+    meter.SetSecondValue(-18.0f);
+
+    // The audio setup page's range: -70..0, interval 0, skew 1.
+    juce::NormalisableRange<float> range(-70.0f, 0.0f);
+    meter.SetRange(range);
+    range.start = -10.0f; // later changes to the caller's range do not reach the meter
+    const auto toNorm = meter.GetValueToNormFunc();
+    const auto toValue = meter.GetNormToValueFunc();
+    ASSERT_TRUE(toNorm);
+    ASSERT_TRUE(toValue);
+
+    struct Case
+    {
+        float in;
+        float out;
+    };
+    for (const auto& c : {Case{-35.0f, 0.5f}, Case{-80.0f, 0.0f}, Case{3.0f, 1.0f}, Case{nan, 0.0f}, Case{-70.0f, 0.0f},
+                          Case{0.0f, 1.0f}, Case{-inf, 0.0f}, Case{inf, 1.0f}})
+        EXPECT_FLOAT_EQ(toNorm(c.in), c.out) << "value " << c.in;
+    for (const auto& c : {Case{0.25f, -52.5f}, Case{1.5f, 0.0f}, Case{-0.5f, -70.0f}, Case{nan, -70.0f}})
+        EXPECT_FLOAT_EQ(toValue(c.in), c.out) << "proportion " << c.in;
+
+    // Snapping to the interval goes one way only.
+    meter.SetRange(juce::NormalisableRange<float>(-70.0f, 0.0f, 1.0f));
+    EXPECT_FLOAT_EQ(meter.GetValueToNormFunc()(-35.2f), 0.5f);
+    EXPECT_NEAR(meter.GetNormToValueFunc()(0.504f), -34.72f, 1e-4f);
+
+    // A skew and a snapping function of the range's own are followed.
+    meter.SetRange(juce::NormalisableRange<float>(-70.0f, 0.0f, 0.0f, 0.5f));
+    EXPECT_FLOAT_EQ(meter.GetValueToNormFunc()(-35.0f), std::sqrt(0.5f));
+    EXPECT_FLOAT_EQ(meter.GetNormToValueFunc()(std::sqrt(0.5f)), -35.0f);
+    // Own conversions: the square of the linear proportion, values snapped to tens.
+    meter.SetRange(juce::NormalisableRange<float>(
+        -70.0f, 0.0f, [](float s, float e, float p) { return s + std::sqrt(p) * (e - s); },
+        [](float s, float e, float v) { return ((v - s) / (e - s)) * ((v - s) / (e - s)); },
+        [](float, float, float v) { return 10.0f * std::round(v / 10.0f); }));
+    EXPECT_FLOAT_EQ(meter.GetValueToNormFunc()(-33.0f), 16.0f / 49.0f);
+    EXPECT_FLOAT_EQ(meter.GetNormToValueFunc()(0.25f), -35.0f) << "not snapped";
+
+    EXPECT_EQ(meter.GetValue(), -12.0f);
+    EXPECT_EQ(meter.GetSecondValue(), -18.0f);
+
+    // The other overload replaces both functions again.
+    meter.SetRange(ThreePointRange());
+    EXPECT_NEAR(meter.GetValueToNormFunc()(-20.0f), 0.75f, 1e-6f);
+    EXPECT_NEAR(meter.GetNormToValueFunc()(0.75f), -20.0f, 1e-4f);
 }
 
 TEST(LambdaMeter, PainterDrawsAndEmptyPainterDrawsNothing)

@@ -394,4 +394,82 @@ TEST(Timer, SystemTimerDrivesTheTree)
     root.StopTimer();
     EXPECT_FALSE(root.isTimerRunning());
 }
+// Replaces the timers' clock for one test and restores the real one at its end.
+struct TestClock
+{
+    TestClock()
+    {
+        Timer::SetClockForTesting([this] { return now; });
+    }
+    ~TestClock() { Timer::SetClockForTesting({}); }
+    double now = 0.0;
+};
+
+TEST(Timer, TestClockGivesEveryCallbackTheExactDeltas)
+{
+    std::vector<double> masterDeltas, firstDeltas, secondDeltas, lateDeltas;
+    Timer master;
+    master.SetFrequencyHz(60);
+    Timer first;
+    Timer second;
+    Timer late;
+    first.AttachToMaster(&master);
+    second.AttachToMaster(&master);
+    master.SetTimerCallback([&] { masterDeltas.push_back(master.GetCurrentDelta()); });
+    first.SetTimerCallback([&] { firstDeltas.push_back(first.GetCurrentDelta()); });
+    second.SetTimerCallback([&] { secondDeltas.push_back(second.GetCurrentDelta()); });
+    late.SetTimerCallback([&] { lateDeltas.push_back(late.GetCurrentDelta()); });
+
+    {
+        TestClock clock;
+        clock.now = 0.0;
+        StartWithoutSystemTimer(master);
+        first.StartTimer();
+        second.StartTimer();
+        master.timerCallback();
+        for (const double delta : {0.1, 0.1, 0.05})
+        {
+            clock.now += delta;
+            master.timerCallback();
+            if (masterDeltas.size() == 3)
+            {
+                late.AttachToMaster(&master);
+                late.StartTimer();
+            }
+        }
+        const std::vector<double> expected{0.016, 0.1, 0.1, 0.05};
+        for (const auto* deltas : {&masterDeltas, &firstDeltas, &secondDeltas})
+        {
+            ASSERT_EQ(deltas->size(), expected.size());
+            for (size_t i = 0; i < expected.size(); ++i)
+                EXPECT_DOUBLE_EQ((*deltas)[i], expected[i]) << "tick " << i;
+        }
+        ASSERT_EQ(lateDeltas.size(), 1u);
+        EXPECT_DOUBLE_EQ(lateDeltas[0], 0.016) << "attached mid-run: the nominal period first";
+
+        // A clock far from the real one: no delta is measured across the change of clock.
+        clock.now = 1.0e9;
+        master.timerCallback();
+    }
+
+    // Real clock again: the first tick reports the nominal period, the running system timer
+    // ticks on with real deltas.
+    masterDeltas.clear();
+    lateDeltas.clear();
+    master.timerCallback();
+    ASSERT_EQ(masterDeltas.size(), 1u);
+    EXPECT_DOUBLE_EQ(masterDeltas[0], 0.016);
+    EXPECT_DOUBLE_EQ(lateDeltas.at(0), 0.016);
+
+    master.StartTimer();
+    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return lateDeltas.size() >= 4; }, 5000));
+    master.StopTimer();
+    for (const auto* deltas : {&masterDeltas, &lateDeltas})
+        for (const double delta : *deltas)
+        {
+            EXPECT_GE(delta, 0.0);
+            EXPECT_LT(delta, 10.0);
+        }
+}
+
 } // namespace

@@ -4,6 +4,26 @@
 
 namespace Orn::Zinc
 {
+namespace
+{
+std::function<double()> sTestClock;
+// Counts clock changes, so that no delta is measured across two clocks.
+std::uint64_t sClockGeneration = 0;
+} // namespace
+
+void Timer::SetClockForTesting(std::function<double()> nowSeconds)
+{
+    sTestClock = std::move(nowSeconds);
+    ++sClockGeneration;
+}
+
+double Timer::Now()
+{
+    if (sTestClock)
+        return sTestClock();
+    return juce::Time::getMillisecondCounterHiRes() * 0.001;
+}
+
 Timer::~Timer()
 {
     stopTimer();
@@ -56,7 +76,7 @@ void Timer::StartTimer()
 void Timer::StopTimer()
 {
     mRunning = false;
-    mLastTick = -1.0;
+    mHasLastTick = false;
     if (mMaster == nullptr)
         stopTimer();
 }
@@ -97,8 +117,10 @@ void Timer::timerCallback()
     if (!run)
         return;
 
-    const double now = juce::Time::getMillisecondCounterHiRes() * 0.001;
-    mCurrentDelta = mLastTick < 0.0 ? GetNominalPeriodSeconds() : now - mLastTick;
+    const double now = Now();
+    const auto clock = sClockGeneration;
+    const bool measured = mHasLastTick && mLastTickClock == clock;
+    mCurrentDelta = measured ? now - mLastTick : GetNominalPeriodSeconds();
 
     TickScope scope;
     scope.outer = mTickScope;
@@ -134,7 +156,9 @@ void Timer::timerCallback()
     }
 
     mTickScope = scope.outer;
-    mLastTick = mRunning ? now : -1.0;
+    mHasLastTick = mRunning;
+    mLastTick = now;
+    mLastTickClock = clock;
 }
 
 double Timer::GetNominalPeriodSeconds() const noexcept

@@ -7,6 +7,7 @@
 //
 // Message thread only; no locks. Setting a callback and ticking a master with slaves may
 // allocate. A callback may stop, detach or delete any timer of the tree, its own included.
+// Tests may replace the clock the ticks are measured with (SetClockForTesting).
 
 #include <juce_events/juce_events.h>
 
@@ -56,6 +57,12 @@ public:
     Timer* GetMaster() const noexcept { return mMaster; }
     const std::vector<Timer*>& GetSlaves() const noexcept { return mSlaves; }
 
+    // Replaces the clock every timer measures its ticks with by `nowSeconds` (seconds on any
+    // fixed origin); an empty function restores the real clock. A tick after a change of clock
+    // reports the nominal period, as a first tick does. Message thread only, for tests: they
+    // advance the clock and call a master's timerCallback() to tick it with exact deltas.
+    static void SetClockForTesting(std::function<double()> nowSeconds);
+
     // One tick: called by the own system timer of a stand-alone or root timer, and by a master
     // for each of its slaves.
     void timerCallback() override;
@@ -71,6 +78,7 @@ private:
         TickScope* outer = nullptr;
     };
 
+    static double Now();
     double GetNominalPeriodSeconds() const noexcept;
     void RemoveSlave(Timer* slave) noexcept;
     bool HasSlave(const Timer* slave) const noexcept;
@@ -82,7 +90,9 @@ private:
     std::uint64_t mTickCount = 0;
     std::uint64_t mDivider = 1;
     std::vector<Timer*> mSlaves;
-    double mLastTick = -1.0;
+    bool mHasLastTick = false;
+    double mLastTick = 0.0;
+    std::uint64_t mLastTickClock = 0; // the clock mLastTick was read from
     double mCurrentDelta = 0.0;
     TickScope* mTickScope = nullptr;
     std::uint64_t mCallbackGeneration = 0;

@@ -4,9 +4,7 @@ namespace Orn::Zinc
 {
 LambdaComponent::~LambdaComponent()
 {
-    // Newest first; each entry leaves the list before it is deleted.
-    while (!ownedComponents.isEmpty())
-        ownedComponents.removeLast();
+    ClearOwnedComponents();
 }
 
 void LambdaComponent::SetPaint(const PaintFunction& function)
@@ -25,6 +23,14 @@ void LambdaComponent::AttachOwnedComponent(juce::Component* component)
 {
     if (component != nullptr)
         ownedComponents.add(component);
+}
+
+void LambdaComponent::ClearOwnedComponents()
+{
+    // Newest first; each entry leaves the list before it is deleted, so a destructor that looks
+    // at the list sees it without itself.
+    while (!ownedComponents.isEmpty())
+        ownedComponents.removeLast();
 }
 
 void LambdaComponent::paint(juce::Graphics& g)

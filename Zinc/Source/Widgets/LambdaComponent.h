@@ -27,6 +27,9 @@ public:
     void SetResized(const Function& function);
     // Takes ownership of the component (null is ignored). It is not made a child.
     void AttachOwnedComponent(juce::Component* component);
+    // Deletes every owned component, newest first; each leaves the list before it is deleted.
+    // Hooks are untouched: a painter must not go on drawing a component deleted here.
+    void ClearOwnedComponents();
 
     void paint(juce::Graphics& g) override;
     void paintOverChildren(juce::Graphics& g) override;

@@ -85,6 +85,20 @@ void LambdaMeter::SetRange(const NonlinearRange& range)
     repaint();
 }
 
+void LambdaMeter::SetRange(const juce::NormalisableRange<float>& range)
+{
+    valueToNormFunc = [range](float v) {
+        if (std::isnan(v))
+            return 0.0f;
+        return range.convertTo0to1(range.snapToLegalValue(v));
+    };
+    normToValueFunc = [range](float p) {
+        const float limited = std::isnan(p) ? 0.0f : std::clamp(p, 0.0f, 1.0f);
+        return range.convertFrom0to1(limited);
+    };
+    repaint();
+}
+
 void LambdaMeter::paint(juce::Graphics& g)
 {
     if (paintFunc)

@@ -36,6 +36,11 @@ public:
     // Installs both mappings from a copy of the range, then repaints. Values are limited to the
     // range first (NaN maps like the start); proportions are limited to 0..1.
     void SetRange(const NonlinearRange& range);
+    // Installs both mappings from a copy of the range, then repaints. A value is snapped to the
+    // range's legal values (its snapping function or interval, then its ends) and normalised by
+    // the range (linear, skewed or its own conversion); NaN maps to 0. A proportion is limited to
+    // 0..1 (NaN to 0) and converted back without snapping.
+    void SetRange(const juce::NormalisableRange<float>& range);
 
     // Value to position (0..1); empty until a range is set.
     MapFunction GetValueToNormFunc() const { return valueToNormFunc; }
