@@ -6,21 +6,21 @@ namespace Orn::Zinc
 {
 namespace
 {
-std::function<double()> sTestClock;
+std::function<double()> gTestClock;
 // Counts clock changes, so that no delta is measured across two clocks.
-std::uint64_t sClockGeneration = 0;
+std::uint64_t gClockGeneration = 0;
 } // namespace
 
 void Timer::SetClockForTesting(std::function<double()> nowSeconds)
 {
-    sTestClock = std::move(nowSeconds);
-    ++sClockGeneration;
+    gTestClock = std::move(nowSeconds);
+    ++gClockGeneration;
 }
 
 double Timer::Now()
 {
-    if (sTestClock)
-        return sTestClock();
+    if (gTestClock)
+        return gTestClock();
     return juce::Time::getMillisecondCounterHiRes() * 0.001;
 }
 
@@ -118,7 +118,7 @@ void Timer::timerCallback()
         return;
 
     const double now = Now();
-    const auto clock = sClockGeneration;
+    const auto clock = gClockGeneration;
     const bool measured = mHasLastTick && mLastTickClock == clock;
     mCurrentDelta = measured ? now - mLastTick : GetNominalPeriodSeconds();
 
