@@ -1,5 +1,7 @@
 #include "Analysis/Engine/AnalysisEngine.h"
 
+#include "VexaLogger.h"
+
 #include <cstring>
 #include <utility>
 
@@ -18,6 +20,8 @@ AnalysisEngine::AnalysisEngine() : MainAudioProcessor(StereoBuses(), Zinc::Outpu
 {
     mRecorder.SetListener(this);
     mLevelChecker.SetListener(this);
+    mRecorder.SetDropoutCounter(&mDropouts);
+    mLevelChecker.SetDropoutCounter(&mDropouts);
 }
 
 AnalysisEngine::~AnalysisEngine()
@@ -41,10 +45,17 @@ void AnalysisEngine::StopLevelTest()
 
 void AnalysisEngine::StartCapture(bool withNoise)
 {
-    const double sampleRate = mSampleRate.load(std::memory_order_acquire);
-    if (!(sampleRate > 0.0))
+    const double deviceRate = mSampleRate.load(std::memory_order_acquire);
+    if (!(deviceRate > 0.0))
         return;
-    PushCommand(scCommandStartCapture, std::make_unique<SweepData>(withNoise, sampleRate));
+    const double sessionRate = mSessionRate.load(std::memory_order_relaxed);
+    const double rate = sessionRate > 0.0 ? sessionRate : deviceRate;
+    if (rate != deviceRate)
+        ORN_DEBUG_LOG(Orn::VexaLogger::Severity::Warning,
+                      "ENGINE: The device runs at " + juce::String(juce::roundToInt(deviceRate))
+                          + " Hz, the analysis at " + juce::String(juce::roundToInt(rate))
+                          + " Hz: the capture is refused.");
+    PushCommand(scCommandStartCapture, std::make_unique<SweepData>(withNoise, rate));
 }
 
 void AnalysisEngine::AbortCapture()

@@ -23,7 +23,8 @@ namespace Orn::Products::VOR4::Analysis::Engine
 // stop thread while no ProcessBlock runs (their events come from that thread). StartCapture
 // allocates the capture's buffers on the calling thread; the audio path allocates nothing: a
 // progress event is posted only once the previous one has been taken, so at most a handful of
-// events wait and the queue's spare nodes always suffice.
+// events wait and the queue's spare nodes always suffice. SetDropoutCount is the device
+// callback's, on the audio thread, before each block; SetSessionRate the message thread's.
 class AnalysisEngine : public Zinc::MainAudioProcessor<4, 64, 1, 2>,
                        public SweepRecorder::Listener,
                        public LevelChecker::Listener
@@ -68,8 +69,9 @@ public:
 
     void StartLevelTest();
     void StopLevelTest();
-    // Builds the capture for the prepared rate and queues it; nothing before the device is
-    // prepared.
+    // Builds the capture and queues it; nothing before the device is prepared. The capture is
+    // built for the session's rate (the prepared rate without one): at a device running at
+    // another rate the recorder refuses it with scReasonRateMismatch before anything plays.
     void StartCapture(bool withNoise);
     void AbortCapture();
 
@@ -77,10 +79,20 @@ public:
     // false, out unchanged, when none waits.
     bool PopEvent(Event& out);
 
+    // The rate every capture of the analysis must have (0: whatever the device runs at).
+    void SetSessionRate(double sampleRate) noexcept { mSessionRate.store(sampleRate, std::memory_order_relaxed); }
+    double GetSessionRate() const noexcept { return mSessionRate.load(std::memory_order_relaxed); }
+
     float GetInputLevelDb() const noexcept { return mLevelChecker.GetLevelDb(); }
     // 1.0 when the input level lies inside the level-test window, else 0.0.
     float IsInputLevelOk() const noexcept { return mLevelChecker.IsLevelOk() ? 1.0f : 0.0f; }
     float GetLevelTestProgress() const noexcept { return mLevelChecker.GetProgress(); }
+
+    // ---- audio thread --------------------------------------------------------------------------
+
+    // The device's dropout count (juce::AudioIODevice::getXRunCount; below 0 when it does not
+    // count), told before each block. A capture or level test during which it rises is refused.
+    void SetDropoutCount(int count) noexcept { mDropouts.store(count, std::memory_order_relaxed); }
 
     // ---- juce::AudioProcessor ----------------------------------------------------------------
 
@@ -117,6 +129,8 @@ private:
     // Set when a progress event is queued, cleared when PopEvent takes it.
     std::atomic<bool> mProgressQueued{false};
     std::atomic<double> mSampleRate{0.0};
+    std::atomic<double> mSessionRate{0.0};
+    std::atomic<int> mDropouts{-1};
     Brume::TK::AlignedBuffer<float> mInputCopy;
     // Stands in for a missing right output channel.
     Brume::TK::AlignedBuffer<float> mSpareOutput;

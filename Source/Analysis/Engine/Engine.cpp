@@ -182,7 +182,7 @@ void Engine::Start()
         ORN_DEBUG_LOG(Severity::Error, "ENGINE: Current audio setup is invalid!");
     UpdateChannelMapping();
     mDeviceManager.addAudioCallback(&mPlayer);
-    mPlayer.setSource(&mRemapper);
+    mPlayer.setSource(this);
 }
 
 void Engine::RefreshFromDevice()
@@ -292,22 +292,16 @@ void Engine::CheckDeviceInterference()
 
 void Engine::UpdateChannelMapping()
 {
-    const auto& inputs = mSetup.inputChannels;
-    const auto& outputs = mSetup.outputChannels;
-
-    // The analysis engine always takes two channels, even from a one-channel setup.
-    mRemapper.clearAllMappings();
-    mRemapper.setNumberOfChannelsToProduce(std::max({2, Count(inputs), Count(outputs)}));
-
-    const auto inputRanks = Ranks(inputs);
-    for (int position = 0; position < Count(inputs); ++position)
-        if (inputRanks[static_cast<std::size_t>(position)] >= 0)
-            mRemapper.setInputChannelMapping(position, inputRanks[static_cast<std::size_t>(position)]);
-
-    const auto outputRanks = Ranks(outputs);
-    for (int position = 0; position < Count(outputs); ++position)
-        if (outputRanks[static_cast<std::size_t>(position)] >= 0)
-            mRemapper.setOutputChannelMapping(position, outputRanks[static_cast<std::size_t>(position)]);
+    // The microphone is the first listed input, the monitors the first two listed outputs; the
+    // device delivers its enabled channels packed in ascending order, so each goes by its rank.
+    const auto inputRanks = Ranks(mSetup.inputChannels);
+    const auto outputRanks = Ranks(mSetup.outputChannels);
+    const auto rank = [](const std::vector<int>& ranks, std::size_t position) {
+        return position < ranks.size() ? ranks[position] : -1;
+    };
+    mMicChannel.store(rank(inputRanks, 0), std::memory_order_relaxed);
+    mLeftChannel.store(rank(outputRanks, 0), std::memory_order_relaxed);
+    mRightChannel.store(rank(outputRanks, 1), std::memory_order_relaxed);
 }
 
 // ---- lists -----------------------------------------------------------------------------------------
@@ -361,7 +355,10 @@ void Engine::prepareToPlay(int samplesPerBlockExpected, double sampleRate)
     mDeviceRate.exchange(sampleRate, std::memory_order_acq_rel);
     ORN_DEBUG_LOG(Severity::Info, "ENGINE: prepareToPlay(" + juce::String(samplesPerBlockExpected) + ", "
                                       + NumberText(sampleRate) + ");");
+    // Longer device blocks are processed in chunks of this size.
+    mWork.setSize(2, std::max(1, samplesPerBlockExpected));
     mAnalysisEngine.prepareToPlay(sampleRate, samplesPerBlockExpected);
+    mDevice.store(mDeviceManager.getCurrentAudioDevice(), std::memory_order_release);
     mPrepared.store(true, std::memory_order_release);
 }
 
@@ -369,9 +366,11 @@ void Engine::releaseResources()
 {
     if (!mPrepared.exchange(false, std::memory_order_acq_rel))
         return;
+    mDevice.store(nullptr, std::memory_order_release);
     mDeviceRate.exchange(0.0, std::memory_order_acq_rel);
     ORN_DEBUG_LOG(Severity::Info, "ENGINE: releaseResources();");
     mAnalysisEngine.releaseResources();
+    mWork = juce::AudioBuffer<float>();
 }
 
 void Engine::getNextAudioBlock(const juce::AudioSourceChannelInfo& info)
@@ -379,16 +378,49 @@ void Engine::getNextAudioBlock(const juce::AudioSourceChannelInfo& info)
     auto* buffer = info.buffer;
     if (buffer == nullptr || info.numSamples <= 0)
         return;
-    if (buffer->getNumChannels() < 2)
+
+    // Before the block: a dropout the device counted since the last one belongs to what follows.
+    if (auto* device = mDevice.load(std::memory_order_acquire))
+        mAnalysisEngine.SetDropoutCount(device->getXRunCount());
+
+    const int capacity = mWork.getNumSamples();
+    if (mWork.getNumChannels() < 2 || capacity <= 0)
     {
         info.clearActiveBufferRegion();
         return;
     }
 
-    // A view on the two channels: no copy, no allocation.
-    float* channels[2] = {buffer->getWritePointer(0, info.startSample), buffer->getWritePointer(1, info.startSample)};
-    juce::AudioBuffer<float> view(channels, 2, info.numSamples);
-    mAnalysisEngine.processBlock(view, mMidi);
+    // The buffer carries the enabled inputs and, over them, the enabled outputs, each packed.
+    const int channels = buffer->getNumChannels();
+    const auto valid = [channels](int channel) { return channel >= 0 && channel < channels ? channel : -1; };
+    const int mic = valid(mMicChannel.load(std::memory_order_relaxed));
+    const int left = valid(mLeftChannel.load(std::memory_order_relaxed));
+    const int right = valid(mRightChannel.load(std::memory_order_relaxed));
+
+    float* work[2] = {mWork.getWritePointer(0), mWork.getWritePointer(1)};
+    for (int done = 0; done < info.numSamples;)
+    {
+        const int n = std::min(info.numSamples - done, capacity);
+        const int at = info.startSample + done;
+
+        if (mic >= 0)
+            juce::FloatVectorOperations::copy(work[0], buffer->getReadPointer(mic, at), n);
+        else
+            juce::FloatVectorOperations::clear(work[0], n);
+        juce::FloatVectorOperations::clear(work[1], n);
+
+        // A view on the work channels: no copy, no allocation.
+        juce::AudioBuffer<float> view(work, 2, n);
+        mAnalysisEngine.processBlock(view, mMidi);
+
+        for (int ch = 0; ch < channels; ++ch)
+            buffer->clear(ch, at, n);
+        if (left >= 0)
+            buffer->addFrom(left, at, work[0], n);
+        if (right >= 0)
+            buffer->addFrom(right, at, work[1], n);
+        done += n;
+    }
 }
 
 } // namespace Orn::Products::VOR4::Analysis::Engine

@@ -18,17 +18,19 @@
 
 namespace Orn::Products::VOR4::Analysis::Engine
 {
-// The measurement application's audio side: owns JUCE's device manager, the source player and
-// the channel remapping that feed the AnalysisEngine (microphone on its input 0, left and right
-// monitors on its outputs 0 and 1), the current AudioSetup, and the binding between the analysis
-// state (the context's root node) and the audio thread: three update functions and the 60 Hz
-// event pump that writes the analysis engine's events into the state.
+// The measurement application's audio side: owns JUCE's device manager and the source player that
+// feed the AnalysisEngine, maps the device's channels itself (microphone on the engine's input 0,
+// left and right monitors from its outputs 0 and 1, every other output silent), holds the current
+// AudioSetup, and binds the analysis state (the context's root node) to the audio thread: three
+// update functions and the 60 Hz event pump that writes the analysis engine's events into the
+// state. Each block tells the analysis engine the device's dropout count first.
 //
 // Threads: everything on the message thread (allocates, opens devices, writes the debug log) but
 // the juce::AudioSource callbacks: getNextAudioBlock on the audio device thread (no allocation, no
-// lock of its own), prepareToPlay and releaseResources on the thread that starts or stops the
-// device callback (they allocate and log). The device rate seen by the last prepareToPlay is the
-// only value shared between them (an atomic).
+// lock, no system call), prepareToPlay and releaseResources on the thread that starts or stops the
+// device callback (they allocate every buffer for the device's block size, and log). Shared
+// between them through atomics only: the device rate and the device of the last prepareToPlay and
+// the channel map.
 class Engine : public juce::AudioSource
 {
 public:
@@ -70,7 +72,8 @@ public:
     // Reopens the device when another program changed its rate since the last prepareToPlay.
     void CheckDeviceInterference();
     // Routes the device's enabled channels to the analysis engine's inputs and outputs by the
-    // positions in the current setup's channel lists.
+    // positions in the current setup's channel lists. Safe while the device runs (the audio
+    // thread takes the new map at its next block).
     void UpdateChannelMapping();
 
     // Of the open device (empty without one).
@@ -135,12 +138,21 @@ private:
     Common::State::UpdateFunction mLevelTestUpdate;
     juce::AudioDeviceManager mDeviceManager;
     juce::AudioSourcePlayer mPlayer;
-    juce::ChannelRemappingAudioSource mRemapper{this, false};
     AudioSetup mSetup;
     juce::String mLastError;
     std::vector<Listener*> mListeners;
     std::atomic<bool> mPrepared{false};
     std::atomic<double> mDeviceRate{0.0};
+    // The running device, for its dropout count (null while not prepared).
+    std::atomic<juce::AudioIODevice*> mDevice{nullptr};
+    // The channel map: the rank, among the device's enabled channels, of the microphone and of
+    // the left and right monitors (-1: none).
+    std::atomic<int> mMicChannel{-1};
+    std::atomic<int> mLeftChannel{-1};
+    std::atomic<int> mRightChannel{-1};
+    // The analysis engine's two channels for one chunk of a device block (microphone in, left and
+    // right out), sized by prepareToPlay.
+    juce::AudioBuffer<float> mWork;
     AnalysisEngine mAnalysisEngine;
 
     // Message thread: the capture whose events are being handled, and the resets of the analysis.

@@ -65,6 +65,8 @@ std::pair<juce::String, int> StoppedOutcome(int reason)
         case SweepRecorder::scReasonNoSweepForRate: return {PointState::Error, MeasureStep::scErrorNoSweepForRate};
         case SweepRecorder::scReasonRateMismatch: return {PointState::Error, MeasureStep::scErrorDeviceChanged};
         case SweepRecorder::scReasonClipped: return {PointState::Error, MeasureStep::scErrorClipped};
+        // Lost audio: the interface texts, which ask to close other programs using it.
+        case SweepRecorder::scReasonDropout: return {PointState::Error, MeasureStep::scErrorDeviceChanged};
         default: return {juce::String(), 0};
     }
 }
@@ -114,6 +116,8 @@ void Engine::ResetAnalysis()
     auto& root = mContext.GetRootNode();
     // Events of a capture still running no longer have a point to land on.
     ++mResets;
+    // A new analysis: every capture of it must be at its rate.
+    mAnalysisEngine.SetSessionRate(static_cast<double>(root.Get(Properties::SampleRate)));
     root.Set(Properties::SelectedMeasureStepIndex, 0);
     root.Set(Properties::AnalysisResultErrorFlags, 0);
     root.Set(Properties::AnalysisResultState, PointState::Ready);
@@ -247,6 +251,9 @@ void Engine::FinishCapture(Node& layer, Node& point, int pointIndex, const Analy
         root.Set(Properties::AnalysisResultState, text);
         root.Set(Properties::AnalysisResultErrorFlags, bits);
         root.Set(Properties::StepsAreLocked, text == PointState::Error);
+        if (reason == SweepRecorder::scReasonDropout)
+            ORN_DEBUG_LOG(Severity::Warning, "ENGINE: The audio device dropped samples during the capture of point "
+                                                 + juce::String(pointIndex) + "; the capture is discarded.");
         ORN_DEBUG_LOG(Severity::Info, "ENGINE: Capture of point " + juce::String(pointIndex) + " stopped with reason "
                                           + juce::String(reason) + ".");
         return;

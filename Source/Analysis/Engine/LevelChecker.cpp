@@ -24,6 +24,7 @@ void LevelChecker::Start() noexcept
 {
     mRunning = true;
     mGood = 0;
+    mDropouts = ReadDropouts();
     mCurrentChannel = 0;
     mPosition = 0;
     mProgress.store(0.0f, std::memory_order_relaxed);
@@ -46,6 +47,11 @@ void LevelChecker::Reset() noexcept
     mCurrentChannel = 0;
     mPosition = 0;
     mProgress.store(0.0f, std::memory_order_relaxed);
+}
+
+int LevelChecker::ReadDropouts() const noexcept
+{
+    return mDropoutCounter != nullptr ? mDropoutCounter->load(std::memory_order_relaxed) : -1;
 }
 
 void LevelChecker::Prepare(int, double sampleRate) noexcept
@@ -81,20 +87,31 @@ void LevelChecker::Process(const float* input, float* const* outputs, int numSam
     if (!mRunning || mTable == nullptr || mRequired <= 0)
         return;
 
-    mGood = levelOk ? mGood + numSamples : 0;
-    mProgress.store(std::min(static_cast<float>(mGood) / static_cast<float>(mRequired), 1.0f),
-                    std::memory_order_relaxed);
-    if (mGood >= mRequired)
-        Stop(scReasonSucceeded);
+    // A lost period breaks the two seconds as a level outside the window does.
+    const int dropouts = ReadDropouts();
+    const bool dropped = mDropouts >= 0 && dropouts > mDropouts;
+    mDropouts = dropouts;
+
+    // The test signal plays up to the sample that completes the required count.
+    int playing = numSamples;
+    if (levelOk && !dropped)
+    {
+        playing = std::min(numSamples, std::max(0, mRequired - mGood));
+        mGood += numSamples;
+    }
+    else
+    {
+        mGood = 0;
+    }
 
     for (int ch = 0; ch < 2; ++ch)
         std::memset(outputs[ch], 0, static_cast<std::size_t>(numSamples) * sizeof(float));
 
     // The sweep back to back, switching monitors after every pass; carries over between blocks.
     int i = 0;
-    while (i < numSamples)
+    while (i < playing)
     {
-        const int n = std::min(numSamples - i, mTableLength - mPosition);
+        const int n = std::min(playing - i, mTableLength - mPosition);
         float* out = outputs[mCurrentChannel] + i;
         const float* table = mTable + mPosition;
         for (int k = 0; k < n; ++k)
@@ -107,6 +124,11 @@ void LevelChecker::Process(const float* input, float* const* outputs, int numSam
             mCurrentChannel = 1 - mCurrentChannel;
         }
     }
+
+    mProgress.store(std::min(static_cast<float>(mGood) / static_cast<float>(mRequired), 1.0f),
+                    std::memory_order_relaxed);
+    if (mGood >= mRequired)
+        Stop(scReasonSucceeded);
 }
 
 } // namespace Orn::Products::VOR4::Analysis::Engine

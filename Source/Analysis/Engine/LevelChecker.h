@@ -8,7 +8,8 @@ namespace Orn::Products::VOR4::Analysis::Engine
 {
 // The level test: plays the stored sweep at −3 dB alternately on the left and the right monitor
 // and succeeds once the microphone level has stayed inside the level window for two seconds
-// without interruption. Its detector follows every sub-block, test or not, and serves as the
+// without interruption; a dropout of the device interrupts it too. Once it succeeds the monitors
+// fall silent from the sample that completed the two seconds. Its detector follows every sub-block, test or not, and serves as the
 // live input meter.
 // Start, Stop, Process and the notifications run on the audio thread; Prepare and Release on the
 // thread that starts or stops the device while no Process runs. GetLevelDb, IsLevelOk and
@@ -40,6 +41,9 @@ public:
 
     // Null unregisters.
     void SetListener(Listener* listener) noexcept { mListener = listener; }
+    // The device's dropout count, written by the device callback (below 0: the device does not
+    // count). Null: no dropouts are known of. Not owned.
+    void SetDropoutCounter(const std::atomic<int>* counter) noexcept { mDropoutCounter = counter; }
 
     // (Re)starts the test from a count of 0 on the left monitor and reports it started.
     void Start() noexcept;
@@ -65,6 +69,7 @@ public:
 
 private:
     void Reset() noexcept;
+    int ReadDropouts() const noexcept;
 
     Brume::FX::VOR4::LevelDetector mDetector;
     double mSampleRate = 0.0;
@@ -78,6 +83,9 @@ private:
     std::atomic<bool> mLevelOk{false};
     std::atomic<float> mProgress{0.0f};
     Listener* mListener = nullptr;
+    const std::atomic<int>* mDropoutCounter = nullptr;
+    // The count the running test last saw.
+    int mDropouts = -1;
 };
 
 } // namespace Orn::Products::VOR4::Analysis::Engine

@@ -33,6 +33,7 @@ void SweepRecorder::Start(std::unique_ptr<SweepData> data) noexcept
         return;
 
     mData = std::move(data);
+    mDropoutsAtStart = ReadDropouts();
     if (mListener != nullptr)
         mListener->SweepStarted(*this);
 
@@ -55,6 +56,11 @@ void SweepRecorder::Finish(int reason) noexcept
     std::unique_ptr<SweepData> data = std::move(mData);
     if (mListener != nullptr)
         mListener->SweepFinished(*this, data, reason);
+}
+
+int SweepRecorder::ReadDropouts() const noexcept
+{
+    return mDropoutCounter != nullptr ? mDropoutCounter->load(std::memory_order_relaxed) : -1;
 }
 
 void SweepRecorder::Prepare(int, double sampleRate) noexcept
@@ -148,7 +154,10 @@ void SweepRecorder::Process(const float* input, float* const* outputs, int numSa
             if (ch >= lastChannel)
             {
                 d.mElapsed += numSamples - i;
-                Finish(scReasonCompleted);
+                // Refused, never repaired: a lost period shifted everything recorded after it.
+                const int dropouts = ReadDropouts();
+                const bool dropped = mDropoutsAtStart >= 0 && dropouts > mDropoutsAtStart;
+                Finish(dropped ? scReasonDropout : scReasonCompleted);
                 return;
             }
             ++d.mCurrentChannel;

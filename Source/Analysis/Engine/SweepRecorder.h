@@ -2,6 +2,7 @@
 
 #include "Analysis/Engine/SweepData.h"
 
+#include <atomic>
 #include <memory>
 
 namespace Orn::Products::VOR4::Analysis::Engine
@@ -11,7 +12,8 @@ namespace Orn::Products::VOR4::Analysis::Engine
 // capture's SweepData. Start, Stop, Process and the notifications run on the audio thread;
 // Prepare and Release on the thread that starts or stops the device while no Process runs.
 // Nothing here allocates or locks; a capture is destroyed here only without a listener (or when
-// the listener leaves it in the argument).
+// the listener leaves it in the argument). A capture during which the device's dropout count rose
+// is refused when it completes: a lost period shifts the recording against the played sweep.
 class SweepRecorder
 {
 public:
@@ -22,6 +24,7 @@ public:
     static constexpr int scReasonNoSweepForRate = 3;
     static constexpr int scReasonRateMismatch = 4;
     static constexpr int scReasonClipped = 5;
+    static constexpr int scReasonDropout = 6;
 
     class Listener
     {
@@ -43,6 +46,10 @@ public:
     // Null unregisters.
     void SetListener(Listener* listener) noexcept { mListener = listener; }
 
+    // The device's dropout count, written by the device callback (below 0: the device does not
+    // count, which is taken as never dropping). Null: no dropouts are known of. Not owned.
+    void SetDropoutCounter(const std::atomic<int>* counter) noexcept { mDropoutCounter = counter; }
+
     bool IsRunning() const noexcept { return mData != nullptr; }
 
     // Ends a running capture with reason 1, takes data and reports it started; a capture without
@@ -57,15 +64,20 @@ public:
     void Release() noexcept;
 
     // One sub-block: input the microphone, outputs[0] and outputs[1] the left and right monitors
-    // (written in full; silence without a capture).
+    // (written in full; silence without a capture). A capture that reaches its end ends with
+    // reason 0, or 6 when the dropout count rose since its Start.
     void Process(const float* input, float* const* outputs, int numSamples) noexcept;
 
 private:
     void Finish(int reason) noexcept;
+    int ReadDropouts() const noexcept;
 
     double mSampleRate = 0.0;
     std::unique_ptr<SweepData> mData;
     Listener* mListener = nullptr;
+    const std::atomic<int>* mDropoutCounter = nullptr;
+    // The count when the running capture started.
+    int mDropoutsAtStart = -1;
 };
 
 } // namespace Orn::Products::VOR4::Analysis::Engine

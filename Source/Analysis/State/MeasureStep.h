@@ -13,7 +13,7 @@ class MeasureStep
 {
 public:
     // Error bits of MeasureStepErrorFlags (and of the root's AnalysisResultErrorFlags).
-    static constexpr int scErrorDeviceChanged = 0x01; // stopped, restarted or at another rate
+    static constexpr int scErrorDeviceChanged = 0x01; // stopped, restarted, at another rate or lost audio
     static constexpr int scErrorNoSweepForRate = 0x02;
     static constexpr int scErrorWeakLeft = 0x10;
     static constexpr int scErrorWeakRight = 0x20;

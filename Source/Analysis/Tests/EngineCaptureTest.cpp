@@ -1,18 +1,21 @@
 // The audio engine end to end without a sound card: a fake device loops the monitors through a
 // simulated room into the microphone, the engine's event pump writes the state. A capture, a
-// level test, and a settings or page change in the middle of them.
+// level test, a settings or page change in the middle of them, captures refused for a dropout of
+// the device or for a device rate other than the analysis's.
 #include "EngineTestSupport.h"
 #include "FakeAudioDevice.h"
 #include "SimulatedRoom.h"
 
 #include "Analysis/Engine/Engine.h"
 #include "Analysis/State/AnalysisVocabulary.h"
+#include "Analysis/State/MeasureStep.h"
 #include "Analysis/State/SingleSweepData.h"
 
 #include "Common/RefCountedAudioBuffer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -68,6 +71,59 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    Node Point(int index) { return Root().GetChild(0).GetChild(index); }
+    juce::String StateOf(int index) { return Point(index).Get(Properties::MeasureStepState).toString(); }
+
+    // Captures the selected point (with noise) to its end, Ok or Error; the device reports one
+    // dropout once the capture has run `dropoutAt` samples (never when negative). Returns the
+    // point's index.
+    int CaptureSelectedPoint(std::int64_t dropoutAt = -1)
+    {
+        const int index = static_cast<int>(Root().Get(Properties::SelectedMeasureStepIndex));
+        mEngine->GetAnalysisEngine().StartCapture(true);
+        std::int64_t position = 0;
+        bool dropped = false;
+        const bool ended = RunUntil(
+            [&] {
+                position += mBlock;
+                if (dropoutAt >= 0 && !dropped && position > dropoutAt)
+                {
+                    ++mHardware->xruns;
+                    dropped = true;
+                }
+                const auto state = StateOf(index);
+                return state == MeasureStepState::Ok || state == MeasureStepState::Error;
+            },
+            40.0);
+        EXPECT_TRUE(ended) << "point " << index;
+        return index;
+    }
+
+    // A refused capture: the interface texts on the point and the root, and nothing of it kept.
+    void ExpectRefused(int index)
+    {
+        auto point = Point(index);
+        EXPECT_EQ(point.Get(Properties::MeasureStepState).toString(), MeasureStepState::Error);
+        const int flags = static_cast<int>(point.Get(Properties::MeasureStepErrorFlags));
+        EXPECT_EQ(MeasureStep::GetErrorMessages(flags), MeasureStep::GetErrorMessages(MeasureStep::scGroupInterface));
+        EXPECT_TRUE(MeasureStep::GetErrorMessages(flags).contains(
+            "It looks like the audio interface is controlled by another running application."));
+        EXPECT_EQ(static_cast<int>(Root().Get(Properties::AnalysisResultErrorFlags)), flags);
+        EXPECT_TRUE(Flag(Properties::StepsAreLocked));
+        EXPECT_EQ(point.GetNumChildren(), 0);
+        EXPECT_TRUE(Samples(point.Get(Properties::RecordedTailL)).empty());
+        EXPECT_TRUE(Samples(point.Get(Properties::RecordedTailR)).empty());
+        EXPECT_EQ(static_cast<int>(Root().Get(Properties::SelectedMeasureStepIndex)), index);
+    }
+
+    void ExpectOk(int index)
+    {
+        EXPECT_EQ(StateOf(index), MeasureStepState::Ok);
+        EXPECT_EQ(Point(index).GetNumChildren(), 4);
+        EXPECT_FALSE(Flag(Properties::StepsAreLocked));
+        EXPECT_EQ(static_cast<int>(Root().Get(Properties::SelectedMeasureStepIndex)), index + 1);
     }
 
     LogCapture mLog;
@@ -174,6 +230,8 @@ TEST_F(EngineCapture, ChangingAnyOfTheEightSettingsAbortsTheRunningCaptureAndKee
     for (const auto& [property, value] : settings)
     {
         SCOPED_TRACE(property.toString().toStdString());
+        // The analysis at the device's rate again (after the sample-rate case).
+        Root().Set(Properties::SampleRate, 48000.0);
         Root().Set(Properties::SelectedMeasureStepIndex, 2);
         mEngine->GetAnalysisEngine().StartCapture(false);
         ASSERT_TRUE(RunUntil([&] { return Flag(Properties::CaptureInProgress); }, 1.0));
@@ -201,6 +259,95 @@ TEST_F(EngineCapture, ChangingAnyOfTheEightSettingsAbortsTheRunningCaptureAndKee
             ASSERT_EQ(mRoom.Right()[i], 0.0f) << i;
         }
     }
+}
+
+TEST_F(EngineCapture, ACaptureDuringWhichTheDeviceDroppedAudioIsRefusedAndTheNextCleanOneTaken)
+{
+    const SweepData timeline(true, 48000.0);
+    const int sweepSlot = timeline.mSlotEnd - timeline.mNoiseEnd;
+    const std::int64_t thirdSweep = timeline.mNoiseEnd + 2 * sweepSlot + timeline.mSweepLength / 2;
+    const std::int64_t noise = (timeline.mLeadInEnd + timeline.mNoiseEnd) / 2;
+
+    // One dropout in the middle of the third sweep: refused, nothing stored.
+    const int first = CaptureSelectedPoint(thirdSweep);
+    EXPECT_EQ(first, 0);
+    ExpectRefused(first);
+    EXPECT_TRUE(Samples(Root().Get(Properties::RecordedNoise)).empty());
+    const auto lines = mLog.Take();
+    EXPECT_TRUE(lines.contains("WARNING: ENGINE: The audio device dropped samples during the capture of point 0; the "
+                               "capture is discarded."))
+        << lines.joinIntoString("\n");
+    EXPECT_TRUE(lines.contains("ENGINE: Capture of point 0 stopped with reason 6."));
+
+    // The same point again without a dropout: taken.
+    EXPECT_EQ(CaptureSelectedPoint(), 0);
+    ExpectOk(0);
+    EXPECT_FALSE(Samples(Root().Get(Properties::RecordedNoise)).empty());
+
+    // A dropout while the background noise is recorded refuses the capture too.
+    EXPECT_EQ(CaptureSelectedPoint(noise), 1);
+    ExpectRefused(1);
+    EXPECT_EQ(StateOf(0), MeasureStepState::Ok);
+    EXPECT_EQ(Point(0).GetNumChildren(), 4);
+
+    // A device that does not count its dropouts (-1) never has a capture refused, even when it
+    // reports a count later on.
+    mHardware->xruns = -1;
+    EXPECT_EQ(CaptureSelectedPoint(thirdSweep), 1);
+    ExpectOk(1);
+}
+
+TEST_F(EngineCapture, AFirstCaptureAtAnotherDeviceRateIsRefusedBeforeAnySweepPlays)
+{
+    // Another program switched the interface to 44.1 kHz; the analysis is at 48 kHz.
+    mHardware->running->ChangeRateForeign(44100.0);
+    ASSERT_EQ(static_cast<double>(Root().Get(Properties::SampleRate)), 48000.0);
+    mLog.Take();
+
+    const auto before = mRoom.Left().size();
+    EXPECT_EQ(CaptureSelectedPoint(), 0);
+    ExpectRefused(0);
+    EXPECT_TRUE(Samples(Root().Get(Properties::RecordedNoise)).empty());
+    ASSERT_GT(mRoom.Left().size(), before);
+    for (std::size_t i = before; i < mRoom.Left().size(); ++i)
+    {
+        ASSERT_EQ(mRoom.Left()[i], 0.0f) << i;
+        ASSERT_EQ(mRoom.Right()[i], 0.0f) << i;
+    }
+    const auto lines = mLog.Take();
+    EXPECT_TRUE(lines.contains(
+        "WARNING: ENGINE: The device runs at 44100 Hz, the analysis at 48000 Hz: the capture is refused."))
+        << lines.joinIntoString("\n");
+    EXPECT_TRUE(lines.contains("ENGINE: Capture of point 0 stopped with reason 4."));
+
+    // Back at the analysis's rate the capture is taken.
+    mHardware->running->ChangeRateForeign(48000.0);
+    EXPECT_EQ(CaptureSelectedPoint(), 0);
+    ExpectOk(0);
+}
+
+TEST_F(EngineCapture, AfterTheFirstPointARateChangeRefusesEveryCaptureUntilTheRateMatchesAgain)
+{
+    EXPECT_EQ(CaptureSelectedPoint(), 0);
+    ExpectOk(0);
+
+    mHardware->running->ChangeRateForeign(44100.0);
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        SCOPED_TRACE(attempt);
+        EXPECT_EQ(CaptureSelectedPoint(), 1);
+        ExpectRefused(1);
+    }
+    // No capture at the second rate entered the analysis; the first point keeps its capture.
+    EXPECT_EQ(StateOf(0), MeasureStepState::Ok);
+    ASSERT_EQ(Point(0).GetNumChildren(), 4);
+    const auto* sweep = dynamic_cast<RefCountedAudioBuffer*>(Point(0).GetChild(0).Get(Properties::DataL).getObject());
+    ASSERT_NE(sweep, nullptr);
+    EXPECT_EQ(sweep->sampleRate, 48000.0);
+
+    mHardware->running->ChangeRateForeign(48000.0);
+    EXPECT_EQ(CaptureSelectedPoint(), 1);
+    ExpectOk(1);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -98,6 +99,76 @@ TEST(LevelChecker, SucceedsWhenTheCountReachesTwoSeconds)
         EXPECT_EQ(k.left[0], 7.0f);
         EXPECT_EQ(k.right[63], 7.0f);
         EXPECT_EQ(k.listener.events.size(), 2u);
+    }
+}
+
+TEST(LevelChecker, TheMonitorsFallSilentFromTheSampleThatCompletesTheTwoSeconds)
+{
+    // 56-sample blocks: 96000 samples are complete 16 samples into the 1715th block.
+    Checker k(48000.0);
+    k.checker.Start();
+    const auto in = [](std::int64_t t) { return t % 2 == 0 ? 0.1f : -0.1f; };
+    std::vector<float> left, right;
+    while (k.listener.events.size() == 1)
+    {
+        ASSERT_LT(k.t, 96000 + 56);
+        k.Process(56, in);
+        left.insert(left.end(), k.left.begin(), k.left.end());
+        right.insert(right.end(), k.right.begin(), k.right.end());
+    }
+    ASSERT_EQ(k.listener.events, (std::vector<int>{-1, LevelChecker::scReasonSucceeded}));
+    ASSERT_EQ(left.size(), 1715u * 56u);
+
+    const int length = 24000;
+    for (std::size_t i = 0; i < left.size(); ++i)
+    {
+        const int pass = static_cast<int>(i) / length;
+        const float expected =
+            i < 96000 ? Brume::gcMeasurementSweep48000[static_cast<int>(i) % length] * LevelChecker::scGain : 0.0f;
+        ASSERT_EQ(left[i], pass % 2 == 0 ? expected : 0.0f) << i;
+        ASSERT_EQ(right[i], pass % 2 == 1 ? expected : 0.0f) << i;
+    }
+}
+
+TEST(LevelChecker, ADropoutOfTheDeviceStartsTheTwoSecondsAgain)
+{
+    constexpr std::int64_t kNever = -1;
+    struct Case
+    {
+        const char* name;
+        bool counted;
+        int startCount;
+        std::int64_t dropoutAt;  // sample at which the count rises by one
+        std::int64_t succeedsAt; // first sample of the block that succeeds
+    };
+    const Case cases[] = {
+        {"no counter", false, 0, kNever, 96000 - 64},
+        {"no dropout", true, 4, kNever, 96000 - 64},
+        {"a device that does not count", true, -1, kNever, 96000 - 64},
+        {"after a second", true, 0, 48000, 48000 + 96000},
+        {"in the block that would have succeeded", true, 0, 96000 - 64, 96000 - 64 + 96000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> dropouts{c.startCount};
+        Checker k(48000.0);
+        if (c.counted)
+            k.checker.SetDropoutCounter(&dropouts);
+        k.checker.Start();
+        std::int64_t succeededAt = -1;
+        while (succeededAt < 0)
+        {
+            ASSERT_LT(k.t, 4 * 48000);
+            if (k.t == c.dropoutAt)
+                dropouts.fetch_add(1);
+            const std::int64_t start = k.t;
+            k.Process(64, [](std::int64_t t) { return t % 2 == 0 ? 0.1f : -0.1f; });
+            if (k.listener.events.size() > 1)
+                succeededAt = start;
+        }
+        EXPECT_EQ(succeededAt, c.succeedsAt);
+        EXPECT_EQ(k.listener.events, (std::vector<int>{-1, LevelChecker::scReasonSucceeded}));
     }
 }
 

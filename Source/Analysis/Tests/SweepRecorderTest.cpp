@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -248,6 +249,64 @@ TEST(SweepRecorder, StopReasons)
         recorder.Start(std::make_unique<SweepData>(true, 44100.0));
         ASSERT_EQ(listener.finished.size(), 1u);
         EXPECT_EQ(listener.finished[0].reason, 4);
+    }
+}
+
+TEST(SweepRecorder, ACaptureDuringWhichTheDeviceDroppedAudioIsRefusedAtItsEnd)
+{
+    const SweepData reference(true, 48000.0);
+    const Timeline timeline(reference);
+    constexpr int kNever = -1;
+    struct Case
+    {
+        const char* name;
+        bool counted;   // a counter is set at all
+        int startCount; // the count before the capture starts
+        int dropoutAt;  // capture position at which the count rises by one
+        int reason;
+    };
+    const Case cases[] = {
+        {"no counter", false, 0, kNever, SweepRecorder::scReasonCompleted},
+        {"no dropout", true, 0, kNever, SweepRecorder::scReasonCompleted},
+        {"dropouts before the start only", true, 7, kNever, SweepRecorder::scReasonCompleted},
+        {"during the lead-in", true, 0, 100, SweepRecorder::scReasonDropout},
+        {"during the background noise", true, 3, timeline.leadInEnd + 48000, SweepRecorder::scReasonDropout},
+        {"in the middle of the third sweep", true, 0, timeline.SweepStart(2, 0) + timeline.sweepLength / 2,
+         SweepRecorder::scReasonDropout},
+        {"in the last block", true, 0, timeline.total - 1, SweepRecorder::scReasonDropout},
+        {"a device that does not count", true, -1, kNever, SweepRecorder::scReasonCompleted},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> dropouts{c.startCount};
+        SweepRecorder recorder;
+        Listener listener;
+        recorder.SetListener(&listener);
+        if (c.counted)
+            recorder.SetDropoutCounter(&dropouts);
+        recorder.Prepare(64, 48000.0);
+        recorder.Start(std::make_unique<SweepData>(true, 48000.0));
+
+        std::int64_t t = 0;
+        bool dropped = false;
+        while (listener.finished.empty())
+        {
+            ASSERT_LT(t, timeline.total + 64);
+            if (c.dropoutAt != kNever && !dropped && t + 64 > c.dropoutAt)
+            {
+                dropouts.fetch_add(1);
+                dropped = true;
+            }
+            Process(recorder, t, 64, Ramp);
+            t += 64;
+        }
+        // The capture always runs to its end: the refusal comes with the complete recordings.
+        ASSERT_EQ(listener.finished.size(), 1u);
+        EXPECT_EQ(listener.finished[0].reason, c.reason);
+        ASSERT_NE(listener.finished[0].data, nullptr);
+        EXPECT_GE(listener.finished[0].data->mElapsed, timeline.total);
+        EXPECT_FALSE(recorder.IsRunning());
     }
 }
 

@@ -2,7 +2,9 @@
 // ports, see tools/jack-session): the engine opens "loopback" for input and output, the right
 // monitor is also connected to the port the microphone channel records, and a capture pumped by
 // the engine's own timer ends "Ok" with every sweep in its recording; the seven points of Quick
-// Mode captured that way build an analysis result whose spectra are flat.
+// Mode captured that way build an analysis result whose spectra are flat. A capture during which
+// the server dropped a period is refused by the engine; the tests then capture the point again, as
+// a user would (at most three tries), and print how many captures were refused.
 #include "EngineTestSupport.h"
 #include "MessageLoop.h"
 
@@ -18,6 +20,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -29,6 +32,9 @@ using Orn::Products::VOR4::Analysis::Engine::AudioSetup;
 using Orn::Products::VOR4::Analysis::Engine::Engine;
 using Orn::Products::VOR4::Analysis::Engine::SweepData;
 using Orn::Products::VOR4::Common::RefCountedAudioBuffer;
+using Orn::Products::VOR4::Common::State::Node;
+
+constexpr int kTries = 3;
 
 std::vector<float> Samples(const juce::var& value)
 {
@@ -75,6 +81,29 @@ private:
     jack_client_t* mClient = nullptr;
 };
 
+// Captures the selected point as a user would: a capture the engine refused because the server
+// dropped audio is started again, at most kTries times in all. Every line the engine logged goes
+// into `lines`; each refusal is counted and printed.
+void CapturePoint(Engine& engine, Node& root, LogCapture& log, bool withNoise, juce::StringArray& lines, int& refusals)
+{
+    const int point = static_cast<int>(root.Get(Properties::SelectedMeasureStepIndex));
+    const auto flag = [&root](const juce::Identifier& property) { return static_cast<bool>(root.Get(property)); };
+    for (int attempt = 1; attempt <= kTries; ++attempt)
+    {
+        engine.GetAnalysisEngine().StartCapture(withNoise);
+        ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return flag(Properties::CaptureInProgress); }, 5000));
+        ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return !flag(Properties::CaptureInProgress); }, 30000));
+        const auto taken = log.Take();
+        lines.addArray(taken);
+        const bool dropped = taken.joinIntoString("\n").contains("ENGINE: The audio device dropped samples");
+        if (!dropped)
+            return;
+        ++refusals;
+        std::cout << "[ dropout  ] point " << point << ": capture " << attempt << " of " << kTries
+                  << " refused, the server dropped audio" << std::endl;
+    }
+}
+
 TEST(EngineOnJack, ACaptureThroughTheLoopbackPortsEndsOkWithEverySweepAtTheLoopbackDelay)
 {
     const char* server = std::getenv("JACK_DEFAULT_SERVER");
@@ -116,14 +145,14 @@ TEST(EngineOnJack, ACaptureThroughTheLoopbackPortsEndsOkWithEverySweepAtTheLoopb
     ASSERT_EQ(client.Connections("loopback:playback_1").size(), 2u);
 
     auto& root = context->GetRootNode();
-    const auto flag = [&root](const juce::Identifier& property) { return static_cast<bool>(root.Get(property)); };
-    engine.GetAnalysisEngine().StartCapture(true);
-    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return flag(Properties::CaptureInProgress); }, 5000));
-    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return !flag(Properties::CaptureInProgress); }, 30000));
+    juce::StringArray lines;
+    int refusals = 0;
+    CapturePoint(engine, root, log, true, lines, refusals);
+    std::cout << "[ dropouts ] " << refusals << " capture(s) refused for a dropout" << std::endl;
+    ::testing::Test::RecordProperty("DropoutRefusals", refusals);
 
     auto point = root.GetChild(0).GetChild(0);
-    EXPECT_EQ(point.Get(Properties::MeasureStepState).toString(), MeasureStepState::Ok)
-        << log.Take().joinIntoString("\n");
+    ASSERT_EQ(point.Get(Properties::MeasureStepState).toString(), MeasureStepState::Ok) << lines.joinIntoString("\n");
     EXPECT_EQ(root.Get(Properties::AnalysisResultState).toString(), MeasureStepState::Ok);
     ASSERT_EQ(point.GetNumChildren(), 4);
 
@@ -137,8 +166,7 @@ TEST(EngineOnJack, ACaptureThroughTheLoopbackPortsEndsOkWithEverySweepAtTheLoopb
             const auto recording = Samples(point.GetChild(s).Get(side));
             ASSERT_EQ(static_cast<int>(recording.size()), expected.GetRecordedSweepLength());
             const auto match = FindLag(recording, played, 4096);
-            // Not 1: a busy machine makes the server drop a period now and then.
-            EXPECT_GT(match.correlation, 0.8) << "sweep " << s;
+            EXPECT_GT(match.correlation, 0.99) << "sweep " << s;
             if (lag < 0)
                 lag = match.lag;
             EXPECT_EQ(match.lag, lag) << "sweep " << s;
@@ -190,23 +218,25 @@ TEST(EngineOnJack, SevenQuickModePointsOverTheLoopbackBuildFlatSpectra)
     root.Set(Properties::CorrectionName, "Loopback");
     ASSERT_TRUE(loop.Connected());
 
-    const auto flag = [&root](const juce::Identifier& property) { return static_cast<bool>(root.Get(property)); };
+    juce::StringArray lines;
+    int refusals = 0;
     for (int p = 0; p < 7; ++p)
     {
         SCOPED_TRACE(p);
         ASSERT_EQ(static_cast<int>(root.Get(Properties::SelectedMeasureStepIndex)), p);
-        loop.engine->GetAnalysisEngine().StartCapture(false);
-        ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return flag(Properties::CaptureInProgress); }, 5000));
-        ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return !flag(Properties::CaptureInProgress); }, 30000));
+        CapturePoint(*loop.engine, root, log, false, lines, refusals);
         ASSERT_EQ(root.GetChild(0).GetChild(p).Get(Properties::MeasureStepState).toString(), MeasureStepState::Ok)
-            << log.Take().joinIntoString("\n");
+            << lines.joinIntoString("\n");
     }
+    std::cout << "[ dropouts ] " << refusals << " capture(s) refused for a dropout" << std::endl;
+    ::testing::Test::RecordProperty("DropoutRefusals", refusals);
 
     const auto result = Orn::Products::VOR4::Common::Engine::AnalysisData::CreateFromAnalysisState(root);
     ASSERT_NE(result, nullptr) << log.Take().joinIntoString("\n");
     EXPECT_EQ(result->micType, SelectedMicType::Generic);
     EXPECT_EQ(result->steps.size(), 7u);
-    // The loopback passes every frequency unchanged: flat from 40 Hz to 10 kHz.
+    // The loopback passes every frequency unchanged: flat from 40 Hz to 10 kHz (the simulated room
+    // of the offline tests reaches 0.06 dB).
     const int lo = static_cast<int>(40.0 * 32768.0 / 48000.0);
     const int hi = static_cast<int>(10000.0 * 32768.0 / 48000.0);
     for (const auto* side : {&result->fftL, &result->fftR})
@@ -216,7 +246,7 @@ TEST(EngineOnJack, SevenQuickModePointsOverTheLoopbackBuildFlatSpectra)
         double worst = 0.0;
         for (int k = lo; k <= hi; ++k)
             worst = std::max(worst, std::fabs(20.0 * std::log10((*side)[static_cast<std::size_t>(2 * k)])));
-        EXPECT_LT(worst, 0.5);
+        EXPECT_LT(worst, 0.1);
     }
 }
 

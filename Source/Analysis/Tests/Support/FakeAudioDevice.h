@@ -2,12 +2,16 @@
 
 // A device type and device of the tests' own for the audio engine: what the device offers and
 // refuses is set through a shared FakeHardware, and the test itself drives the callback with
-// Process (no thread of its own). A foreign rate change makes the device report and run at the
-// other rate, as when another program reconfigures a shared interface. Message thread.
+// Process or Run (no thread of its own). A foreign rate change makes the device report and run at
+// the other rate, as when another program reconfigures a shared interface. Message thread, but
+// Run, which a test may call on a thread of its own as the driver's audio thread: it allocates
+// nothing, and the device's start and stop wait for a running callback as a driver's do.
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Orn::Test::FakeAudio
@@ -31,7 +35,10 @@ struct FakeHardware
     // Above 0: another program holds the interface at this rate; every open runs at it.
     double foreignRate = 0.0;
 
-    FakeDevice* running = nullptr; // the device whose callback is attached
+    // The dropouts the device reports (getXRunCount); -1: the device does not count them.
+    std::atomic<int> xruns{0};
+
+    FakeDevice* running = nullptr; // the device whose callback is attached (message thread)
     int opens = 0;                 // successful opens
 };
 
@@ -89,12 +96,16 @@ public:
 
     void start(juce::AudioIODeviceCallback* callback) override
     {
-        if (!mOpen || callback == mCallback)
+        if (!mOpen || callback == Callback())
             return;
         if (callback != nullptr)
             callback->audioDeviceAboutToStart(this);
-        auto* old = mCallback;
-        mCallback = callback;
+        juce::AudioIODeviceCallback* old = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(mCallbackLock);
+            old = mCallback;
+            mCallback = callback;
+        }
         mHardware->running = callback != nullptr ? this : nullptr;
         if (old != nullptr)
             old->audioDeviceStopped();
@@ -102,16 +113,21 @@ public:
 
     void stop() override
     {
-        if (mCallback == nullptr)
+        juce::AudioIODeviceCallback* old = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(mCallbackLock);
+            old = mCallback;
+            mCallback = nullptr;
+        }
+        if (old == nullptr)
             return;
-        auto* old = mCallback;
-        mCallback = nullptr;
         if (mHardware->running == this)
             mHardware->running = nullptr;
         old->audioDeviceStopped();
     }
 
-    bool isPlaying() override { return mCallback != nullptr; }
+    bool isPlaying() override { return Callback() != nullptr; }
+    int getXRunCount() const noexcept override { return mHardware->xruns.load(std::memory_order_relaxed); }
     juce::String getLastError() override { return mError; }
     int getCurrentBufferSizeSamples() override { return mBufferSize; }
     double getCurrentSampleRate() override { return mRate; }
@@ -128,7 +144,7 @@ public:
     {
         const auto numOutputs = static_cast<std::size_t>(getOutputChannelNames().size());
         std::vector<std::vector<float>> outputs(numOutputs, std::vector<float>(static_cast<std::size_t>(n), 0.0f));
-        if (mCallback == nullptr)
+        if (Callback() == nullptr)
             return outputs;
 
         std::vector<std::vector<float>> inputData;
@@ -150,10 +166,19 @@ public:
         for (int c = mOutputs.findNextSetBit(0); c >= 0; c = mOutputs.findNextSetBit(c + 1))
             outputPointers.push_back(outputs[static_cast<std::size_t>(c)].data());
 
-        mCallback->audioDeviceIOCallbackWithContext(inputPointers.data(), static_cast<int>(inputPointers.size()),
-                                                    outputPointers.data(), static_cast<int>(outputPointers.size()), n,
-                                                    {});
+        Run(inputPointers.data(), static_cast<int>(inputPointers.size()), outputPointers.data(),
+            static_cast<int>(outputPointers.size()), n);
         return outputs;
+    }
+
+    // One block of n samples on the enabled channels only, packed in ascending channel order (as
+    // a driver hands them over); the outputs are left alone while no callback is attached.
+    // Allocates nothing.
+    void Run(const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int n)
+    {
+        const std::lock_guard<std::mutex> lock(mCallbackLock);
+        if (mCallback != nullptr)
+            mCallback->audioDeviceIOCallbackWithContext(inputs, numInputs, outputs, numOutputs, n, {});
     }
 
     // Another program switches the interface to `rate`: the device runs at it from now on and
@@ -162,11 +187,17 @@ public:
     {
         mHardware->foreignRate = rate;
         mRate = rate;
-        if (mCallback != nullptr)
-            mCallback->audioDeviceAboutToStart(this);
+        if (auto* callback = Callback())
+            callback->audioDeviceAboutToStart(this);
     }
 
 private:
+    juce::AudioIODeviceCallback* Callback()
+    {
+        const std::lock_guard<std::mutex> lock(mCallbackLock);
+        return mCallback;
+    }
+
     std::shared_ptr<FakeHardware> mHardware;
     juce::String mInputName;
     juce::String mOutputName;
@@ -176,6 +207,7 @@ private:
     juce::BigInteger mOutputs;
     bool mOpen = false;
     juce::String mError;
+    std::mutex mCallbackLock;
     juce::AudioIODeviceCallback* mCallback = nullptr;
 };
 
