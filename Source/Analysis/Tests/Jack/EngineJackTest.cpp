@@ -142,7 +142,9 @@ TEST(EngineOnJack, ACaptureThroughTheLoopbackPortsEndsOkWithEverySweepAtTheLoopb
     const auto right = client.Connections("loopback:playback_2");
     ASSERT_EQ(right.size(), 1u);
     ASSERT_EQ(jack_connect(client.Get(), right.front().toRawUTF8(), "loopback:playback_1"), 0);
-    ASSERT_EQ(client.Connections("loopback:playback_1").size(), 2u);
+    // A loaded server shows the new connection a moment later.
+    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil(
+        [&client] { return client.Connections("loopback:playback_1").size() == 2u; }, 5000));
 
     auto& root = context->GetRootNode();
     juce::StringArray lines;
