@@ -115,6 +115,10 @@ TEST(EngineOnJack, ACaptureThroughTheLoopbackPortsEndsOkWithEverySweepAtTheLoopb
     JackClient client;
     ASSERT_NE(client.Get(), nullptr) << "no JACK server \"" << server << "\"";
 
+    // The server's period: the engine runs at it whatever the setup asks.
+    const int period = static_cast<int>(jack_get_buffer_size(client.Get()));
+    ASSERT_GT(period, 0);
+
     LogCapture log;
     auto context = MakeContext();
     Engine::DeviceTypes types;
@@ -125,7 +129,7 @@ TEST(EngineOnJack, ACaptureThroughTheLoopbackPortsEndsOkWithEverySweepAtTheLoopb
     setup.outputDeviceName = "loopback";
     setup.inputDeviceName = "loopback";
     setup.sampleRate = 48000.0;
-    setup.bufferSize = 256;
+    setup.bufferSize = period;
     setup.inputChannels = {0};
     setup.outputChannels = {0, 1};
     Engine engine(*context, setup, {}, std::move(types));
@@ -135,7 +139,7 @@ TEST(EngineOnJack, ACaptureThroughTheLoopbackPortsEndsOkWithEverySweepAtTheLoopb
     EXPECT_EQ(device->getTypeName(), "JACK");
     EXPECT_TRUE(engine.GetDeviceNames(true).contains("loopback"));
     EXPECT_EQ(engine.GetAudioSetup().sampleRate, 48000.0);
-    EXPECT_EQ(engine.GetAudioSetup().bufferSize, 256);
+    EXPECT_EQ(engine.GetAudioSetup().bufferSize, period);
     EXPECT_TRUE(engine.ValidateAudioSetup()) << log.Take().joinIntoString("\n");
 
     // The right monitor also plays into the port the microphone channel records.
@@ -174,7 +178,7 @@ TEST(EngineOnJack, ACaptureThroughTheLoopbackPortsEndsOkWithEverySweepAtTheLoopb
             EXPECT_EQ(match.lag, lag) << "sweep " << s;
         }
     // One period of the loopback ports and the engine's re-alignment.
-    EXPECT_EQ(lag, 256 + Orn::Products::VOR4::Analysis::Engine::AnalysisEngine::scAlignmentLatency);
+    EXPECT_EQ(lag, period + Orn::Products::VOR4::Analysis::Engine::AnalysisEngine::scAlignmentLatency);
     EXPECT_FALSE(Samples(point.Get(Properties::RecordedTailL)).empty());
     EXPECT_FALSE(Samples(root.Get(Properties::RecordedNoise)).empty());
 }
@@ -190,7 +194,7 @@ struct LoopbackEngine
         setup.outputDeviceName = "loopback";
         setup.inputDeviceName = "loopback";
         setup.sampleRate = 48000.0;
-        setup.bufferSize = 256;
+        setup.bufferSize = client.Get() != nullptr ? static_cast<int>(jack_get_buffer_size(client.Get())) : 1024;
         setup.inputChannels = {0};
         setup.outputChannels = {0, 1};
         engine = std::make_unique<Engine>(*context, setup, std::vector<double>{}, std::move(types));
