@@ -1,7 +1,8 @@
 // The processor on a real audio thread: ten seconds at 48 kHz in host blocks of 64, 256 and
 // 1024 samples while the message thread installs a new filter every 100 ms and changes the
 // trim and the switch, runs the update cycle and frees what comes back. The audio thread
-// allocates and frees nothing; the sanitizer runs check the hand-over.
+// allocates and frees nothing, and the last change lands before the end (its prepared filter
+// is freed); the sanitizer runs check the hand-over.
 #include "ProcessorTestSupport.h"
 
 #include "AllocationCounter.h"
@@ -92,6 +93,11 @@ TEST_P(AudioThread, NothingIsAllocatedOrFreedWhileFiltersTrimAndSwitchChange)
                     allFinite = allFinite && std::isfinite(buffer.getSample(c, i));
             processed.store(done + blockSize, std::memory_order_release);
         }
+
+        // The message thread answers the last mark too; one more block installs that change.
+        while (handled.load(std::memory_order_acquire) < kTotal / kFilterPeriod)
+            std::this_thread::yield();
+        processor.processBlock(buffer, midi);
 
         allocations = counter.GetAllocations();
         frees = counter.GetDeallocations();
