@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 namespace Orn::Products::VOR4::Correction
@@ -497,9 +499,12 @@ void AudioProcessor::SetupModuleController()
     mDSPController->BindProperties({P::CorrectionEnabled}, [this, &root]() -> ModuleController::ModuleFunction {
         JUCE_ASSERT_MESSAGE_THREAD
         const bool on = root.Get(P::CorrectionEnabled);
-        return [this, on](Module& module) {
+        const std::lock_guard<std::recursive_mutex> lock(mLatencyLock);
+        mPlannedOn = on;
+        const auto serial = ++mQueuedSerial;
+        return [this, on, serial](Module& module) {
             module.CorrectionOn(on);
-            StoreModuleLatency();
+            StoreModuleLatency(serial);
         };
     });
     mDSPController->BindProperties({P::Trim}, [&root]() -> ModuleController::ModuleFunction {
@@ -546,51 +551,65 @@ void AudioProcessor::InstallFilterFromState()
     auto& root = mContext->rootNode;
     const int latency = root.Get(P::FilterIRLatency);
     const auto* filter = dynamic_cast<Common::RefCountedAudioBuffer*>(root.Get(P::FilterIR).getObject());
-
-    std::unique_ptr<Module::PreparedFilter> prepared;
     const int channels = filter != nullptr ? filter->buffer.getNumChannels() : 0;
-    if (channels == 1 || channels == 2)
-    {
-        const float* ir[2] = {filter->buffer.getReadPointer(0), filter->buffer.getReadPointer(channels - 1)};
-        prepared = mModule.PrepareFilterLR(ir, static_cast<float>(filter->sampleRate), filter->buffer.getNumSamples(),
-                                           latency);
-    }
-    else
-    {
-        const float* ir[2] = {UnitImpulse().data(), UnitImpulse().data()};
-        prepared = mModule.PrepareFilterLR(ir, scUnitImpulseRate, scUnitImpulseLength, 0);
-    }
 
-    if (prepared == nullptr)
+    // Prepared for the rate the module runs at when it is queued, so that its latency is the
+    // one the host will hear (a prepare step at another rate may come in between).
+    for (int attempt = 0;; ++attempt)
     {
-        ORN_DEBUG_LOG(Severity::Error, "ENGINE: The correction filter could not be prepared; the previous one stays.");
+        std::unique_ptr<Module::PreparedFilter> prepared;
+        if (channels == 1 || channels == 2)
+        {
+            const float* ir[2] = {filter->buffer.getReadPointer(0), filter->buffer.getReadPointer(channels - 1)};
+            prepared = mModule.PrepareFilterLR(ir, static_cast<float>(filter->sampleRate),
+                                               filter->buffer.getNumSamples(), latency);
+        }
+        else
+        {
+            const float* ir[2] = {UnitImpulse().data(), UnitImpulse().data()};
+            prepared = mModule.PrepareFilterLR(ir, scUnitImpulseRate, scUnitImpulseLength, 0);
+        }
+
+        if (prepared == nullptr)
+        {
+            ORN_DEBUG_LOG(Severity::Error,
+                          "ENGINE: The correction filter could not be prepared; the previous one stays.");
+            return;
+        }
+
+        const std::lock_guard<std::recursive_mutex> lock(mLatencyLock);
+        if (prepared->GetHostRate() != mModule.GetPreparedRate() && attempt < 3)
+            continue;
+
+        // The replaced filter comes back in this object and dies with the function here.
+        std::shared_ptr<Module::PreparedFilter> shared(std::move(prepared));
+        mLastPreparedFilter = shared;
+        mPlannedFilterLatency = static_cast<int>(shared->GetLatency());
+        const auto serial = ++mQueuedSerial;
+        mDSPController->RunFunction([this, shared, serial](Module& module) {
+            module.InstallPreparedFilter(*shared);
+            StoreModuleLatency(serial);
+        });
         return;
     }
-
-    // The replaced filter comes back in this object and dies with the function here.
-    std::shared_ptr<Module::PreparedFilter> shared(std::move(prepared));
-    mLastPreparedFilter = shared;
-    mDSPController->RunFunction([this, shared](Module& module) {
-        module.InstallPreparedFilter(*shared);
-        StoreModuleLatency();
-    });
 }
 
-void AudioProcessor::StoreModuleLatency() noexcept
+void AudioProcessor::StoreModuleLatency(std::uint32_t serial) noexcept
 {
-    mModuleLatency.store(static_cast<int>(mModule.GetLatency()), std::memory_order_release);
+    const auto latency = static_cast<std::uint32_t>(static_cast<int>(mModule.GetLatency()));
+    mModuleLatency.store((static_cast<std::uint64_t>(serial) << 32) | latency, std::memory_order_release);
 }
 
-//==============================================================================
-void AudioProcessor::UpdateCycle()
+void AudioProcessor::TellLatency(int latency)
 {
-    mUpdateQueue.RunQueue();
+    if (latency == mReportedLatency)
+        return;
+    mReportedLatency = latency;
+    SetLatencySamples(latency);
+}
 
-    AudioThreadMessage message;
-    while (mAudioThreadMessages.Pull(message))
-        if (message.kind == AudioThreadMessage::scSampleRateChanged)
-            mMeteringEngine->UpdateSR();
-
+void AudioProcessor::PullFilterResults()
+{
     auto& root = mContext->rootNode;
     Engine::FilterCalc::OutputMessage result;
     while (mFilterCalc.PullMessage(result))
@@ -615,18 +634,92 @@ void AudioProcessor::UpdateCycle()
             default: break;
         }
     }
+}
 
+bool AudioProcessor::IsFilterSettled()
+{
+    if (!mUpdateQueue.IsEmpty() || !mFilterCalc.IsSettled())
+        return false;
+    const std::lock_guard<std::mutex> lock(mSessionLock);
+    return mPendingState == nullptr;
+}
+
+void AudioProcessor::WaitForPendingFilter()
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(scFilterWaitMs);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        // The update cycle cannot run meanwhile: the steps of it that bring a filter run here.
+        while (true)
+        {
+            mUpdateQueue.RunQueue();
+            PullFilterResults();
+            LoadPendingState();
+            if (IsFilterSettled())
+                return;
+            if (Clock::now() >= deadline)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    else
+    {
+        // A whole update cycle begun after this point must end with nothing pending.
+        const auto start = mCycleState.load(std::memory_order_acquire) >> 1;
+        while (true)
+        {
+            const auto state = mCycleState.load(std::memory_order_acquire);
+            if ((state >> 1) > start + 1 && (state & 1u) != 0)
+                return;
+            if (Clock::now() >= deadline)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    ORN_DEBUG_LOG(Severity::Warning, "ENGINE: The filter being calculated was not ready when the host prepared; "
+                                     "its latency follows with a notice.");
+}
+
+//==============================================================================
+void AudioProcessor::UpdateCycle()
+{
+    mUpdateQueue.RunQueue();
+
+    AudioThreadMessage message;
+    while (mAudioThreadMessages.Pull(message))
+        if (message.kind == AudioThreadMessage::scSampleRateChanged)
+            mMeteringEngine->UpdateSR();
+
+    PullFilterResults();
     LoadPendingState();
 
     // Replaced filters and finished functions are freed here, not on the audio thread.
     mDSPController->ReleaseReturned();
 
-    const int latency = mModuleLatency.load(std::memory_order_acquire);
-    if (latency != mReportedLatency.load(std::memory_order_relaxed))
     {
-        mReportedLatency.store(latency, std::memory_order_relaxed);
-        SetLatencySamples(latency);
+        // Once every queued function has run, the module's own latency holds (it differs from
+        // the plan only when a filter could not be installed as prepared); until then the plan.
+        const std::lock_guard<std::recursive_mutex> lock(mLatencyLock);
+        const auto module = mModuleLatency.load(std::memory_order_acquire);
+        if (static_cast<std::uint32_t>(module >> 32) == mQueuedSerial)
+        {
+            const auto actual = static_cast<int>(static_cast<std::uint32_t>(module));
+            if (mPlannedOn)
+                mPlannedFilterLatency = actual;
+            TellLatency(actual);
+        }
+        else
+        {
+            TellLatency(PlannedLatency());
+        }
     }
+
+    const bool settled = IsFilterSettled();
+    const auto cycles = (mCycleState.load(std::memory_order_relaxed) >> 1) + 1;
+    mCycleState.store((cycles << 1) | (settled ? 1u : 0u), std::memory_order_release);
 }
 
 //==============================================================================
@@ -637,15 +730,28 @@ void AudioProcessor::PrepareToPlay(double sampleRate, int maximumBlockSize)
     if (mPrepared)
         ReleaseResources();
 
-    mDSPController->RunPendingFunctions(mModule);
-    mModule.SetSampleRate(static_cast<float>(sampleRate));
-    mModule.SetMaxBufferSize(maximumBlockSize);
-    mCurrentSampleRate.store(sampleRate, std::memory_order_release);
+    {
+        const std::lock_guard<std::recursive_mutex> latencyLock(mLatencyLock);
+        mDSPController->RunPendingFunctions(mModule);
+        mModule.SetSampleRate(static_cast<float>(sampleRate));
+        mModule.SetMaxBufferSize(maximumBlockSize);
+        mCurrentSampleRate.store(sampleRate, std::memory_order_release);
+    }
 
-    const int latency = static_cast<int>(mModule.GetLatency());
-    mModuleLatency.store(latency, std::memory_order_release);
-    mReportedLatency.store(latency, std::memory_order_relaxed);
-    SetLatencySamples(latency);
+    // A filter on its way (restored state, settings, a calculation just finished) is queued
+    // for this rate meanwhile and installed here: the host reads its latency before the first
+    // block, and hears it from there on.
+    WaitForPendingFilter();
+
+    {
+        const std::lock_guard<std::recursive_mutex> latencyLock(mLatencyLock);
+        mDSPController->RunPendingFunctions(mModule);
+        const auto ran = mModuleLatency.load(std::memory_order_acquire) >> 32;
+        const auto latency = static_cast<std::uint32_t>(static_cast<int>(mModule.GetLatency()));
+        mModuleLatency.store((ran << 32) | latency, std::memory_order_release);
+        mPlannedFilterLatency = static_cast<int>(mModule.GetCorrectedLatency());
+        TellLatency(PlannedLatency());
+    }
 
     mPrepared = true;
     mAudioThreadMessages.Push(AudioThreadMessage{});

@@ -8,7 +8,10 @@
 //
 // Threads: construction, destruction, the update cycle, the updaters and every change of the
 // state on the message thread. PrepareToPlay and ReleaseResources on the host's prepare thread
-// (serialised by the optional lock for the hosts that need it). ProcessBlock on the audio thread:
+// (serialised by the optional lock for the hosts that need it); PrepareToPlay waits (bounded)
+// for a filter on its way, so that the latency it reports is the one heard from the first
+// block. The host's latency is written by the prepare step and the update cycle, one at a
+// time, and is always that of the newest queued filter and switch. ProcessBlock on the audio thread:
 // it allocates nothing, takes no lock and frees nothing (module functions and replaced filters
 // go back to the message thread). The session state may be set and read from any thread: off
 // the message thread a state is only queued (the next update cycle applies the newest), and a
@@ -29,6 +32,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -56,6 +60,9 @@ public:
     // channels) runs with.
     static constexpr int scUnitImpulseLength = 128;
     static constexpr float scUnitImpulseRate = 44100.0f;
+    // How long the prepare step waits for a filter being calculated before it reports the
+    // latency of the one it has (the new one's then follows with a notice).
+    static constexpr int scFilterWaitMs = 3000;
 
     // hostType: the host the instance runs in (the detected one by default); it decides
     // whether the prepare step locks.
@@ -115,8 +122,18 @@ private:
     void UpdateCycle();
     // Message thread: the filter held by FilterIR, prepared for the module's rate and queued.
     void InstallFilterFromState();
-    // Audio thread: after the module's latency may have changed.
-    void StoreModuleLatency() noexcept;
+    // Where the module functions run: after the function `serial` changed the latency.
+    void StoreModuleLatency(std::uint32_t serial) noexcept;
+    // Under mLatencyLock: the latency of the planned module state; tells the host a change.
+    int PlannedLatency() const noexcept { return mPlannedOn ? mPlannedFilterLatency : 0; }
+    void TellLatency(int latency);
+    // Message thread: applies the filter worker's results in arrival order.
+    void PullFilterResults();
+    // Message thread: no session state, marked updater or calculation is pending that could
+    // bring a new filter.
+    bool IsFilterSettled();
+    // Prepare step: waits (bounded) until the filter being calculated, if any, is queued.
+    void WaitForPendingFilter();
     void LoadMeasurement();
     // Keeps Measurement when it names an existing analysis result or the neutral entry,
     // otherwise selects the neutral entry.
@@ -169,10 +186,21 @@ private:
 
     std::weak_ptr<Module::PreparedFilter> mLastPreparedFilter;
     std::atomic<double> mCurrentSampleRate{44100.0};
-    // The module's latency in whole host samples as the audio thread last saw it, and what the
-    // host was last told (without the alignment's 3 samples).
-    std::atomic<int> mModuleLatency{0};
-    std::atomic<int> mReportedLatency{0};
+
+    // The latency the host is told is that of the module once every queued function has run:
+    // the message thread plans it as it queues filters and switch changes, the prepare step
+    // takes it from the module. Both threads write the host's latency, one at a time under
+    // this lock (recursive: a host may prepare again from inside the notice).
+    std::recursive_mutex mLatencyLock;
+    int mPlannedFilterLatency = 0;   // the newest queued filter's delay in host samples
+    bool mPlannedOn = true;          // the newest queued switch
+    int mReportedLatency = 0;        // what the host was told, without the alignment's 3 samples
+    std::uint32_t mQueuedSerial = 0; // module functions queued that change the latency
+    // Where the functions run: (serial of the newest one run << 32) | the module's latency then.
+    std::atomic<std::uint64_t> mModuleLatency{0};
+    // Message thread, at the end of every update cycle: (cycles << 1) | settled (nothing that
+    // could bring a new filter is pending).
+    std::atomic<std::uint64_t> mCycleState{0};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioProcessor)
 };

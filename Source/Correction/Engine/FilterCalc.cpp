@@ -134,13 +134,18 @@ void FilterCalc::RequestCalculation(const Common::State::Node& node, bool measur
                                     static_cast<float>(point.Get(P::PointGain)));
     }
 
+    request.serial = ++mRequested;
     mInputQueue.PushWithMove(std::move(request));
     notify();
 }
 
 bool FilterCalc::PullMessage(OutputMessage& out)
 {
-    return mOutputQueue.Pull(out);
+    if (!mOutputQueue.Pull(out))
+        return false;
+    if (out.type == 2)
+        mAnswered = out.request;
+    return true;
 }
 
 bool FilterCalc::RunQueue()
@@ -203,10 +208,11 @@ void FilterCalc::Calculate()
         Post(std::move(started));
     }
 
-    const auto postFailure = [this] {
+    const auto postFailure = [this, &request] {
         OutputMessage ended;
         ended.type = 2;
         ended.failed = 1;
+        ended.request = request.serial;
         Post(std::move(ended));
     };
 
@@ -326,6 +332,7 @@ void FilterCalc::Calculate()
         OutputMessage ended;
         ended.type = 2;
         ended.failed = 0;
+        ended.request = request.serial;
         ended.afterCurves = new Common::RefCountedAudioBuffer(std::move(magnitudes), measurement.sampleRate);
         Post(std::move(ended));
     }

@@ -42,6 +42,7 @@ public:
         bool measurementChanged = false;
         bool measurementIsNeutral = false;
         std::vector<std::pair<float, float>> points; // (Hz, dB) of every custom point
+        juce::uint32 serial = 0;                     // numbered by RequestCalculation
     };
 
     // One result: kind 0 started, 1 filter ready, 2 calculation ended.
@@ -56,6 +57,7 @@ public:
         juce::int32 phase = 0;                          // kind 1: 1 linear, 0 natural
         juce::int32 failed = 0;                         // kind 2: 1 when no filter was made
         Common::RefCountedAudioBuffer::Ptr afterCurves; // kind 2 unless failed: 2 × N/2 magnitudes
+        juce::uint32 request = 0;                       // kind 2: the serial of the request it ends
     };
 
     // Test hooks, empty in production; both run on the worker. `beforeRunQueue` runs before
@@ -90,6 +92,10 @@ public:
     // Message thread: moves the oldest result into `out`; false (out untouched) when none.
     bool PullMessage(OutputMessage& out);
 
+    // Message thread: true when the newest request has ended (its filter, if any, and its end
+    // pulled) or nothing was ever requested. An older request replaced by it ends with it.
+    bool IsSettled() const noexcept { return mAnswered == mRequested; }
+
 private:
     // Worker: takes every waiting request, keeping the newest in mCurrentRequest; true when
     // it took one.
@@ -103,6 +109,9 @@ private:
     Orn::Zinc::QueueUnboundedSPSC<OutputMessage> mOutputQueue;
     InputMessage mCurrentRequest;
     const TestHooks mHooks;
+    // Message thread: the serial of the newest request and of the newest ended one pulled.
+    juce::uint32 mRequested = 0;
+    juce::uint32 mAnswered = 0;
 
     JUCE_DECLARE_NON_COPYABLE(FilterCalc)
 };

@@ -438,6 +438,8 @@ TEST_F(ProcessorHost, TheCakewalkHostsLockThePrepareStepAndOthersDoNot)
         EXPECT_FLOAT_EQ(out.left[3], 1.0f);
         processor.releaseResources();
         EXPECT_FALSE(processor.IsPrepared());
+        // No measurement stored: the next instance would calculate one and prepare with it.
+        processor.GetAppContext().rootNode.Set(P::Measurement, "");
     }
 }
 } // namespace

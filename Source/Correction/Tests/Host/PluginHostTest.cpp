@@ -1,11 +1,14 @@
 // The built VST3 bundle in a small JUCE host: found as one effect type with two inputs and two
 // outputs; started from a settings file, it calculates its first filter on its own and the host
-// hears it at the latency it reads; its state moves into a fresh instance; and what a plug-in
-// validator tries: many instances, every rate and block size with a filter installed, damaged
-// states.
+// hears it at the latency it reads, the same with and without audio running, from the prepare
+// step on, with one notice per filter at most; its state moves into a fresh instance; and what
+// a plug-in validator tries: many instances, every rate and block size with a filter installed,
+// damaged states.
 #include "MessageLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +72,57 @@ void WriteLinearSettings()
     ASSERT_TRUE(xml.writeTo(SettingsFile()));
 }
 
+// A settings file with the phase type only.
+void WritePhaseSettings(const char* phase)
+{
+    juce::XmlElement xml("PROPERTIES");
+    auto* element = xml.createNewChildElement("VALUE");
+    element->setAttribute("name", "PhaseType");
+    element->setAttribute("val", phase);
+    ASSERT_TRUE(SettingsFile().getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE(xml.writeTo(SettingsFile()));
+}
+
+// The latency as a VST3 host reads it after activating the plug-in: from the plug-in's
+// IAudioProcessor (JUCE's own host keeps the value it read before the activation until the
+// plug-in's notice arrives).
+int ComponentLatency(juce::AudioPluginInstance& plugin)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client(const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin.getExtensions(visitor);
+    if (visitor.component == nullptr)
+        return -1;
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    if (visitor.component->queryInterface(Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**>(&processor))
+            != Steinberg::kResultOk
+        || processor == nullptr)
+        return -1;
+    const auto latency = static_cast<int>(processor->getLatencySamples());
+    processor->release();
+    return latency;
+}
+
+// The latencies the host is told, in order (JUCE's host takes them from the plug-in's notices).
+struct LatencyWatcher : juce::AudioProcessorListener
+{
+    explicit LatencyWatcher(juce::AudioPluginInstance& p) : plugin(p) { plugin.addListener(this); }
+    ~LatencyWatcher() override { plugin.removeListener(this); }
+
+    void audioProcessorChanged(juce::AudioProcessor* processor, const ChangeDetails& details) override
+    {
+        if (details.latencyChanged)
+            told.push_back(processor->getLatencySamples());
+    }
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+
+    juce::AudioPluginInstance& plugin;
+    std::vector<int> told;
+};
+
 // Processes `samples` of `input` (a function of the sample index) in host blocks; returns the
 // left output and whether every output sample was finite.
 std::pair<std::vector<float>, bool> Process(juce::AudioPluginInstance& plugin, int samples, int block,
@@ -111,6 +165,19 @@ bool PumpUntil(juce::AudioPluginInstance& plugin, int block, const std::function
         timeoutMs);
 }
 
+float Impulse(int i)
+{
+    return i == 0 ? 1.0f : 0.0f;
+}
+
+// The index and value of the largest magnitude.
+std::pair<int, float> Peak(const std::vector<float>& samples)
+{
+    const auto peak =
+        std::max_element(samples.begin(), samples.end(), [](float a, float b) { return std::abs(a) < std::abs(b); });
+    return {static_cast<int>(peak - samples.begin()), *peak};
+}
+
 // The IComponent part of a host state: the plug-in's own state followed by the wrapper's
 // private data.
 juce::MemoryBlock ComponentState(juce::AudioPluginInstance& plugin)
@@ -147,6 +214,21 @@ std::pair<juce::MemoryBlock, juce::MemoryBlock> SplitPrivateData(const juce::Mem
     if (suffix > size)
         return {component, {}};
     return {juce::MemoryBlock(bytes, size - suffix), juce::MemoryBlock(bytes + size - suffix, suffix)};
+}
+
+// The IComponent state with CorrectionEnabled set to `on`.
+juce::MemoryBlock WithCorrection(const juce::MemoryBlock& component, bool on)
+{
+    const auto [own, privateData] = SplitPrivateData(component);
+    auto tree = juce::ValueTree::readFromData(own.getData(), own.getSize());
+    tree.setProperty("CorrectionEnabled", on, nullptr);
+    juce::MemoryBlock changed;
+    {
+        juce::MemoryOutputStream out(changed, false);
+        tree.writeToStream(out);
+    }
+    changed.append(privateData.getData(), privateData.getSize());
+    return changed;
 }
 
 // A whole correction state: the root type, eleven session properties, six points.
@@ -213,6 +295,127 @@ TEST_F(PluginHost, TheFirstFilterIsHeardAtTheLatencyTheHostReads)
     EXPECT_NEAR(*peak, 1.0f, 0.1f);
     plugin->releaseResources();
 }
+
+// What the host reads is what it hears: after prepare, after a second of message loop without
+// audio (the first filter is calculated meanwhile), after a second with audio; and the host is
+// told one change at most for the one filter.
+struct LatencyCase
+{
+    const char* name;
+    const char* phase; // settings file, or none
+    bool correctionOn;
+    int latency;
+};
+
+class PluginHostLatency : public ::testing::TestWithParam<LatencyCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(juce::File(kBundle).isDirectory()) << kBundle;
+        SettingsFile().deleteFile();
+    }
+    void TearDown() override { SettingsFile().deleteFile(); }
+};
+
+TEST_P(PluginHostLatency, IsTheSameWithAndWithoutAudioAndIsWhereAnImpulsePeaks)
+{
+    const auto& c = GetParam();
+    if (c.phase != nullptr)
+        WritePhaseSettings(c.phase);
+    Host host;
+    auto plugin = host.Create(48000.0, 512);
+    ASSERT_NE(plugin, nullptr);
+    if (!c.correctionOn)
+        SetComponentState(*plugin, WithCorrection(ComponentState(*plugin), false));
+
+    LatencyWatcher watcher(*plugin);
+    plugin->prepareToPlay(48000.0, 512);
+    const int atPrepare = ComponentLatency(*plugin);
+
+    Orn::Test::RunMessageLoopFor(1000);
+    const int withoutAudio = plugin->getLatencySamples();
+    EXPECT_EQ(ComponentLatency(*plugin), withoutAudio);
+
+    const auto end = juce::Time::getMillisecondCounter() + 1000;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        Process(*plugin, 512, 512, Silence);
+        Orn::Test::RunMessageLoopFor(5);
+    }
+    const int withAudio = plugin->getLatencySamples();
+
+    const auto [out, finite] = Process(*plugin, 8192, 512, Impulse);
+    EXPECT_TRUE(finite);
+    const auto [at, value] = Peak(out);
+
+    EXPECT_EQ(atPrepare, c.latency);
+    EXPECT_EQ(withoutAudio, c.latency);
+    EXPECT_EQ(withAudio, c.latency);
+    EXPECT_EQ(at, c.latency);
+    EXPECT_NEAR(value, 1.0f, 0.1f);
+
+    // JUCE's host reads the latency once before it activates the plug-in (the value of the new
+    // instance), then takes the plug-in's notices: one at most, to the filter's latency.
+    ASSERT_FALSE(watcher.told.empty());
+    EXPECT_LE(watcher.told.size(), 2u) << ::testing::PrintToString(watcher.told);
+    EXPECT_EQ(watcher.told.back(), c.latency) << ::testing::PrintToString(watcher.told);
+    plugin->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P(At48k, PluginHostLatency,
+                         ::testing::Values(LatencyCase{"DefaultState", nullptr, true, 3},
+                                           LatencyCase{"LinearPhase", "Linear", true, 2051},
+                                           LatencyCase{"LinearPhaseCorrectionOff", "Linear", false, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A fresh instance given a stored state reports its filter's latency from the prepare step on
+// and plays the impulse there from the first block.
+struct PrepareCase
+{
+    const char* phase;
+    int latency;
+};
+
+class PluginHostPrepare : public ::testing::TestWithParam<PrepareCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(juce::File(kBundle).isDirectory()) << kBundle;
+        SettingsFile().deleteFile();
+    }
+    void TearDown() override { SettingsFile().deleteFile(); }
+};
+
+TEST_P(PluginHostPrepare, AFreshInstanceWithARestoredStateReportsItsFilterFromTheFirstRead)
+{
+    WritePhaseSettings(GetParam().phase);
+    Host host;
+    juce::MemoryBlock stored;
+    {
+        auto earlier = host.Create(48000.0, 512);
+        ASSERT_NE(earlier, nullptr);
+        stored = ComponentState(*earlier);
+    }
+
+    auto plugin = host.Create(48000.0, 512);
+    ASSERT_NE(plugin, nullptr);
+    SetComponentState(*plugin, stored);
+    plugin->prepareToPlay(48000.0, 512);
+    EXPECT_EQ(ComponentLatency(*plugin), GetParam().latency);
+
+    const auto [out, finite] = Process(*plugin, 8192, 512, Impulse);
+    EXPECT_TRUE(finite);
+    const auto [at, value] = Peak(out);
+    EXPECT_EQ(at, GetParam().latency);
+    EXPECT_NEAR(value, 1.0f, 0.1f);
+    plugin->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P(At48k, PluginHostPrepare,
+                         ::testing::Values(PrepareCase{"Linear", 2051}, PrepareCase{"Natural", 3}),
+                         [](const auto& info) { return std::string(info.param.phase); });
 
 TEST_F(PluginHost, AStateLoadedIntoAFreshInstanceGivesThatState)
 {

@@ -136,12 +136,27 @@ bool Module::SetFilterLR(const float* const* ir, float irRate, int length, int l
     return true;
 }
 
+float Module::PathLatency(const ConvolverAutoResampling2& convolver, float filterLatency, float filterRate,
+                          float hostRate) noexcept
+{
+    const float filter = filterRate > 0.0f ? filterLatency * hostRate / filterRate : 0.0f;
+    return convolver.GetLatency() + filter;
+}
+
+float Module::PreparedFilter::GetLatency() const noexcept
+{
+    const float hostRate = mLeft.GetHostRate();
+    return hostRate > 0.0f ? PathLatency(mLeft, mLatency, mRate, hostRate) : 0.0f;
+}
+
+float Module::GetCorrectedLatency() const noexcept
+{
+    return mActive ? PathLatency(mLeft, mFilterLatency, mFilterRate, mHostRate) : 0.0f;
+}
+
 float Module::GetLatency() const noexcept
 {
-    if (!mCorrectionOn || !mActive)
-        return 0.0f;
-    const float filter = mFilterRate > 0.0f ? mFilterLatency * mHostRate / mFilterRate : 0.0f;
-    return mLeft.GetLatency() + filter;
+    return mCorrectionOn ? GetCorrectedLatency() : 0.0f;
 }
 
 void Module::PassThrough(const float* const* in, float* const* out, int n) noexcept

@@ -44,6 +44,10 @@ public:
         float GetHostRate() const noexcept { return mLeft.GetHostRate(); }
         // False once installed by exchange (it then holds the replaced filter).
         bool IsPending() const noexcept { return mPending; }
+        // The delay of the corrected path, in host samples, once it is installed at the rate
+        // it was prepared for: what GetLatency then returns with the correction on (0 when it
+        // was prepared without a rate).
+        float GetLatency() const noexcept;
 
     private:
         friend class Module;
@@ -96,6 +100,13 @@ public:
     // from its rate to the host rate.
     float GetLatency() const noexcept;
 
+    // Delay of the corrected path whether or not the correction is on (0 while the module
+    // passes its input through).
+    float GetCorrectedLatency() const noexcept;
+
+    // Any thread: the host rate filters are prepared for (0 while none is set or supported).
+    float GetPreparedRate() const noexcept { return mPreparedRate.load(); }
+
     // in[0], in[1] → out[0], out[1], n samples (blocks beyond the maximum size are cut); out may
     // be in. The convolvers always run, so switching the correction on resumes seamlessly.
     void Process(const float* const* in, float* const* out, int n) noexcept;
@@ -122,6 +133,10 @@ public:
     static bool IsHostRateSupported(float hostRate) noexcept;
 
 private:
+    // The corrected path's delay: the convolver's delay plus the filter's latency (at
+    // filterRate) at the host rate.
+    static float PathLatency(const TK::Convolver::ConvolverAutoResampling2& convolver, float filterLatency,
+                             float filterRate, float hostRate) noexcept;
     static bool IsFilterAccepted(const float* const* ir, float irRate, int length, int latency) noexcept;
     void UpdateActive() noexcept;
     void PassThrough(const float* const* in, float* const* out, int n) noexcept;
