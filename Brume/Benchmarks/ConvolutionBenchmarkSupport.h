@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <initializer_list>
 #include <memory>
@@ -45,8 +46,9 @@ inline double CpuMicroseconds(clockid_t clock)
 }
 
 // Times every call of `process` (one block of blockSize samples each) and reports per block:
-// mean_us, max_us and p999_us (the 99.9th percentile; on a shared machine max_us often shows a
-// preemption rather than the code) of the call wall times against budget_us; helpers_us, the
+// mean_us, the percentiles p50_us, p99_us and p999_us (99.9th) and max_us (on a shared machine
+// max_us often shows a preemption rather than the code) of the call wall times against
+// budget_us; helpers_us, the
 // CPU time of the process's other threads (zita does its longer partitions on threads of its
 // own); work_us = mean_us + helpers_us, the throughput to compare, and rt_load = work_us /
 // budget_us; worst_phase_us, the largest mean over the calls at one phase of a 64-block cycle,
@@ -101,14 +103,42 @@ void TimeBlocks(benchmark::State& state, int blockSize, double budgetMicrosecond
     state.counters["max_us"] = largest;
     if (!times.empty())
     {
-        const auto rank = static_cast<std::ptrdiff_t>(0.999 * static_cast<double>(times.size() - 1));
-        std::nth_element(times.begin(), times.begin() + rank, times.end());
-        state.counters["p999_us"] = times[static_cast<std::size_t>(rank)];
+        std::sort(times.begin(), times.end());
+        const auto at = [&times](double q) {
+            return times[static_cast<std::size_t>(q * static_cast<double>(times.size() - 1))];
+        };
+        state.counters["p50_us"] = at(0.5);
+        state.counters["p99_us"] = at(0.99);
+        state.counters["p999_us"] = at(0.999);
     }
     state.counters["worst_phase_us"] = worstPhase;
     state.counters["budget_us"] = budgetMicroseconds;
     state.counters["rt_load"] = work / budgetMicroseconds;
     state.SetItemsProcessed(block * blockSize);
+}
+
+// Keeps the calling thread, and every thread it starts from now on (zita's partition threads,
+// JUCE's loader), on one core: ORN_BENCHMARK_CPU, else the last core the process may use.
+// Returns the core, or -1 when it could not be set.
+inline int PinToOneCore()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return -1;
+    int cpu = -1;
+    if (const char* chosen = std::getenv("ORN_BENCHMARK_CPU"))
+        cpu = std::atoi(chosen);
+    else
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &allowed))
+                cpu = c;
+    if (cpu < 0 || cpu >= CPU_SETSIZE)
+        return -1;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    return sched_setaffinity(0, sizeof(one), &one) == 0 ? cpu : -1;
 }
 
 // zita-convolver with input c convolved with responses[c] into output c, a `quantum`-sample

@@ -1,19 +1,24 @@
 // The plug-in processor's audio path and its metering drain.
 //
-// Block: processBlock of a stereo processor with a 16384-tap filter designed at 48 kHz (65536
-// taps once resampled for a 192 kHz host), host blocks of 64, 256 and 1024 samples, beside
+// Block: processBlock of a stereo processor at 48 and 192 kHz, host blocks of 64, 256 and 1024
+// samples, filters of 16384 and 65536 taps at the host rate (designed at 48 kHz: 16384 taps
+// there, 4096 or 16384 for 192 kHz; 65536 taps at 48 kHz is beyond the module's 32768), beside
 // zita-convolver (Convproc, 64-sample partitions; its longer partitions on its own threads,
 // counted in helpers_us) and JUCE's juce::dsp::Convolution (non-uniform, 64-sample head: what a
-// JUCE plug-in author would use), both given the same responses. rt_load = work per block /
-// the block's duration (the real-time factor); see TimeBlocks. The processor adds the
-// re-alignment, two metering pushes, the trim and the output guard to the convolution.
+// JUCE plug-in author would use), both given the same responses. Every block is timed: p50_us,
+// p99_us, p999_us and max_us per block, mean_us, rt_load = work per block / the block's
+// duration (the real-time factor); see TimeBlocks. All three run pinned to one core (cpu; zita's
+// and JUCE's threads too), so a helper thread's work delays the audio thread as it would on a
+// loaded machine. The processor adds the re-alignment, two metering pushes, the trim and the
+// output guard to the convolution.
 // Install: the processBlock call of one 64-sample host block in which a new filter (prepared on
 // the message thread) is swapped in, against 333 µs (64 samples at 192 kHz).
 // Drain: one metering tick that pulls 8192 frames from each FIFO (analyser on the input,
 // meters on the output) beside libebur128 with momentary, short-term, integrated and range
 // on the same frames (the part of the tick it can do); the aim is below 1 ms.
-// The machine is usually shared: compare within one run, e.g.
-//   correction_benchmarks --benchmark_filter='Processor|Zita|JuceConvolution|Drain|Ebur128'
+// The machine is usually shared: compare within one run, on a quiet machine for the tails (see
+// the correction README), e.g.
+//   correction_benchmarks --benchmark_filter='_Block'
 #include "Correction/AudioProcessor.h"
 #include "Correction/State/Properties.h"
 
@@ -38,13 +43,15 @@ namespace Common = Orn::Products::VOR4::Common;
 namespace P = Correction::State::Properties;
 using Clock = std::chrono::steady_clock;
 using ConvolutionBenchmark::Noise;
+using ConvolutionBenchmark::PinToOneCore;
 using ConvolutionBenchmark::TimeBlocks;
 using ConvolutionBenchmark::ZitaConvolver;
 
 constexpr int kFilterLength = 16384;
 constexpr double kFilterRate = 48000.0;
-constexpr int kFilterLatency = kFilterLength / 2;
 constexpr std::size_t kInputLength = 1 << 17;
+// Long enough for a few thousand blocks of the slowest case, so that p99.9 means something.
+constexpr double kBlockSeconds = 2.0;
 
 // JUCE's message manager, and settings in a folder of their own.
 struct Environment
@@ -67,19 +74,33 @@ void EnsureEnvironment()
     juce::ignoreUnused(environment);
 }
 
+// A stereo filter of `length` samples at 48 kHz, its peak latency half way.
 struct StereoFilter
 {
-    std::vector<float> left = ConvolutionBenchmark::DecayingResponse(kFilterLength, 5, 0.1f);
-    std::vector<float> right = ConvolutionBenchmark::DecayingResponse(kFilterLength, 6, 0.1f);
+    explicit StereoFilter(int n = kFilterLength)
+        : length(n), left(ConvolutionBenchmark::DecayingResponse(n, 5, 0.1f)),
+          right(ConvolutionBenchmark::DecayingResponse(n, 6, 0.1f))
+    {
+    }
 
     Common::RefCountedAudioBuffer::Ptr AsBuffer() const
     {
-        juce::AudioBuffer<float> ir(2, kFilterLength);
-        ir.copyFrom(0, 0, left.data(), kFilterLength);
-        ir.copyFrom(1, 0, right.data(), kFilterLength);
+        juce::AudioBuffer<float> ir(2, length);
+        ir.copyFrom(0, 0, left.data(), length);
+        ir.copyFrom(1, 0, right.data(), length);
         return new Common::RefCountedAudioBuffer(std::move(ir), kFilterRate);
     }
+
+    int length;
+    std::vector<float> left;
+    std::vector<float> right;
 };
+
+// The filter at 48 kHz that has `taps` taps at the host rate.
+int FilterLengthFor(double rate, int taps)
+{
+    return static_cast<int>(static_cast<double>(taps) * kFilterRate / rate);
+}
 
 // A prepared processor running `filter`.
 std::unique_ptr<Correction::AudioProcessor> MakeProcessor(double rate, int blockSize, const StereoFilter& filter)
@@ -88,7 +109,7 @@ std::unique_ptr<Correction::AudioProcessor> MakeProcessor(double rate, int block
     auto processor = std::make_unique<Correction::AudioProcessor>();
     processor->prepareToPlay(rate, blockSize);
     auto& root = processor->GetAppContext().rootNode;
-    root.Set(P::FilterIRLatency, kFilterLatency);
+    root.Set(P::FilterIRLatency, filter.length / 2);
     root.Set(P::FilterIR, juce::var(filter.AsBuffer().get()));
     juce::AudioBuffer<float> buffer(2, blockSize);
     buffer.clear();
@@ -103,12 +124,13 @@ double BudgetMicroseconds(double rate, int blockSize)
     return 1e6 * blockSize / rate;
 }
 
-// Arguments: host rate, host block size.
+// Arguments: host rate, host block size, taps at the host rate.
 void BM_Processor_Block(benchmark::State& state)
 {
+    state.counters["cpu"] = PinToOneCore();
     const auto rate = static_cast<double>(state.range(0));
     const auto blockSize = static_cast<int>(state.range(1));
-    const StereoFilter filter;
+    const StereoFilter filter(FilterLengthFor(rate, static_cast<int>(state.range(2))));
     auto processor = MakeProcessor(rate, blockSize, filter);
     const auto left = Noise(kInputLength, 7);
     const auto right = Noise(kInputLength, 8);
@@ -125,6 +147,7 @@ void BM_Processor_Block(benchmark::State& state)
     });
     // The metering FIFOs fill up while nothing drains them; that costs nothing extra.
     processor->GetUpdateTimer().timerCallback();
+    state.counters["taps"] = std::ceil(filter.length * rate / kFilterRate);
 }
 
 // The responses converted to the host rate, as the processor's convolvers hold them.
@@ -141,9 +164,10 @@ std::vector<float> Converted(const std::vector<float>& h, double rate)
 
 void BM_Zita_Block(benchmark::State& state)
 {
+    state.counters["cpu"] = PinToOneCore();
     const auto rate = static_cast<double>(state.range(0));
     const auto blockSize = static_cast<int>(state.range(1));
-    const StereoFilter filter;
+    const StereoFilter filter(FilterLengthFor(rate, static_cast<int>(state.range(2))));
     auto left = Converted(filter.left, rate);
     auto right = Converted(filter.right, rate);
     const auto inLeft = Noise(kInputLength, 7);
@@ -172,14 +196,15 @@ void BM_Zita_Block(benchmark::State& state)
 void BM_JuceConvolution_Block(benchmark::State& state)
 {
     EnsureEnvironment();
+    state.counters["cpu"] = PinToOneCore();
     const auto rate = static_cast<double>(state.range(0));
     const auto blockSize = static_cast<int>(state.range(1));
-    const StereoFilter filter;
+    const StereoFilter filter(FilterLengthFor(rate, static_cast<int>(state.range(2))));
     juce::dsp::Convolution convolution{juce::dsp::Convolution::NonUniform{64}};
     convolution.prepare({rate, static_cast<juce::uint32>(blockSize), 2});
-    juce::AudioBuffer<float> ir(2, kFilterLength);
-    ir.copyFrom(0, 0, filter.left.data(), kFilterLength);
-    ir.copyFrom(1, 0, filter.right.data(), kFilterLength);
+    juce::AudioBuffer<float> ir(2, filter.length);
+    ir.copyFrom(0, 0, filter.left.data(), filter.length);
+    ir.copyFrom(1, 0, filter.right.data(), filter.length);
     convolution.loadImpulseResponse(std::move(ir), kFilterRate, juce::dsp::Convolution::Stereo::yes,
                                     juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
 
@@ -190,7 +215,7 @@ void BM_JuceConvolution_Block(benchmark::State& state)
     juce::dsp::ProcessContextReplacing<float> context(audio);
 
     // The response is loaded and resampled on JUCE's background thread and swapped in by process.
-    const int expected = static_cast<int>(std::ceil(kFilterLength * rate / kFilterRate)) - 1;
+    const int expected = static_cast<int>(std::ceil(filter.length * rate / kFilterRate)) - 1;
     for (int i = 0; i < 20000 && convolution.getCurrentIRSize() < expected; ++i)
     {
         buffer.clear();
@@ -212,8 +237,12 @@ void BM_JuceConvolution_Block(benchmark::State& state)
 void BlockArguments(benchmark::internal::Benchmark* b)
 {
     for (int rate : {48000, 192000})
-        for (int block : {64, 256, 1024})
-            b->Args({rate, block});
+        for (int taps : {16384, 65536})
+            if (FilterLengthFor(rate, taps) <= Orn::Brume::FX::VOR4::Module::scMaxIRLength)
+                for (int block : {64, 256, 1024})
+                    b->Args({rate, block, taps});
+    b->ArgNames({"rate", "block", "taps"});
+    b->MinTime(kBlockSeconds);
     b->UseRealTime();
 }
 
