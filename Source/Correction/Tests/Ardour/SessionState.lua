@@ -1,26 +1,18 @@
 -- One process of the session-state check. SESSION_MODE "create": a new session "state" with
 -- VOR 4 on a stereo track fed by the dummy back end's sine, metered and saved. SESSION_MODE
 -- "reload": that session loaded again, metered and saved as the snapshot "reloaded".
--- Prints "LEVEL <left> <right>" (dB) once the start has settled.
-local function fail(message)
-  print("FAIL: " .. message)
-  close_session()
-  os.exit(1)
-end
+-- Prints "LEVEL <left> <right>" (dB): the peaks over one second of audio, half a second after
+-- the sine arrived. Every wait is for a condition, with a deadline.
+dofile(os.getenv("CHECK_DIR") .. "/Wait.lua")
 
 local mode = os.getenv("SESSION_MODE")
 local dir = os.getenv("SESSION_DIR")
 
-local backend = AudioEngine:set_backend("None (Dummy)", "", "")
-assert(backend, "no dummy back end")
-backend:set_device_name("Sine Wave")
-backend:set_sample_rate(48000)
-backend:set_buffer_size(256)
-assert(AudioEngine:start(false) == 0, "the engine did not start")
+start_engine("Sine Wave")
 
 local track
 if mode == "create" then
-  assert(create_session(dir, "state", 48000), "no session")
+  if not create_session(dir, "state", 48000) then fail("no session") end
   track = Session:new_audio_track(2, 2, nil, 1, "Sine", ARDOUR.PresentationInfo.max_order,
                                   ARDOUR.TrackMode.Normal, true):front()
   track:set_strict_io(true)
@@ -33,7 +25,7 @@ if mode == "create" then
   if plugin:isnil() then fail("VOR 4 is not known to Ardour") end
   if not track:add_processor_by_index(plugin, 0, nil, true) then fail("VOR 4 could not be inserted") end
 elseif mode == "reload" then
-  assert(load_session(dir, "state"), "the session did not load")
+  if not load_session(dir, "state") then fail("the session did not load") end
   local route = Session:route_by_name("Sine")
   if route:isnil() then fail("the track is gone") end
   track = route:to_track()
@@ -42,16 +34,17 @@ else
   fail("SESSION_MODE must be create or reload")
 end
 
--- Each read gives the peak since the previous one: the first read drops the start.
-local function levels()
-  return track:peak_meter():meter_level(0, ARDOUR.MeterType.MeterPeak),
-         track:peak_meter():meter_level(1, ARDOUR.MeterType.MeterPeak)
-end
-ARDOUR.LuaAPI.usleep(2000000)
-levels()
-ARDOUR.LuaAPI.usleep(1000000)
-local left, right = levels()
+roll()
+wait_for_signal(track, -40)
+peak_over(track, 24000) -- the start
+local left, right = peak_over(track, 48000)
 print(string.format("LEVEL %.3f %.3f", left, right))
+
+-- Stopped at the start again, so that both session files differ only where they must.
+Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+wait_for("the transport stopping", 60, function() return not Session:transport_rolling() end)
+Session:request_locate(0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
+wait_for("the playhead at the start", 60, function() return Session:transport_sample() == 0 end)
 
 local snapshot = mode == "create" and "" or "reloaded"
 if Session:save_state(snapshot, false, false, false, false, false) ~= 0 then fail("the session was not saved") end

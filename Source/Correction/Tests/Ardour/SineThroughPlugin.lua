@@ -1,20 +1,12 @@
 -- One stereo track fed by the dummy back end's sine, with VOR 4 inserted when INSERT_VOR4 is
--- "1". Prints the level of both channels once the start has settled: "LEVEL <left> <right>".
+-- "1". Prints the peak of both channels over one second of audio, half a second after the sine
+-- arrived: "LEVEL <left> <right>". Every wait is for a condition, with a deadline.
 -- (One track per session: in this headless set-up Ardour 7 sometimes adds peaks to the second
 -- of two tracks reading the same inputs, with or without any plug-in.)
-local function fail(message)
-  print("FAIL: " .. message)
-  close_session()
-  os.exit(1)
-end
+dofile(os.getenv("CHECK_DIR") .. "/Wait.lua")
 
-local backend = AudioEngine:set_backend("None (Dummy)", "", "")
-assert(backend, "no dummy back end")
-backend:set_device_name("Sine Wave")
-backend:set_sample_rate(48000)
-backend:set_buffer_size(256)
-assert(AudioEngine:start(false) == 0, "the engine did not start")
-assert(create_session(os.getenv("SESSION_DIR"), "check", 48000), "no session")
+start_engine("Sine Wave")
+if not create_session(os.getenv("SESSION_DIR"), "check", 48000) then fail("no session") end
 
 local track = Session:new_audio_track(2, 2, nil, 1, "Sine", ARDOUR.PresentationInfo.max_order,
                                       ARDOUR.TrackMode.Normal, true):front()
@@ -31,15 +23,10 @@ if os.getenv("INSERT_VOR4") == "1" then
   print("plug-in latency " .. plugin:signal_latency())
 end
 
--- Each read gives the peak since the previous one: the first read drops the start.
-local function levels()
-  return track:peak_meter():meter_level(0, ARDOUR.MeterType.MeterPeak),
-         track:peak_meter():meter_level(1, ARDOUR.MeterType.MeterPeak)
-end
-ARDOUR.LuaAPI.usleep(2000000)
-levels()
-ARDOUR.LuaAPI.usleep(1000000)
-local left, right = levels()
+roll()
+wait_for_signal(track, -40)
+peak_over(track, 24000) -- the start
+local left, right = peak_over(track, 48000)
 print(string.format("LEVEL %.3f %.3f", left, right))
 close_session()
 quit()
