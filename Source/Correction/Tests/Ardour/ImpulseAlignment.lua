@@ -1,0 +1,72 @@
+-- The alignment check: the dummy back end's impulses are recorded on two mono tracks at once,
+-- "Corrected" with VOR 4 inserted and "Plain" without (the takes hold the same samples), then
+-- played back with the plain track's polarity inverted. Ardour plays a track early by the
+-- latency its plug-ins report, so on the master bus the two cancel only when VOR 4's impulse
+-- peaks at the same sample as the plain track's. Prints "LATENCY <reported>" and
+-- "LEVEL <corrected> <plain> <master>" (peaks in dB over one second of the playback).
+dofile(os.getenv("CHECK_DIR") .. "/Wait.lua")
+
+-- Inputs connected by hand only.
+ARDOUR.config():set_input_auto_connect(0)
+start_engine("Impulses")
+if not create_session(os.getenv("SESSION_DIR"), "align", 48000) then fail("no session") end
+
+local function mono_track(name)
+  local t = Session:new_audio_track(1, 1, nil, 1, name, ARDOUR.PresentationInfo.max_order,
+                                    ARDOUR.TrackMode.Normal, true):front()
+  t:set_strict_io(true)
+  t:input():disconnect_all(nil)
+  t:input():audio(0):connect("system:capture_1")
+  t:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
+  return t
+end
+
+local corrected = mono_track("Corrected")
+local plain = mono_track("Plain")
+local plugin = ARDOUR.LuaAPI.new_plugin(Session, "VOR 4", ARDOUR.PluginType.VST3, "")
+if plugin:isnil() then fail("VOR 4 is not known to Ardour") end
+if not corrected:add_processor_by_index(plugin, 0, nil, true) then fail("VOR 4 could not be inserted") end
+print("LATENCY " .. plugin:signal_latency())
+
+-- Two seconds of impulses, recorded before the plug-in on both tracks.
+Session:maybe_enable_record(false)
+roll()
+local start = Session:transport_sample()
+wait_for("two seconds recorded", 120, function() return Session:transport_sample() >= start + 96000 end)
+Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+wait_for("the transport stopping", 60, function() return not Session:transport_rolling() end)
+wait_for("both takes written", 60, function()
+  return corrected:playlist():region_list():size() > 0 and plain:playlist():region_list():size() > 0
+end)
+
+Session:disable_record(false, false)
+for _, t in ipairs({corrected, plain}) do
+  t:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
+  t:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorDisk, PBD.GroupControlDisposition.NoGroup)
+end
+plain:phase_control():set_phase_invert(0, true)
+Session:request_locate(0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
+wait_for("the playhead at the start", 60, function() return Session:transport_sample() == 0 end)
+
+-- Peaks since the previous read, of each route's first channel.
+local routes = {corrected, plain, Session:master_out()}
+local function read()
+  local levels = {}
+  for i, route in ipairs(routes) do
+    levels[i] = route:peak_meter():meter_level(0, ARDOUR.MeterType.MeterPeak)
+  end
+  return levels
+end
+
+roll()
+wait_for("half a second played", 120, function() return Session:transport_sample() >= 24000 end)
+read()
+local peaks = {-math.huge, -math.huge, -math.huge}
+wait_for("one more second played", 120, function()
+  for i, level in ipairs(read()) do peaks[i] = math.max(peaks[i], level) end
+  return Session:transport_sample() >= 72000
+end)
+for i, level in ipairs(read()) do peaks[i] = math.max(peaks[i], level) end
+print(string.format("LEVEL %.3f %.3f %.3f", peaks[1], peaks[2], peaks[3]))
+close_session()
+quit()
