@@ -623,6 +623,8 @@ TEST(ModuleTwoStep, InstallGivesTheOutputAndLatencyOfSetFilterLR)
         auto prepared = second.PrepareFor(viaInstall.module);
         ASSERT_NE(prepared, nullptr);
         EXPECT_EQ(prepared->GetHostRate(), host);
+        // The delay it will have once installed, known before (what the host is told).
+        const float told = prepared->GetLatency();
         Stereo a, b;
         RunSideBySide(
             viaSet, viaInstall, x, 64 * 250,
@@ -633,6 +635,11 @@ TEST(ModuleTwoStep, InstallGivesTheOutputAndLatencyOfSetFilterLR)
             a, b);
         EXPECT_TRUE(a == b) << host;
         EXPECT_EQ(viaInstall.module.GetLatency(), viaSet.module.GetLatency()) << host;
+        EXPECT_EQ(viaInstall.module.GetLatency(), told) << host;
+        viaInstall.module.CorrectionOn(false);
+        EXPECT_EQ(viaInstall.module.GetLatency(), 0.0f) << host;
+        EXPECT_EQ(viaInstall.module.GetCorrectedLatency(), told) << host;
+        viaInstall.module.CorrectionOn(true);
         // Spent: it now holds the replaced filter, and installing it again does nothing.
         EXPECT_FALSE(prepared->IsPending());
         EXPECT_FALSE(viaInstall.module.InstallPreparedFilter(*prepared));
@@ -671,8 +678,10 @@ TEST(ModuleTwoStep, PreparedAtAnUnsupportedRateIsKeptForTheNextRate)
     auto prepared = filter.PrepareFor(rig.module);
     ASSERT_NE(prepared, nullptr);
     EXPECT_EQ(prepared->GetHostRate(), 0.0f);
+    EXPECT_EQ(prepared->GetLatency(), 0.0f);
     ASSERT_TRUE(rig.module.InstallPreparedFilter(*prepared));
     EXPECT_EQ(rig.module.GetLatency(), 0.0f);
+    EXPECT_EQ(rig.module.GetCorrectedLatency(), 0.0f);
     ASSERT_TRUE(rig.module.SetSampleRate(44100.0f));
 
     Rig reference(44100.0f);

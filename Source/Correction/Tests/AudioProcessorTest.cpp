@@ -496,6 +496,64 @@ namespace
 {
 // Hosts split their cycles: blocks of any length, in any order, leave a sine untouched but for
 // the delay.
+// The latencies the host is told, in order.
+struct LatencyNotices : juce::AudioProcessorListener
+{
+    explicit LatencyNotices(juce::AudioProcessor& p) : processor(p) { processor.addListener(this); }
+    ~LatencyNotices() override { processor.removeListener(this); }
+    void audioProcessorChanged(juce::AudioProcessor* p, const ChangeDetails& details) override
+    {
+        if (details.latencyChanged)
+            told.push_back(p->getLatencySamples());
+    }
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+
+    juce::AudioProcessor& processor;
+    std::vector<int> told;
+};
+
+// Without audio running, the host reads the latency of the filter and the switch the next
+// block will play, told once; the blocks that then install them change nothing.
+TEST_F(ProcessorSwitch, TheHostIsToldEachQueuedChangeOnceBeforeItsFirstBlock)
+{
+    AudioProcessor processor;
+    WithoutMeasurement(processor);
+    auto& root = processor.GetAppContext().rootNode;
+    processor.prepareToPlay(48000.0, 256);
+    Tick(processor);
+    // The pass-through filter, resampled from 44.1 kHz.
+    ASSERT_EQ(processor.getLatencySamples(), 3 + static_cast<int>(processor.GetModuleForTest().GetLatency()));
+    LatencyNotices notices(processor);
+
+    juce::AudioBuffer<float> ir(2, 2048);
+    ir.clear();
+    ir.setSample(0, 1000, 1.0f);
+    ir.setSample(1, 1000, 1.0f);
+    root.Set(P::FilterIRLatency, 1000);
+    root.Set(P::FilterIR, juce::var(new Common::RefCountedAudioBuffer(std::move(ir), 48000.0)));
+    Tick(processor);
+    EXPECT_EQ(processor.getLatencySamples(), 1003);
+    const auto out = RunBlocks(processor, Impulse(4096), 256);
+    EXPECT_EQ(PeakIndex(out.left), 1003);
+    Tick(processor);
+    EXPECT_EQ(processor.getLatencySamples(), 1003);
+
+    root.Set(P::CorrectionEnabled, false);
+    Tick(processor);
+    EXPECT_EQ(processor.getLatencySamples(), 3);
+    const auto off = RunBlocks(processor, Impulse(1024), 256);
+    EXPECT_EQ(PeakIndex(off.left), 3);
+    Tick(processor);
+
+    // A prepare step at another rate reports the filter there, still switched off.
+    root.Set(P::CorrectionEnabled, true);
+    processor.prepareToPlay(96000.0, 256);
+    EXPECT_EQ(processor.getLatencySamples(), 3 + static_cast<int>(processor.GetModuleForTest().GetLatency()));
+    EXPECT_GT(processor.getLatencySamples(), 2003);
+    Tick(processor);
+    EXPECT_EQ(notices.told, (std::vector<int>{1003, 3, processor.getLatencySamples()}));
+}
+
 TEST_F(ProcessorSwitch, BlocksOfAnyLengthPassASineCleanly)
 {
     AudioProcessor processor;
