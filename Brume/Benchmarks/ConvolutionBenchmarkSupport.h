@@ -48,7 +48,9 @@ inline double CpuMicroseconds(clockid_t clock)
 // Times every call of `process` (one block of blockSize samples each) and reports per block:
 // mean_us, the percentiles p50_us, p99_us and p999_us (99.9th) and max_us (on a shared machine
 // max_us often shows a preemption rather than the code) of the call wall times against
-// budget_us; helpers_us, the
+// budget_us; cpu_p999_us and cpu_max_us, the same of the calling thread's CPU time per call
+// (free of preemption: a high one is work bunched into some blocks, a high p999_us with a low
+// cpu_p999_us is the scheduler); helpers_us, the
 // CPU time of the process's other threads (zita does its longer partitions on threads of its
 // own); work_us = mean_us + helpers_us, the throughput to compare, and rt_load = work_us /
 // budget_us; worst_phase_us, the largest mean over the calls at one phase of a 64-block cycle,
@@ -69,19 +71,26 @@ void TimeBlocks(benchmark::State& state, int blockSize, double budgetMicrosecond
     std::array<double, kPhases> phaseSum{};
     std::array<long long, kPhases> phaseCount{};
     std::vector<float> times;
+    std::vector<float> cpuTimes;
     times.reserve(1 << 22);
+    cpuTimes.reserve(1 << 22);
     long long block = 0;
     for (auto _ : state)
     {
+        const double cpuStart = CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID);
         const auto start = Clock::now();
         process(block);
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        const double cpuUs = CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
         sum += us;
         largest = std::max(largest, us);
         phaseSum[static_cast<std::size_t>(block % kPhases)] += us;
         ++phaseCount[static_cast<std::size_t>(block % kPhases)];
         if (times.size() < times.capacity())
+        {
             times.push_back(static_cast<float>(us));
+            cpuTimes.push_back(static_cast<float>(cpuUs));
+        }
         ++block;
         if (paced)
         {
@@ -110,6 +119,10 @@ void TimeBlocks(benchmark::State& state, int blockSize, double budgetMicrosecond
         state.counters["p50_us"] = at(0.5);
         state.counters["p99_us"] = at(0.99);
         state.counters["p999_us"] = at(0.999);
+        std::sort(cpuTimes.begin(), cpuTimes.end());
+        state.counters["cpu_p999_us"] =
+            cpuTimes[static_cast<std::size_t>(0.999 * static_cast<double>(cpuTimes.size() - 1))];
+        state.counters["cpu_max_us"] = cpuTimes.back();
     }
     state.counters["worst_phase_us"] = worstPhase;
     state.counters["budget_us"] = budgetMicroseconds;
