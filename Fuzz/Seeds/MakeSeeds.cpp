@@ -2,6 +2,7 @@
 // that once broke a reader, into <corpus root>/<target>/. Run by "tools/fuzz seeds".
 #include "Common/AudioFileUtils.h"
 #include "Common/Engine/AnalysisData.h"
+#include "Common/MicResponse.h"
 #include "Common/State/SettingsFile.h"
 #include "Common/VMResponse.h"
 #include "Config.h"
@@ -103,6 +104,11 @@ void XmlSeeds()
                     "b\xc0\xbe";
     PutText("xml_reader", "regress-overlong-markup.xml", overlong + "</a>");
     PutText("xml_reader", "regress-exponent.xml", "<Root Gain=\"2e2222222222\"/>");
+    // Found by fuzzing: a font height whose exponent overflowed JUCE's number reader; control
+    // references rewritten inside CDATA, and a private-use character read as a control one.
+    PutText("xml_reader", "regress-font-exponent.xml", "<a><Label LabelFont=\"1e2222222222\"/></a>");
+    PutText("xml_reader", "regress-cdata-control-reference.xml", "<r><![CDATA[&#1;]]></r>");
+    PutText("xml_reader", "regress-private-use-reference.xml", "<r a=\"&#1;\">&#xf0002;</r>");
 }
 
 void ArchiveSeeds()
@@ -201,6 +207,11 @@ void MicCalibrationSeeds()
 {
     PutText("mic_calibration", "seed-calibration.txt",
             "\"Sens Factor =-.7dB, SERNO: 0000000\"\r\n20.00\t-1.23\t12.5\r\n1000,0.0,0\r\n20000 -2.5\r\n");
+    // Found by fuzzing: one point more than the stored form holds was stored and read back empty.
+    std::string points;
+    for (int i = 0; i <= Common::MicResponse::kMaxNumPoints; ++i)
+        points += "1,1\n";
+    PutText("mic_calibration", "regress-one-point-too-many.txt", points);
 }
 
 void SettingsSeeds()
@@ -214,6 +225,10 @@ void SettingsSeeds()
     ORN_FUZZ_CHECK(settings.Save());
     PutFile("settings_file", "seed-three-values.settings", file);
     PutText("settings_file", "regress-processing-instruction.settings", "<a><?b?>c</a>");
+    // Found by fuzzing: JUCE's single-line writer crashed on a value element mixing text and
+    // elements.
+    PutText("settings_file", "regress-value-mixing-text-and-elements.settings",
+            "<PROPERTIES><VALUE name=\"x\"><a>t<b><c/></b></a></VALUE></PROPERTIES>");
 }
 } // namespace
 

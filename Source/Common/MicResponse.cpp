@@ -3,9 +3,11 @@
 #include "Common/FloatListText.h"
 
 #include "Utils/StrictParsing.h"
+#include "VexaLogger.h"
 
+#include <algorithm>
 #include <limits>
-#include <string>
+#include <string_view>
 
 namespace Orn::Products::VOR4::Common
 {
@@ -15,9 +17,9 @@ constexpr int kNumFields = 6;
 
 // A piece's leading decimal number as juce::String::getFloatValue reads it (0 without one);
 // beyond the float range it is an infinity.
-float ReadValue(const juce::String& piece)
+float ReadValue(std::string_view piece)
 {
-    const double value = Orn::Zinc::ParseLeadingDecimal(piece.toStdString());
+    const double value = Orn::Zinc::ParseLeadingDecimal(piece);
     constexpr auto largest = static_cast<double>(std::numeric_limits<float>::max());
 
     if (value > largest)
@@ -29,55 +31,65 @@ float ReadValue(const juce::String& piece)
     return static_cast<float>(value);
 }
 
-constexpr const char* kDataCharacters = "+-.0123456789, \t";
-// Longer lines are no data lines; what is beyond is not kept.
+constexpr std::string_view kDataCharacters = "+-.0123456789, \t";
+constexpr std::string_view kSeparators = ", \t";
+// Longer lines are no data lines.
 constexpr std::size_t kMaxDataLineBytes = 4096;
 
-// The bytes of the next line (ended by LF, CR LF, CR or a zero byte, as
-// juce::InputStream::readNextLine ends it), at most kMaxDataLineBytes + 1 of them kept.
-std::string ReadLineBytes(juce::InputStream& stream)
+// The next line of `text` from `position` (ended by LF, CR LF, CR or a zero byte, as
+// juce::InputStream::readNextLine ends it); `position` moves past its end.
+std::string_view NextLine(std::string_view text, std::size_t& position) noexcept
 {
-    std::string line;
-    for (;;)
-    {
-        const auto c = stream.readByte();
-        if (c == 0 || c == '\n')
-            break;
-        if (c == '\r')
-        {
-            const auto position = stream.getPosition();
-            if (stream.readByte() != '\n')
-                stream.setPosition(position);
-            break;
-        }
-        if (line.size() <= kMaxDataLineBytes)
-            line.push_back(c);
-    }
-    return line;
+    const auto start = position;
+    auto end = start;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r' && text[end] != '\0')
+        ++end;
+    position = end + 1;
+    if (end < text.size() && text[end] == '\r' && position < text.size() && text[position] == '\n')
+        ++position;
+    return text.substr(start, end - start);
 }
 
-// Appends the values of one line of a calibration file. Lines are checked as bytes before any
-// becomes a juce::String: a file in another encoding (Latin-1 "°" or "±") must not reach JUCE's
-// UTF-8 decoder, which mis-sizes invalid sequences.
-void ReadLine(const std::string& bytes, MicResponse& response)
+// Appends the values of one line of a calibration file; false when it holds a point beyond
+// kMaxNumPoints. Lines are checked as bytes and never become juce::Strings: a file in another
+// encoding (Latin-1 "°" or "±") must not reach JUCE's UTF-8 decoder, which mis-sizes invalid
+// sequences.
+bool ReadLine(std::string_view line, MicResponse& response)
 {
-    if (bytes.size() > kMaxDataLineBytes || bytes.find_first_not_of(kDataCharacters) != std::string::npos)
-        return;
+    if (line.size() > kMaxDataLineBytes || line.find_first_not_of(kDataCharacters) != std::string_view::npos)
+        return true;
 
-    const juce::String line(bytes.data(), bytes.size());
+    std::string_view pieces[4];
+    std::size_t count = 0;
+    for (std::size_t start = line.find_first_not_of(kSeparators); start != std::string_view::npos && count < 4;
+         start = line.find_first_not_of(kSeparators, start))
+    {
+        const auto end = std::min(line.find_first_of(kSeparators, start), line.size());
+        pieces[count++] = line.substr(start, end - start);
+        start = end;
+    }
 
-    juce::StringArray pieces;
-    pieces.addTokens(line, ", \t", {});
-    pieces.removeEmptyStrings();
+    if (count != 2 && count != 3)
+        return true;
 
-    if (pieces.size() != 2 && pieces.size() != 3)
-        return;
+    if (response.mFrequencies.size() >= static_cast<std::size_t>(MicResponse::kMaxNumPoints))
+        return false;
 
     response.mFrequencies.push_back(ReadValue(pieces[0]));
     response.mGains.push_back(ReadValue(pieces[1]));
 
-    if (pieces.size() == 3)
+    if (count == 3)
         response.mPhases.push_back(ReadValue(pieces[2]));
+
+    return true;
+}
+
+MicResponse::Ptr Refuse(const juce::String& reason, juce::String* error)
+{
+    ORN_DEBUG_LOG(Orn::VexaLogger::Severity::Error, "ENGINE: Microphone calibration refused (" + reason + ")");
+    if (error != nullptr)
+        *error = reason;
+    return nullptr;
 }
 
 // One list of the text form: its count field and its Base64 field.
@@ -94,12 +106,21 @@ std::vector<float> ReadList(const juce::String& countField, const juce::String& 
 }
 } // namespace
 
-MicResponse::Ptr MicResponse::CreateFromStream(juce::InputStream& stream)
+MicResponse::Ptr MicResponse::CreateFromStream(juce::InputStream& stream, juce::String* error)
 {
-    Ptr response(new MicResponse());
+    // Bounded before anything is read when the stream knows its length, else while reading.
+    const auto left = stream.getTotalLength() - stream.getPosition();
+    juce::MemoryBlock bytes;
+    if (left > kMaxFileBytes
+        || stream.readIntoMemoryBlock(bytes, kMaxFileBytes + 1) > static_cast<std::size_t>(kMaxFileBytes))
+        return Refuse("larger than " + juce::String(kMaxFileBytes) + " bytes", error);
 
-    while (!stream.isExhausted())
-        ReadLine(ReadLineBytes(stream), *response);
+    Ptr response(new MicResponse());
+    const std::string_view text(static_cast<const char*>(bytes.getData()), bytes.getSize());
+
+    for (std::size_t position = 0; position < text.size();)
+        if (!ReadLine(NextLine(text, position), *response))
+            return Refuse("more than " + juce::String(kMaxNumPoints) + " points", error);
 
     return response;
 }

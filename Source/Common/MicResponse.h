@@ -25,14 +25,19 @@ public:
     MicResponse() = default;
     ~MicResponse() override = default;
 
+    // Largest calibration file CreateFromStream reads.
+    static constexpr int kMaxFileBytes = 16 << 20;
+
     // Reads a calibration text, line by line to its end (LF or CR LF). A data line holds only
     // "+-.0123456789, \t" (and at most 4096 bytes); any other line (headers, units, "=",
-    // exponents, text in another encoding) is skipped. Leading
-    // and trailing spaces, tabs and commas are dropped, the rest is split at runs of them:
-    // three pieces give frequency, gain and phase, two give frequency and gain, any other
-    // number is ignored. Pieces are read as juce::String::getFloatValue reads them (their leading
-    // number, 0 without one). Never null.
-    static Ptr CreateFromStream(juce::InputStream& stream);
+    // exponents, text in another encoding) is skipped. Leading and trailing spaces, tabs and
+    // commas are dropped, the rest is split at runs of them: three pieces give frequency, gain
+    // and phase, two give frequency and gain, any other number is ignored. Pieces are read as
+    // juce::String::getFloatValue reads them (their leading number, 0 without one).
+    // Null when the file is refused: more than kMaxFileBytes bytes (at most that many and one
+    // are read), or more points than the text form holds (kMaxNumPoints); the reason goes to
+    // `error` when given and to the debug log.
+    static Ptr CreateFromStream(juce::InputStream& stream, juce::String* error = nullptr);
     // As above; a null stream gives an empty response.
     static Ptr CreateFromStream(juce::InputStream* stream);
 

@@ -68,7 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
                   kItalic | kUnderlined},
         ParseCase{"later_name_wins", "Arial 12 Verdana", "Verdana", 12.0f, 0},
         ParseCase{"style_inside_a_name", "BoldItalicSans", "BoldItalicSans", 10.0f, kBold | kItalic},
-        ParseCase{"empty", "", "", 10.0f, 0}),
+        ParseCase{"empty", "", "", 10.0f, 0},
+        // Heights are read without JUCE's number reader; one outside 1...1000 points is neither
+        // height nor name.
+        ParseCase{"height_limits", "1 Arial 1000", "Arial", 1000.0f, 0},
+        ParseCase{"height_too_large", "Arial 1000.5", "Arial", 10.0f, 0},
+        ParseCase{"height_too_small", "Arial 0.5", "Arial", 10.0f, 0},
+        ParseCase{"height_beyond_double", "Arial 1e2222222222", "Arial", 10.0f, 0},
+        ParseCase{"later_height_in_range_wins", "20 1e39", "", 20.0f, 0}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -147,7 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
         FontCase{"quoted_system_name", "'Roboto Light' 14", "Roboto Light", nullptr, 14.0f, false, false},
         FontCase{"number_alone", "18", nullptr, nullptr, 18.0f, false, false},
         FontCase{"zero_token", "0", "0", nullptr, 10.0f, false, false},
-        FontCase{"capital_bold", "Bold", "Bold", nullptr, 10.0f, true, false}),
+        FontCase{"capital_bold", "Bold", "Bold", nullptr, 10.0f, true, false},
+        // Found by fuzzing (an exponent overflowed JUCE's number reader) and its neighbours: the
+        // default font, or exactly the font the text names.
+        FontCase{"exponent_beyond_double", "1e2222222222", nullptr, nullptr, 10.0f, false, false},
+        FontCase{"negative_height", "-3", nullptr, nullptr, 10.0f, false, false},
+        FontCase{"nan_is_a_name", "nan", "nan", nullptr, 10.0f, false, false},
+        FontCase{"beyond_float", "1e39", nullptr, nullptr, 10.0f, false, false},
+        FontCase{"height_and_style", "12 bold", nullptr, nullptr, 12.0f, true, false}),
     [](const ::testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FontCacheTest, RepeatedDescriptionsAreServedWithoutTheResources)

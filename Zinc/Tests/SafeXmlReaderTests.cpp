@@ -200,6 +200,58 @@ TEST(SafeXmlReader, ReadsJucesControlCharacterReferences)
     EXPECT_EQ(Read("<a x=\"&#x1f;\"/>").element->getStringAttribute("x"), juce::String::charToString(0x1f));
 }
 
+// Only the control references in text and attributes are read as control characters: CDATA,
+// comments and processing instructions pass unchanged, and private-use characters the document
+// holds (as characters or references) stay what they are.
+TEST(SafeXmlReader, ControlReferencesChangeNothingButThemselves)
+{
+    const auto text = [](const std::string& document) {
+        const auto read = Read(document);
+        EXPECT_NE(read.element, nullptr) << document << " / " << read.error;
+        return read.element != nullptr ? read.element->getAllSubText().toStdString() : std::string();
+    };
+    const std::string standIn1 = "\xf3\xb0\x80\x81"; // U+F0001
+    const std::string standIn2 = "\xf3\xb0\x80\x82"; // U+F0002
+
+    // Found by fuzzing: the CDATA text came back as "&#xf0001;".
+    EXPECT_EQ(text("<r><![CDATA[&#1;]]></r>"), "&#1;");
+    EXPECT_EQ(text("<r a=\"&#1;\"><![CDATA[&#1;&#x1f;]]></r>"), "&#1;&#x1f;");
+    EXPECT_EQ(text("<r><!-- &#1; -->" + standIn1 + "</r>"), standIn1);
+    EXPECT_EQ(text("<?p &#1;?><r><?q &#2;?>" + standIn1 + "</r>"), standIn1);
+    EXPECT_EQ(text("<r>&#1;<![CDATA[" + standIn1 + "]]><!-- &#2; --></r>"), "\x01" + standIn1);
+
+    const auto mixed = Read("<r a=\"&#1;\">&#xf0002;" + standIn1 + "&#983043;</r>");
+    ASSERT_NE(mixed.element, nullptr) << mixed.error;
+    EXPECT_EQ(mixed.element->getStringAttribute("a"), juce::String::charToString(1));
+    EXPECT_EQ(mixed.element->getAllSubText().toStdString(), standIn2 + standIn1 + "\xf3\xb0\x80\x83");
+
+    // Leading zeros make no other reference.
+    const auto zeros = Read("<r a=\"&#x000000000001;&#00000000031;\">&#x00000000f0002;</r>");
+    ASSERT_NE(zeros.element, nullptr) << zeros.error;
+    EXPECT_EQ(zeros.element->getStringAttribute("a"), juce::String::charToString(1) + juce::String::charToString(31));
+    EXPECT_EQ(zeros.element->getAllSubText().toStdString(), standIn2);
+
+    // Whatever JUCE's writer makes of a text with controls and private-use characters reads back.
+    juce::String awkward;
+    for (juce::juce_wchar c = 1; c < 0x20; ++c)
+        awkward << juce::String::charToString(c) << juce::String::charToString(0xf0000 + c)
+                << juce::String::charToString(0xf0020 + c);
+    juce::XmlElement written("r");
+    written.setAttribute("a", awkward);
+    const auto read = Read(written.toString().toStdString());
+    ASSERT_NE(read.element, nullptr) << read.error;
+    EXPECT_EQ(read.element->getStringAttribute("a"), awkward);
+
+    // A document holding a character of every block the stand-ins could come from is refused.
+    std::string everyBlock = "<r a=\"&#1;\">";
+    for (juce::juce_wchar c = 0xf0000; c < 0x100000; c += 32)
+        everyBlock += juce::String::charToString(c).toStdString();
+    const auto refused = Read(everyBlock + "</r>");
+    EXPECT_EQ(refused.element, nullptr);
+    EXPECT_TRUE(refused.error.contains("private-use")) << refused.error;
+    EXPECT_NE(Read(everyBlock.substr(0, everyBlock.size() - 4) + "</r>").element, nullptr);
+}
+
 TEST(SafeXmlReader, RefusesWhatIsBeyondTheLimits)
 {
     const std::string attributes = [] {

@@ -6,10 +6,12 @@
 
 // A program's settings: a juce::PropertySet stored in the XML form juce::PropertiesFile uses
 // ("PROPERTIES" holding one "VALUE" element per key, with "name" and "val"), so files written
-// by either load in the other. The file is read through the safe XML reader. A file that is
-// refused (damaged, hostile, of another root) is moved aside as "<file name>.damaged" (a
-// numbered name when that exists; never deleted or overwritten) and the settings start from
-// defaults, with an error line in the log. Message thread; allocates and touches files.
+// by either load in the other (a value JUCE stores as an element reads as its one-line XML
+// text). The file is read through the safe XML reader. A file that is refused (damaged,
+// hostile, of another root, or with a value element that mixes text and elements, which no
+// writer of settings makes) is moved aside as "<file name>.damaged" (a numbered name when that
+// exists; never deleted or overwritten) and the settings start from defaults, with an error
+// line in the log. Message thread; allocates and touches files.
 namespace Orn::Products::VOR4::Common::State
 {
 class SettingsFile : public juce::PropertySet

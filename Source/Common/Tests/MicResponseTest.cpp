@@ -102,6 +102,90 @@ TEST(MicResponse, LinesInOtherEncodingsAndOverlongLinesAreSkipped)
     EXPECT_EQ(response->mGains, (std::vector<float>{2.0f, 3.0f, 4.0f}));
 }
 
+// A calibration of n lines "i,gain" (every fourth with a phase), as bytes: about 11 MiB for
+// 2^20 lines.
+std::string Calibration(int lines)
+{
+    std::string text;
+    text.reserve(static_cast<std::size_t>(lines) * 12);
+    for (int i = 0; i < lines; ++i)
+        text += std::to_string(i) + "," + std::to_string(i % 97 - 48) + (i % 4 == 0 ? " 5\n" : "\n");
+    return text;
+}
+
+// Found by fuzzing: a file of 2^20 + 1 points was stored and came back empty at the next load.
+// The reader holds what the stored form holds and refuses more, with the reason.
+TEST(MicResponse, CalibrationFilesAreBoundedByTheStoredForm)
+{
+    const auto full = Calibration(MicResponse::kMaxNumPoints);
+    ASSERT_LE(full.size(), static_cast<std::size_t>(MicResponse::kMaxFileBytes));
+    {
+        juce::MemoryInputStream stream(full.data(), full.size(), false);
+        const auto read = MicResponse::CreateFromStream(stream);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->mFrequencies.size(), static_cast<std::size_t>(MicResponse::kMaxNumPoints));
+
+        const auto stored = State::CreateMicResponseProperty().mToStringFunc(juce::var(read.get()));
+        const auto back = MicResponse::FromText(stored);
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(SameBits(back->mFrequencies, read->mFrequencies));
+        EXPECT_TRUE(SameBits(back->mGains, read->mGains));
+        EXPECT_TRUE(SameBits(back->mPhases, read->mPhases));
+        EXPECT_EQ(back->mFrequencies.back(), static_cast<float>(MicResponse::kMaxNumPoints - 1));
+        EXPECT_EQ(back->mGains.back(), static_cast<float>((MicResponse::kMaxNumPoints - 1) % 97 - 48));
+        EXPECT_EQ(back->mPhases.size(), static_cast<std::size_t>(MicResponse::kMaxNumPoints / 4));
+    }
+
+    // One more point, even after lines that hold none.
+    for (const auto& more : {full + "1,1\n", "header\n\n" + full + "\n\n1 1 1"})
+    {
+        juce::MemoryInputStream stream(more.data(), more.size(), false);
+        juce::String error;
+        EXPECT_EQ(MicResponse::CreateFromStream(stream, &error), nullptr);
+        EXPECT_EQ(error, "more than 1048576 points");
+    }
+}
+
+// An endless stream (or a file larger than any calibration) is read no further than the bound.
+TEST(MicResponse, ReadsAtMostSixteenMebibytes)
+{
+    class Endless : public juce::InputStream
+    {
+    public:
+        explicit Endless(juce::int64 length) : mLength(length) {}
+        juce::int64 getTotalLength() override { return mLength; }
+        bool isExhausted() override { return false; }
+        int read(void* buffer, int bytes) override
+        {
+            std::memset(buffer, '\n', static_cast<std::size_t>(bytes));
+            mRead += bytes;
+            return bytes;
+        }
+        juce::int64 getPosition() override { return mRead; }
+        bool setPosition(juce::int64) override { return false; }
+
+        juce::int64 mLength;
+        juce::int64 mRead = 0;
+    };
+
+    for (const juce::int64 length : {juce::int64{-1}, juce::int64{MicResponse::kMaxFileBytes} + 1})
+    {
+        Endless stream(length);
+        juce::String error;
+        EXPECT_EQ(MicResponse::CreateFromStream(stream, &error), nullptr);
+        EXPECT_EQ(error, "larger than 16777216 bytes");
+        EXPECT_LE(stream.mRead, MicResponse::kMaxFileBytes + 1);
+    }
+
+    // Exactly the bound is read.
+    const std::string blank(static_cast<std::size_t>(MicResponse::kMaxFileBytes) - 4, '\n');
+    const auto text = blank + "1 2\n";
+    juce::MemoryInputStream stream(text.data(), text.size(), false);
+    const auto read = MicResponse::CreateFromStream(stream);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->mFrequencies, std::vector<float>{1.0f});
+}
+
 TEST(MicResponse, TextFormRoundTripsBitForBit)
 {
     const MicResponse empty;

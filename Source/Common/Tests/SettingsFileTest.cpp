@@ -89,6 +89,30 @@ TEST_F(SettingsFileTest, RoundTripsAndSharesJucesFormat)
     EXPECT_TRUE(mLog->Take().isEmpty());
 }
 
+// A value JUCE stores as an element reads as JUCE's own reader reads it: its one-line XML text,
+// escapes as JUCE writes them, elements and text at any depth that do not mix.
+TEST_F(SettingsFileTest, ElementValuesReadAsJuceReadsThem)
+{
+    const juce::String value = juce::String::fromUTF8("<Outer x=\"\xc3\xa9 &amp; &lt;&gt; `^\" y=\"a&#10;b\">"
+                                                      "<In>t &amp; u\xe2\x88\x92</In><In/><In><Deep z=\"1\"/></In>"
+                                                      "</Outer>");
+    juce::PropertiesFile::Options options;
+    options.millisecondsBeforeSaving = -1;
+    juce::String juces;
+    {
+        juce::PropertiesFile file(mFile, options);
+        file.setValue("Xml", value);
+        ASSERT_TRUE(file.save());
+    }
+    ASSERT_TRUE(mFile.loadFileAsString().contains("<Deep z=\"1\"/>"));
+    juces = juce::PropertiesFile(mFile, options).getValue("Xml");
+
+    const SettingsFile ours(mFile);
+    EXPECT_EQ(ours.GetDamagedCopy(), juce::File());
+    EXPECT_EQ(ours.getValue("Xml"), juces);
+    EXPECT_TRUE(juce::parseXML(ours.getValue("Xml"))->isEquivalentTo(juce::parseXML(value).get(), false));
+}
+
 struct DamagedCase
 {
     const char* name;
@@ -140,11 +164,22 @@ TEST_P(DamagedSettings, IsKeptAsideAndTheSettingsStartFromDefaults)
 
 INSTANTIATE_TEST_SUITE_P(
     SettingsFile, DamagedSettings,
-    ::testing::Values(DamagedCase{"ProcessingInstructionUnderAnotherRoot", "<a><?b?>c</a>"},
-                      DamagedCase{"Truncated", "<PROPERTIES><VALUE name=\"a\" val=\"1\"/>"},
-                      DamagedCase{"DocumentType", "<!DOCTYPE PROPERTIES [<!ENTITY e \"x\">]><PROPERTIES/>"},
-                      DamagedCase{"OverlongUtf8", "<PROPERTIES><VALUE name=\"a\" val=\"\xc1\x81\"/></PROPERTIES>"},
-                      DamagedCase{"TooDeep", std::string(20, '<') + "x"}, DamagedCase{"Empty", ""}),
+    ::testing::Values(
+        DamagedCase{"ProcessingInstructionUnderAnotherRoot", "<a><?b?>c</a>"},
+        DamagedCase{"Truncated", "<PROPERTIES><VALUE name=\"a\" val=\"1\"/>"},
+        DamagedCase{"DocumentType", "<!DOCTYPE PROPERTIES [<!ENTITY e \"x\">]><PROPERTIES/>"},
+        DamagedCase{"OverlongUtf8", "<PROPERTIES><VALUE name=\"a\" val=\"\xc1\x81\"/></PROPERTIES>"},
+        DamagedCase{"TooDeep", std::string(20, '<') + "x"}, DamagedCase{"Empty", ""},
+        // Found by fuzzing: JUCE's single-line writer crashed on these values.
+        DamagedCase{"ValueMixingTextAndElements",
+                    "<PROPERTIES><VALUE name=\"x\"><a>t<b><c/></b></a></VALUE></PROPERTIES>"},
+        DamagedCase{"MixedValueThreeLevelsDeep",
+                    "<PROPERTIES><VALUE name=\"a\" val=\"1\"/><VALUE name=\"x\"><a><b><c>t<d>u<e/>"
+                    "</d></c></b></a></VALUE></PROPERTIES>"},
+        DamagedCase{"ValueElementBesideText", "<PROPERTIES><VALUE name=\"x\">t<a><b/></a></VALUE></PROPERTIES>"},
+        DamagedCase{"FourMebibyteValue",
+                    "<PROPERTIES><VALUE name=\"x\" val=\"" + std::string(4 << 20, 'v') + "\"/></PROPERTIES>"},
+        DamagedCase{"InvalidUtf8InAValue", "<PROPERTIES><VALUE name=\"x\" val=\"a\xff\xfe\"/></PROPERTIES>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Settings read into a node go through the strict number check like presets do.

@@ -1,7 +1,8 @@
 #include "Resources/FontCache.h"
 
+#include "Utils/StrictParsing.h"
+
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -16,6 +17,10 @@ namespace Orn::Zinc
 namespace
 {
 constexpr std::uint32_t kGoldenRatio = 0x9E3779B9u;
+
+// Heights a description may give, in points.
+constexpr double kMinHeight = 1.0;
+constexpr double kMaxHeight = 1000.0;
 
 // h XOR (value + golden ratio + (h << 6) + (h >> 2)), the right shift keeping the sign.
 std::uint32_t Combine(std::uint32_t h, std::uint32_t value) noexcept
@@ -103,10 +108,12 @@ FontCache::FontDesc FontCache::Parse(const juce::String& description)
         if (token.isEmpty())
             continue;
 
-        const float number = token.getFloatValue();
-        if (number != 0.0f && std::isfinite(number))
+        // A leading number other than 0 is a height; one outside the range leaves the default.
+        const double number = ParseLeadingDecimal(token.toStdString());
+        if (number != 0.0)
         {
-            desc.height = number;
+            if (number >= kMinHeight && number <= kMaxHeight)
+                desc.height = static_cast<float>(number);
             continue;
         }
 

@@ -40,7 +40,9 @@ public:
     // The font for description; never fails (an unknown name gives the system's fallback).
     juce::Font GetFont(const juce::String& description);
 
-    // The description as GetFont reads it.
+    // The description as GetFont reads it. A token whose leading number is not 0 is the
+    // height; one outside 1...1000 points (or beyond any range: "1e39", "-3") leaves the
+    // default height and is no name.
     static FontDesc Parse(const juce::String& description);
 
 private:

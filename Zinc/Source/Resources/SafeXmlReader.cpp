@@ -21,38 +21,47 @@ namespace Orn::Zinc
 namespace
 {
 // JUCE's writer escapes C0 control characters as numeric references ("&#1;"), which XML 1.0
-// does not allow. Before parsing, each such reference becomes one to a plane-15 private-use
-// stand-in, which the tree builder turns back into the control character.
-constexpr juce::juce_wchar kStandInBase = 0xf0000;
+// does not allow. Before parsing, each such reference in text or an attribute becomes one to a
+// private-use stand-in, which the tree builder turns back into the control character. The
+// stand-ins are taken from a block of 32 plane-15 characters that the document holds nowhere,
+// neither as a character nor as a reference, so that only the references rewritten here are
+// turned back.
+constexpr std::uint32_t kStandInPlane = 0xf0000;
+constexpr std::uint32_t kStandInBlockSize = 32;
+constexpr std::uint32_t kNumStandInBlocks = 0x10000 / kStandInBlockSize;
+// Beyond the last code point: a reference to nothing.
+constexpr std::uint32_t kNoCharacter = 0x110000;
 
 bool IsForbiddenControl(std::uint32_t code) noexcept
 {
     return code >= 1 && code < 0x20 && code != '\t' && code != '\n' && code != '\r';
 }
 
-// The value of the character reference at text[i] ("&#" digits ";" or "&#x" hex digits ";"),
-// its length in `length`; 0 when there is none there.
+// The value of the character reference at text[i] ("&#" digits ";" or "&#x" hex digits ";",
+// any number of digits; kNoCharacter beyond U+10FFFF), its length in `length`; length 0 when
+// there is none there.
 std::uint32_t CharacterReference(const char* text, std::size_t size, std::size_t i, std::size_t& length) noexcept
 {
+    length = 0;
     if (i + 3 >= size || text[i] != '&' || text[i + 1] != '#')
         return 0;
     const bool hex = text[i + 2] == 'x';
     std::size_t j = i + (hex ? 3 : 2);
     std::uint32_t value = 0;
     const std::size_t firstDigit = j;
-    for (; j < size && j - firstDigit < 8; ++j)
+    for (; j < size; ++j)
     {
         const char c = text[j];
-        int digit = -1;
+        std::uint32_t digit = 16;
         if (c >= '0' && c <= '9')
-            digit = c - '0';
+            digit = static_cast<std::uint32_t>(c - '0');
         else if (hex && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
+            digit = static_cast<std::uint32_t>(c - 'a' + 10);
         else if (hex && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        if (digit < 0)
+            digit = static_cast<std::uint32_t>(c - 'A' + 10);
+        if (digit == 16)
             break;
-        value = value * (hex ? 16u : 10u) + static_cast<std::uint32_t>(digit);
+        value = std::min(value * (hex ? 16u : 10u) + digit, kNoCharacter);
     }
     if (j == firstDigit || j >= size || text[j] != ';')
         return 0;
@@ -60,23 +69,91 @@ std::uint32_t CharacterReference(const char* text, std::size_t size, std::size_t
     return value;
 }
 
-// The text with every reference to a forbidden control replaced by one to its stand-in; empty
-// when there is none (the text is parsed as it is).
-std::string WithStandIns(const char* text, std::size_t size)
+// Where the span of markup that holds no references ends when one starts at text[i]: a
+// comment, a CDATA section or a processing instruction (the XML declaration among them); i
+// when none starts there. An unterminated span runs to the end (the parser refuses it).
+std::size_t EndOfLiteralSpan(const char* text, std::size_t size, std::size_t i) noexcept
+{
+    const std::string_view rest(text + i, size - i);
+    const auto skipTo = [&](std::size_t opening, std::string_view closing) {
+        const auto end = rest.find(closing, opening);
+        return end == std::string_view::npos ? size : i + end + closing.size();
+    };
+    if (rest.rfind("<!--", 0) == 0)
+        return skipTo(4, "-->");
+    if (rest.rfind("<![CDATA[", 0) == 0)
+        return skipTo(9, "]]>");
+    if (rest.rfind("<?", 0) == 0)
+        return skipTo(2, "?>");
+    return i;
+}
+
+// The first stand-in block that the document uses nowhere; kNumStandInBlocks when it uses
+// them all.
+std::uint32_t FreeStandInBlock(const char* text, std::size_t size)
+{
+    std::vector<bool> used(kNumStandInBlocks, false);
+    const auto mark = [&used](std::uint32_t code) {
+        if (code >= kStandInPlane && code < kStandInPlane + 0x10000)
+            used[(code - kStandInPlane) / kStandInBlockSize] = true;
+    };
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        // Plane 15 in (strict) UTF-8: F3 B0..BF, two continuation bytes.
+        if (bytes[i] == 0xf3u && i + 3 < size && bytes[i + 1] >= 0xb0u)
+            mark(((bytes[i] & 0x07u) << 18) | ((bytes[i + 1] & 0x3fu) << 12) | ((bytes[i + 2] & 0x3fu) << 6)
+                 | (bytes[i + 3] & 0x3fu));
+        else if (bytes[i] == '&')
+        {
+            std::size_t length = 0;
+            const auto code = CharacterReference(text, size, i, length);
+            if (length > 0)
+                mark(code);
+        }
+    }
+    const auto free = std::find(used.begin(), used.end(), false);
+    return static_cast<std::uint32_t>(free - used.begin());
+}
+
+// The document with every reference to a forbidden control in text and attributes replaced by
+// one to its stand-in (comments, CDATA sections and processing instructions pass unchanged);
+// empty when there is none (the document is parsed as it is). `base` is the stand-in block's
+// first character; `error` tells why the document cannot be read when no block is free.
+std::string WithStandIns(const char* text, std::size_t size, std::uint32_t& base, juce::String& error)
 {
     std::string result;
     std::size_t copied = 0;
-    for (const char* p = static_cast<const char*>(std::memchr(text, '&', size)); p != nullptr;
-         p = static_cast<const char*>(std::memchr(p + 1, '&', size - static_cast<std::size_t>(p + 1 - text))))
+    base = 0;
+    for (std::size_t i = 0; i < size; ++i)
     {
-        const auto i = static_cast<std::size_t>(p - text);
+        if (text[i] == '<')
+        {
+            if (const auto end = EndOfLiteralSpan(text, size, i); end != i)
+                i = end - 1;
+            continue;
+        }
+        if (text[i] != '&')
+            continue;
+
         std::size_t length = 0;
         const auto code = CharacterReference(text, size, i, length);
         if (length == 0 || !IsForbiddenControl(code))
             continue;
+        if (base == 0)
+        {
+            const auto block = FreeStandInBlock(text, size);
+            if (block == kNumStandInBlocks)
+            {
+                error = "control character references in a document that uses every private-use character block";
+                return {};
+            }
+            base = kStandInPlane + block * kStandInBlockSize;
+        }
         result.append(text + copied, i - copied);
-        result += "&#x" + juce::String::toHexString(static_cast<int>(kStandInBase + code)).toStdString() + ";";
+        result += "&#x" + juce::String::toHexString(static_cast<int>(base + code)).toStdString() + ";";
         copied = i + length;
+        i += length - 1;
     }
     if (copied == 0)
         return {};
@@ -84,13 +161,28 @@ std::string WithStandIns(const char* text, std::size_t size)
     return result;
 }
 
-juce::String FromStandIns(juce::String text)
+// The text with the stand-ins of the block at `base` turned back into control characters.
+juce::String FromStandIns(const juce::String& text, std::uint32_t base)
 {
-    for (std::uint32_t code = 1; code < 0x20; ++code)
-        if (IsForbiddenControl(code))
-            text = text.replace(juce::String::charToString(static_cast<juce::juce_wchar>(kStandInBase + code)),
-                                juce::String::charToString(static_cast<juce::juce_wchar>(code)));
-    return text;
+    const auto isStandIn = [base](juce::juce_wchar c) {
+        const auto code = static_cast<std::uint32_t>(c);
+        return code > base && code < base + kStandInBlockSize;
+    };
+    auto p = text.getCharPointer();
+    bool any = false;
+    for (auto q = p; !q.isEmpty() && !any;)
+        any = isStandIn(q.getAndAdvance());
+    if (!any)
+        return text;
+
+    juce::String result;
+    result.preallocateBytes(text.getNumBytesAsUTF8());
+    while (!p.isEmpty())
+    {
+        const auto c = p.getAndAdvance();
+        result += isStandIn(c) ? static_cast<juce::juce_wchar>(static_cast<std::uint32_t>(c) - base) : c;
+    }
+    return result;
 }
 
 // JUCE reads an attribute named "base64:…" as binary data "N.chars" and allocates the N bytes
@@ -124,8 +216,9 @@ bool IsSoundBinaryAttribute(const char* name, const char* value) noexcept
 class TreeBuilder
 {
 public:
-    TreeBuilder(XML_Parser parser, const XmlReadLimits& limits, bool hasStandIns)
-        : mParser(parser), mLimits(limits), mHasStandIns(hasStandIns)
+    // standInBase: the first character of the stand-in block; 0 when there are none.
+    TreeBuilder(XML_Parser parser, const XmlReadLimits& limits, std::uint32_t standInBase)
+        : mParser(parser), mLimits(limits), mStandInBase(standInBase)
     {
         XML_SetUserData(parser, this);
         XML_SetElementHandler(parser, &TreeBuilder::OnStart, &TreeBuilder::OnEnd);
@@ -240,7 +333,10 @@ private:
         return names.emplace(stored, std::move(id)).first->second;
     }
 
-    juce::String Text(juce::String text) const { return mHasStandIns ? FromStandIns(std::move(text)) : text; }
+    juce::String Text(const juce::String& text) const
+    {
+        return mStandInBase != 0 ? FromStandIns(text, mStandInBase) : text;
+    }
 
     // Text that is only white space is dropped, as juce::XmlDocument drops it.
     void FlushText()
@@ -255,7 +351,7 @@ private:
 
     XML_Parser mParser;
     const XmlReadLimits& mLimits;
-    const bool mHasStandIns;
+    const std::uint32_t mStandInBase;
     std::vector<std::unique_ptr<juce::XmlElement>> mOpen;    // elements being read, outermost first
     std::vector<std::size_t> mLevelStart;                    // where each open element's children start
     std::vector<std::unique_ptr<juce::XmlElement>> mPending; // children of the open elements, in order
@@ -350,7 +446,10 @@ XmlReadResult ReadXml(const void* data, std::size_t size, const XmlReadLimits& l
         return result;
     }
 
-    const auto standIns = WithStandIns(bytes, size);
+    std::uint32_t standInBase = 0;
+    const auto standIns = WithStandIns(bytes, size, standInBase, result.error);
+    if (result.error.isNotEmpty())
+        return result;
     const bool hasStandIns = !standIns.empty();
     if (hasStandIns && standIns.size() > static_cast<std::size_t>(INT_MAX))
     {
@@ -358,7 +457,7 @@ XmlReadResult ReadXml(const void* data, std::size_t size, const XmlReadLimits& l
         return result;
     }
 
-    TreeBuilder builder(parser, limits, hasStandIns);
+    TreeBuilder builder(parser, limits, standInBase);
     const char* parsed = hasStandIns ? standIns.data() : bytes;
     const auto parsedSize = hasStandIns ? standIns.size() : size;
 

@@ -12,8 +12,10 @@
 // entities but the predefined ones), nesting deeper than the limit, more attributes on one
 // element than the limit, and anything that is not well-formed XML. Comments and processing
 // instructions are dropped; text that is not only white space becomes text elements, as
-// juce::XmlDocument does. References to C0 control characters ("&#1;"), which XML 1.0 forbids
-// but JUCE's writer produces, are read as those characters. Any thread; allocates.
+// juce::XmlDocument does. References to C0 control characters ("&#1;") in text and attributes,
+// which XML 1.0 forbids but JUCE's writer produces, are read as those characters; CDATA sections
+// keep such text as written, and every other character (private-use ones included) reads as
+// itself. Any thread; allocates.
 namespace Orn::Zinc
 {
 struct XmlReadLimits
