@@ -56,10 +56,11 @@ public:
     // missing or refused by the panel reader.
     std::unique_ptr<juce::XmlElement> GetPanelXml(const juce::String& panelName) const;
 
-    // The drawing at path in the font resources: an image the image formats decode, or an SVG
-    // document read by the safe XML reader. Null when the file is missing, larger than
-    // scMaxDrawingBytes, neither, or an SVG whose references loop or chain deeper than
-    // scMaxDrawingReferenceChain. Links of "image" elements to files are dropped: drawings only
+    // The drawing at path in the font resources, read by the safe drawing reader
+    // (Zinc::ReadDrawing): an image the image formats decode, or an SVG document. Null when the
+    // file is missing; null with an error line in the debug log when it is larger than
+    // scMaxDrawingBytes, neither, or an SVG whose references loop, chain deeper than scMaxDrawingReferenceChain or
+    // expand to too many elements. Links of "image" elements to files are dropped: drawings only
     // embed their images.
     std::unique_ptr<juce::Drawable> CreateSVG(const juce::String& path) const;
 

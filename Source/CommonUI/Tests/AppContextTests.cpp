@@ -12,15 +12,25 @@
 #include "ZincLayout/Interface/Builder.h"
 #include "ZincLayout/Interface/Factory.h"
 
+#include "HostileDrawings.h"
 #include "MessageLoop.h"
 #include "TemporaryUserFolders.h"
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string>
+
+namespace Orn::Test
+{
+void PrintTo(const HostileDrawing& c, std::ostream* os)
+{
+    *os << c.name;
+}
+} // namespace Orn::Test
 
 namespace
 {
@@ -436,6 +446,31 @@ const ReferenceCase kReferenceCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DrawingReferences, ::testing::ValuesIn(kReferenceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class HostileDrawingTable : public HostileDrawings, public ::testing::WithParamInterface<Orn::Test::HostileDrawing>
+{
+};
+
+// The drawings JUCE's own parsers hang or recurse on: no drawing, with the reason in the debug
+// log, or a drawing of what is valid; well within a second.
+TEST_P(HostileDrawingTable, GiveNoDrawingOrADrawingOfWhatIsValid)
+{
+    const auto& c = GetParam();
+    const auto file = mFolder.getChildFile("SVG/Hostile.svg");
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE(file.replaceWithData(c.bytes.getData(), c.bytes.getSize()));
+    DebugLog log(mFolder.getChildFile("debug.log"));
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto drawing = mContext->CreateSVG("SVG/Hostile.svg");
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_EQ(drawing != nullptr, c.drawn);
+    if (!c.drawn)
+        EXPECT_NE(log.Text().indexOf("ERROR: GUI: Drawing 'SVG/Hostile.svg' refused ("), -1) << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileDrawingTable, ::testing::ValuesIn(Orn::Test::HostileDrawings()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostileDrawings, OversizedAndDeeplyNestedDrawingsAreRefused)

@@ -2,6 +2,8 @@
 
 #include "ZincLayout/Values.h"
 
+#include "Resources/SafeDrawingReader.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -39,8 +41,8 @@ juce::Font AttachFont(ZincLayout::ResourceManager* manager, const juce::var& des
     return Values::ToFont(manager, description.toString()).withPointHeight(Values::ToFloat(size.toString()));
 }
 
-// A composite drawing read from the resources; null when the path is empty, the file is missing
-// or is no composite drawing.
+// A composite drawing read from the resources by the safe drawing reader; null when the path is
+// empty, the file is missing, refused or is no SVG drawing.
 std::unique_ptr<juce::Drawable> LoadIcon(ZincLayout::ResourceManager* manager, const juce::String& path)
 {
     if (path.isEmpty() || manager == nullptr)
@@ -51,10 +53,7 @@ std::unique_ptr<juce::Drawable> LoadIcon(ZincLayout::ResourceManager* manager, c
     std::unique_ptr<juce::InputStream> stream(resources->GetFile(path));
     if (stream == nullptr)
         return nullptr;
-    auto drawable = juce::Drawable::createFromImageDataStream(*stream);
-    if (dynamic_cast<juce::DrawableComposite*>(drawable.get()) == nullptr)
-        return nullptr;
-    return drawable;
+    return Zinc::ReadSvgDrawing(*stream);
 }
 
 // Draws a copy of the icon with its black turned into `colour`.

@@ -4,6 +4,8 @@
 
 #include "ZincLayout/Values.h"
 
+#include "Resources/SafeDrawingReader.h"
+
 #include <cmath>
 #include <memory>
 
@@ -107,14 +109,11 @@ void LambdaComponentSvgModifier::SetWidget(juce::Component* widget)
     if (path.isNotEmpty() && mResourceManager != nullptr)
         if (const auto resources = mResourceManager->GetResourcesPtr())
             if (std::unique_ptr<juce::InputStream> stream{resources->GetFile(path)})
-            {
-                auto drawable = juce::Drawable::createFromImageDataStream(*stream);
-                if (dynamic_cast<juce::DrawableComposite*>(drawable.get()) != nullptr)
+                if (auto drawable = Zinc::ReadSvgDrawing(*stream))
                 {
                     mDrawing = drawable.get();
                     component->AttachOwnedComponent(drawable.release());
                 }
-            }
 
     component->SetPaint([this, drawing = mDrawing](Zinc::LambdaComponent* c, juce::Graphics& g) {
         if (drawing == nullptr)

@@ -3,7 +3,7 @@
 #include "ZincLayout/ListText.h"
 #include "ZincLayout/Values.h"
 
-#include "Resources/SafeXmlReader.h"
+#include "Resources/SafeDrawingReader.h"
 
 #include <algorithm>
 
@@ -11,30 +11,7 @@ namespace Orn::ZincLayout::Wrappers::Zinc
 {
 namespace
 {
-// Icon drawings are read by the safe XML reader, as everything else from the resources.
-constexpr std::size_t kMaxIconBytes = 4 * 1024 * 1024;
-constexpr int kMaxIconDepth = 64;
-
 const juce::Colour kTickedTextColour(255, 130, 46);
-
-// The drawing of an SVG file's bytes; null for anything else.
-std::unique_ptr<juce::DrawableComposite> ReadSVGIcon(juce::InputStream& stream)
-{
-    juce::MemoryBlock bytes;
-    stream.readIntoMemoryBlock(bytes, static_cast<ssize_t>(kMaxIconBytes + 1));
-
-    Orn::Zinc::XmlReadLimits limits;
-    limits.maxBytes = kMaxIconBytes;
-    limits.maxDepth = kMaxIconDepth;
-    const auto xml = Orn::Zinc::ReadXml(bytes.getData(), bytes.getSize(), limits);
-    if (xml.element == nullptr || !xml.element->hasTagName("svg"))
-        return nullptr;
-
-    auto drawable = juce::Drawable::createFromSVG(*xml.element);
-    if (dynamic_cast<juce::DrawableComposite*>(drawable.get()) == nullptr)
-        return nullptr;
-    return std::unique_ptr<juce::DrawableComposite>(static_cast<juce::DrawableComposite*>(drawable.release()));
-}
 } // namespace
 
 //==============================================================================
@@ -69,7 +46,7 @@ void ZincComboBox::ComboBoxLookAndFeel::RebuildSVGIcons()
         if (path.isEmpty())
             continue;
         std::unique_ptr<juce::InputStream> stream(resources != nullptr ? resources->GetFile(path) : nullptr);
-        mIcons.add(stream != nullptr ? ReadSVGIcon(*stream).release() : nullptr);
+        mIcons.add(stream != nullptr ? Orn::Zinc::ReadSvgDrawing(*stream).release() : nullptr);
     }
 }
 

@@ -1,0 +1,283 @@
+#include "Resources/SafeDrawingReader.h"
+
+#include "Resources/SafeXmlReader.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace Orn::Zinc
+{
+namespace
+{
+// JUCE's SVG parser reads an "image" element's link as a file path, and follows "#id" links and
+// "url(#id)" clip paths by recursion without any guard, so a drawing must not link to files, and
+// its references must neither loop, chain deeply nor multiply into too many elements.
+
+using IdSet = std::unordered_set<std::string>;
+
+// The ids that "url(#id)" anywhere in text may name, read both up to the first and up to the
+// last ")" of its declaration (JUCE takes the last).
+void AddUrlReferences(const juce::String& text, IdSet& ids)
+{
+    for (int start = text.indexOfIgnoreCase("url("); start >= 0; start = text.indexOfIgnoreCase(start + 4, "url("))
+    {
+        auto rest = text.substring(start + 4);
+        const auto hash = rest.indexOfChar('#');
+        if (hash < 0)
+            continue;
+        rest = rest.substring(hash + 1);
+        ids.insert(rest.upToFirstOccurrenceOf(")", false, false).trim().toStdString());
+        ids.insert(
+            rest.upToFirstOccurrenceOf(";", false, false).upToLastOccurrenceOf(")", false, false).trim().toStdString());
+        ids.insert(rest.upToLastOccurrenceOf(")", false, false).trim().toStdString());
+    }
+}
+
+bool IsImageElement(const juce::XmlElement& element)
+{
+    return element.getTagNameWithoutNamespace().equalsIgnoreCase("image");
+}
+
+// Counts that saturate instead of overflowing.
+long long Add(long long a, long long b)
+{
+    constexpr long long kMax = 1LL << 60;
+    return std::min(kMax, a + b);
+}
+
+long long Multiply(long long a, long long b)
+{
+    constexpr long long kMax = 1LL << 60;
+    if (a == 0 || b == 0)
+        return 0;
+    return a > kMax / b ? kMax : a * b;
+}
+
+class DrawingReferences
+{
+public:
+    explicit DrawingReferences(const DrawingReadLimits& limits) : mLimits(limits) {}
+
+    // Drops file links of "image" elements, then an empty text when the references are safe, or
+    // why they are not.
+    juce::String MakeSafe(juce::XmlElement& root)
+    {
+        CollectStyleRules(root);
+        std::vector<Scope*> open{&mRoot};
+        Walk(root, open, 0);
+
+        for (const auto& [id, scope] : mScopes)
+            if (Depth(id, 0) < 0)
+                return "its references loop or chain too deeply";
+        const auto weight = Weight(mRoot);
+        if (weight.elements > mLimits.maxExpandedElements)
+            return "its references expand to too many elements";
+        if (weight.pathBytes > mLimits.maxExpandedPathBytes)
+            return "too much path data";
+        return {};
+    }
+
+private:
+    // What parsing a part of the drawing costs: elements and path data.
+    struct Cost
+    {
+        long long elements = 0;
+        long long pathBytes = 0;
+    };
+
+    // An element with an id (or the document): what it holds and how often the elements inside
+    // it name each id.
+    struct Scope
+    {
+        Cost own;
+        std::unordered_map<std::string, long long> references;
+        bool onPath = false;
+        int depth = -1;
+        bool weighed = false;
+        Cost weight;
+    };
+
+    // Ids that the element itself refers to, directly or through its classes' style rules.
+    IdSet OwnReferences(juce::XmlElement& element)
+    {
+        IdSet ids;
+
+        if (IsImageElement(element))
+        {
+            for (const auto* name : {"xlink:href", "href"})
+                if (element.hasAttribute(name) && !element.getStringAttribute(name).startsWith("data:"))
+                    element.removeAttribute(name);
+        }
+
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+        {
+            const auto value = element.getAttributeValue(i);
+            if (element.getAttributeName(i).endsWith("href") && value.startsWithChar('#'))
+                ids.insert(value.substring(1).toStdString());
+            AddUrlReferences(value, ids);
+        }
+
+        const auto classes = juce::StringArray::fromTokens(element.getStringAttribute("class"), true);
+        for (const auto& rule : mStyleRules)
+            for (const auto& name : classes)
+                if (name.isNotEmpty() && rule.first.contains("." + name))
+                    ids.insert(rule.second.begin(), rule.second.end());
+        return ids;
+    }
+
+    // Every element and its references count for each enclosing scope: following a reference
+    // parses the target with everything inside it.
+    void Walk(juce::XmlElement& element, std::vector<Scope*>& open, int depth)
+    {
+        if (depth > mLimits.maxDepth)
+            return;
+
+        const bool hasId = element.hasAttribute("id");
+        if (hasId)
+            open.push_back(&mScopes[element.getStringAttribute("id").toStdString()]);
+
+        const auto ids = OwnReferences(element);
+        const long long pathBytes =
+            element.getStringAttribute("d").length() + element.getStringAttribute("points").length();
+        for (auto* scope : open)
+        {
+            scope->own.elements = Add(scope->own.elements, 1);
+            scope->own.pathBytes = Add(scope->own.pathBytes, pathBytes);
+            for (const auto& id : ids)
+                scope->references[id] = Add(scope->references[id], 1);
+        }
+
+        for (auto* child : element.getChildIterator())
+            Walk(*child, open, depth + 1);
+
+        if (hasId)
+            open.pop_back();
+    }
+
+    // The style rules of every "style" element: selector text and the ids its body names.
+    void CollectStyleRules(const juce::XmlElement& element)
+    {
+        if (element.getTagNameWithoutNamespace() == "style")
+        {
+            for (const auto& rule : juce::StringArray::fromTokens(element.getAllSubText(), "}", ""))
+            {
+                IdSet ids;
+                AddUrlReferences(rule.fromFirstOccurrenceOf("{", false, false), ids);
+                if (!ids.empty())
+                    mStyleRules.emplace_back(rule.upToFirstOccurrenceOf("{", false, false), std::move(ids));
+            }
+            return;
+        }
+        for (const auto* child : element.getChildIterator())
+            CollectStyleRules(*child);
+    }
+
+    // The longest chain of references from id, or -1 when it loops or is longer than allowed.
+    int Depth(const std::string& id, int level)
+    {
+        if (level > mLimits.maxReferenceChain)
+            return -1;
+
+        const auto found = mScopes.find(id);
+        if (found == mScopes.end())
+            return 0;
+        auto& scope = found->second;
+        if (scope.onPath)
+            return -1;
+        if (scope.depth < 0)
+        {
+            int depth = 0;
+            scope.onPath = true;
+            for (const auto& reference : scope.references)
+            {
+                const auto below = Depth(reference.first, level + 1);
+                if (below < 0)
+                    return -1;
+                depth = std::max(depth, below + 1);
+            }
+            scope.onPath = false;
+            scope.depth = depth;
+        }
+        return scope.depth > mLimits.maxReferenceChain ? -1 : scope.depth;
+    }
+
+    // The elements a parse of the scope visits, references expanded; only called once Depth has
+    // found no loop, so the recursion is at most maxReferenceChain deep.
+    Cost Weight(Scope& scope)
+    {
+        if (scope.weighed)
+            return scope.weight;
+        Cost weight = scope.own;
+        for (const auto& [id, count] : scope.references)
+            if (const auto found = mScopes.find(id); found != mScopes.end())
+            {
+                const auto target = Weight(found->second);
+                weight.elements = Add(weight.elements, Multiply(count, target.elements));
+                weight.pathBytes = Add(weight.pathBytes, Multiply(count, target.pathBytes));
+            }
+        scope.weight = weight;
+        scope.weighed = true;
+        return weight;
+    }
+
+    const DrawingReadLimits mLimits;
+    Scope mRoot;
+    std::unordered_map<std::string, Scope> mScopes;
+    std::vector<std::pair<juce::String, IdSet>> mStyleRules;
+};
+
+DrawingReadResult Refuse(const juce::String& reason)
+{
+    return {nullptr, reason};
+}
+} // namespace
+
+DrawingReadResult ReadDrawing(const void* data, std::size_t size, const DrawingReadLimits& limits)
+{
+    if (data == nullptr || size == 0)
+        return Refuse("empty");
+    if (size > limits.maxBytes)
+        return Refuse("larger than " + juce::String(static_cast<juce::int64>(limits.maxBytes)) + " bytes");
+
+    const auto image = juce::ImageFileFormat::loadFrom(data, size);
+    if (image.isValid())
+        return {std::make_unique<juce::DrawableImage>(image), {}};
+
+    XmlReadLimits xmlLimits;
+    xmlLimits.maxBytes = limits.maxBytes;
+    xmlLimits.maxDepth = limits.maxDepth;
+    auto xml = ReadXml(data, size, xmlLimits);
+    if (xml.element == nullptr)
+        return Refuse(xml.error);
+    if (!xml.element->hasTagNameIgnoringNamespace("svg"))
+        return Refuse("no SVG document");
+
+    if (const auto reason = DrawingReferences(limits).MakeSafe(*xml.element); reason.isNotEmpty())
+        return Refuse(reason);
+
+    auto drawable = juce::Drawable::createFromSVG(*xml.element);
+    if (drawable == nullptr)
+        return Refuse("no drawing in the SVG document");
+    return {std::move(drawable), {}};
+}
+
+DrawingReadResult ReadDrawing(juce::InputStream& stream, const DrawingReadLimits& limits)
+{
+    juce::MemoryBlock bytes;
+    const auto wanted = static_cast<ssize_t>(std::min<std::size_t>(limits.maxBytes, 1u << 30)) + 1;
+    stream.readIntoMemoryBlock(bytes, wanted);
+    return ReadDrawing(bytes.getData(), bytes.getSize(), limits);
+}
+
+std::unique_ptr<juce::DrawableComposite> ReadSvgDrawing(juce::InputStream& stream, const DrawingReadLimits& limits)
+{
+    auto read = ReadDrawing(stream, limits);
+    if (dynamic_cast<juce::DrawableComposite*>(read.drawable.get()) == nullptr)
+        return nullptr;
+    return std::unique_ptr<juce::DrawableComposite>(static_cast<juce::DrawableComposite*>(read.drawable.release()));
+}
+} // namespace Orn::Zinc

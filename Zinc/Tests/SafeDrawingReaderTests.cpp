@@ -1,0 +1,137 @@
+#include "Resources/SafeDrawingReader.h"
+
+#include "HostileDrawings.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ostream>
+#include <string>
+
+namespace Orn::Test
+{
+void PrintTo(const HostileDrawing& c, std::ostream* os)
+{
+    *os << c.name;
+}
+} // namespace Orn::Test
+
+namespace
+{
+using Orn::Zinc::DrawingReadLimits;
+using Orn::Zinc::ReadDrawing;
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The drawing painted into an image: how many pixels it covers.
+int CoveredPixels(juce::Drawable& drawing)
+{
+    juce::Image image(juce::Image::ARGB, 20, 20, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        drawing.draw(g, 1.0f);
+    }
+    int covered = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            covered += image.getPixelAt(x, y).getAlpha() > 0 ? 1 : 0;
+    return covered;
+}
+
+class HostileDrawingTable : public ::testing::TestWithParam<Orn::Test::HostileDrawing>
+{
+};
+
+TEST_P(HostileDrawingTable, GivesNoDrawingOrADrawingOfWhatIsValidWithinASecond)
+{
+    const auto& c = GetParam();
+    const auto start = std::chrono::steady_clock::now();
+    auto read = ReadDrawing(c.bytes.getData(), c.bytes.getSize());
+    ASSERT_EQ(read.drawable != nullptr, c.drawn) << read.error;
+    EXPECT_EQ(read.error.isEmpty(), c.drawn);
+    if (c.drawn)
+    {
+        EXPECT_NE(dynamic_cast<juce::DrawableComposite*>(read.drawable.get()), nullptr);
+        EXPECT_GT(CoveredPixels(*read.drawable), 0);
+    }
+    EXPECT_LT(Seconds(start), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileDrawingTable, ::testing::ValuesIn(Orn::Test::HostileDrawings()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SafeDrawingReader, ReadsImagesAndSvgDocumentsAndRefusesTheRestWithAReason)
+{
+    juce::Image dot(juce::Image::ARGB, 6, 4, true);
+    dot.setPixelAt(1, 1, juce::Colours::red);
+    juce::MemoryOutputStream png;
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(dot, png));
+    auto image = ReadDrawing(png.getData(), png.getDataSize());
+    auto* drawableImage = dynamic_cast<juce::DrawableImage*>(image.drawable.get());
+    ASSERT_NE(drawableImage, nullptr);
+    EXPECT_EQ(drawableImage->getImage().getWidth(), 6);
+
+    const std::string svg = Orn::Test::SvgOpen() + R"(<rect width="4" height="4"/></svg>)";
+    juce::MemoryInputStream stream(svg.data(), svg.size(), false);
+    EXPECT_NE(Orn::Zinc::ReadSvgDrawing(stream), nullptr);
+    juce::MemoryInputStream pngStream(png.getData(), png.getDataSize(), false);
+    EXPECT_EQ(Orn::Zinc::ReadSvgDrawing(pngStream), nullptr); // an image is no SVG drawing
+
+    const std::pair<const char*, std::string> refused[] = {
+        {"empty", ""},
+        {"not XML", "hello"},
+        {"no SVG document", "<html/>"},
+        {"document type", R"(<!DOCTYPE svg [<!ENTITY a "b">]><svg xmlns="http://www.w3.org/2000/svg">&a;</svg>)"},
+    };
+    for (const auto& [what, text] : refused)
+    {
+        const auto read = ReadDrawing(text.data(), text.size());
+        EXPECT_EQ(read.drawable, nullptr) << what;
+        EXPECT_TRUE(read.error.isNotEmpty()) << what;
+    }
+
+    // A stream is read no further than one byte past the limit.
+    DrawingReadLimits small;
+    small.maxBytes = svg.size() - 1;
+    juce::MemoryInputStream tooLong(svg.data(), svg.size(), false);
+    const auto cut = ReadDrawing(tooLong, small);
+    EXPECT_EQ(cut.drawable, nullptr);
+    EXPECT_TRUE(cut.error.contains("larger than")) << cut.error;
+    EXPECT_EQ(tooLong.getPosition(), static_cast<juce::int64>(svg.size()));
+}
+
+// References that multiply: allowed while the expanded drawing stays within the element limit.
+TEST(SafeDrawingReader, ReferencesAreCountedAsCopiesOfTheirTargets)
+{
+    // Three levels, each naming the one before twice: 2^3 rectangles and the groups and uses.
+    std::string body = Orn::Test::SvgOpen() + R"(<defs><rect id="d0" width="1" height="1"/>)";
+    for (int i = 1; i <= 3; ++i)
+        body += "<g id=\"d" + std::to_string(i) + "\"><use xlink:href=\"#d" + std::to_string(i - 1)
+                + "\"/><use xlink:href=\"#d" + std::to_string(i - 1) + "\"/></g>";
+    body += R"(</defs><use xlink:href="#d3"/></svg>)";
+
+    DrawingReadLimits limits;
+    EXPECT_NE(ReadDrawing(body.data(), body.size(), limits).drawable, nullptr);
+    limits.maxExpandedElements = 20;
+    const auto refused = ReadDrawing(body.data(), body.size(), limits);
+    EXPECT_EQ(refused.drawable, nullptr);
+    EXPECT_TRUE(refused.error.contains("too many elements")) << refused.error;
+
+    // Path data counts once per copy: a short path named 200 times is as much as a long one.
+    const std::string shortPath = Orn::Test::LongPath(1000);
+    const auto d = shortPath.substr(shortPath.find("d=\""));
+    std::string copies = Orn::Test::SvgOpen() + "<defs><path id=\"p\" " + d.substr(0, d.find("/>")) + "/></defs>";
+    for (int i = 0; i < 200; ++i)
+        copies += R"(<use xlink:href="#p"/>)";
+    copies += "</svg>";
+    EXPECT_NE(ReadDrawing(copies.data(), copies.size(), DrawingReadLimits()).drawable, nullptr);
+    DrawingReadLimits tight;
+    tight.maxExpandedPathBytes = 150 * 1000;
+    const auto tooMuch = ReadDrawing(copies.data(), copies.size(), tight);
+    EXPECT_EQ(tooMuch.drawable, nullptr);
+    EXPECT_TRUE(tooMuch.error.contains("path data")) << tooMuch.error;
+}
+} // namespace

@@ -1,0 +1,75 @@
+#pragma once
+
+// Drawings that JUCE's own parsers mishandle, for the tests of every reader of drawings: each
+// must come back as no drawing, or as a drawing of what is valid, well within a second. Any
+// thread.
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+#include <vector>
+
+namespace Orn::Test
+{
+struct HostileDrawing
+{
+    const char* name;
+    juce::MemoryBlock bytes;
+    bool drawn; // a drawing of what is valid (else none)
+};
+
+inline juce::MemoryBlock BytesOf(const std::string& text)
+{
+    return juce::MemoryBlock(text.data(), text.size());
+}
+
+inline std::string SvgOpen()
+{
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="20" height="20">)";
+}
+
+// A chain of n "use" elements, each naming the one before, ending in a rectangle.
+inline std::string UseChainBody(int n)
+{
+    std::string body = R"(<rect id="u0" width="2" height="2"/>)";
+    for (int i = 1; i <= n; ++i)
+        body += "<use id=\"u" + std::to_string(i) + "\" xlink:href=\"#u" + std::to_string(i - 1) + "\"/>";
+    return body;
+}
+
+// A path of about `bytes` bytes of line commands.
+inline std::string LongPath(std::size_t bytes)
+{
+    std::string d = "M0 0";
+    for (int i = 0; d.size() < bytes; ++i)
+        d += " L" + std::to_string(i % 20) + " " + std::to_string((i * 7) % 20);
+    return SvgOpen() + "<path fill=\"#000\" d=\"" + d + "\"/></svg>";
+}
+
+inline std::vector<HostileDrawing> HostileDrawings()
+{
+    return {
+        // JUCE's XML parser never returns from a processing instruction followed by text.
+        {"ProcessingInstructionBeforeText", BytesOf("<a><?b?>c</a>"), false},
+        {"ProcessingInstructionInADrawing", BytesOf(SvgOpen() + R"(<?b?>c<rect width="4" height="4"/></svg>)"), true},
+        // JUCE's SVG parser follows the clip path into itself without end.
+        {"SelfReferencingUrl",
+         BytesOf(SvgOpen() + R"~(<clipPath id="c"><rect clip-path="url(#c)" width="5" height="5"/></clipPath>)~"
+                 + R"~(<rect clip-path="url(#c)" width="9" height="9"/></svg>)~"),
+         false},
+        {"TenLevelUseChain", BytesOf(SvgOpen() + UseChainBody(10) + "</svg>"), true},
+        // Each level names the one before twice: a chain within the limit, but 2^16 copies.
+        {"UsesDoublingEachLevel", BytesOf([] {
+             std::string body = SvgOpen() + "<defs>" + R"(<rect id="d0" width="1" height="1"/>)";
+             for (int i = 1; i <= 16; ++i)
+                 body += "<g id=\"d" + std::to_string(i) + "\"><use xlink:href=\"#d" + std::to_string(i - 1)
+                         + "\"/><use xlink:href=\"#d" + std::to_string(i - 1) + "\"/></g>";
+             return body + "</defs><use xlink:href=\"#d16\"/></svg>";
+         }()),
+         false},
+        // Read, it would take most of a second to paint.
+        {"TwoMiBPath", BytesOf(LongPath(2 * 1024 * 1024)), false},
+        {"InvalidUtf8", BytesOf(SvgOpen() + "<text>\xff\xfe\xc3</text></svg>"), false},
+    };
+}
+} // namespace Orn::Test
