@@ -167,6 +167,34 @@ TEST_F(KnobStrip, NamesThatNameNoStripKeepTheFramesAndRepaint)
     EXPECT_EQ(FrameNumbers(StripOf(*knob), 0), std::vector<int>({0, 63}));
 }
 
+// Building a panel loads each strip once, not once per replayed property; a change of what the
+// strip is made of loads it again, any other change does not.
+TEST_F(KnobStrip, AStripIsLoadedOncePerBuildAndAgainOnlyWhenItsFramesChange)
+{
+    using Orn::ZincLayout::Modifiers::ZincKnobLookAndFeel;
+    const int before = ZincKnobLookAndFeel::GetStripLoadsInProcess();
+    EquippedPanel panel(
+        *sResources,
+        KnobPanel(R"(KnobImagePath="Knobs" KnobImageName="Knob_000" FirstFrame="0" LastFrame="63" NumFrames="64")"));
+    auto* knob = panel.Get<KnobWidget>("k");
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(ZincKnobLookAndFeel::GetStripLoadsInProcess() - before, 1);
+    EXPECT_EQ(FrameNumbers(StripOf(*knob), 0), Range(0, 64));
+
+    auto modifier = panel.ModifierTree("k", "ZincKnobLookAndFeel");
+    modifier.setProperty("AlphaThreshold", "0.5", nullptr);
+    modifier.setProperty("NumFrames", "64", nullptr);
+    modifier.setProperty("FrameIndexes", "1 2", nullptr); // not used while "KnobType" is 0
+    EXPECT_EQ(ZincKnobLookAndFeel::GetStripLoadsInProcess() - before, 1);
+
+    modifier.setProperty("NumFrames", "2", nullptr);
+    EXPECT_EQ(ZincKnobLookAndFeel::GetStripLoadsInProcess() - before, 2);
+    EXPECT_EQ(FrameNumbers(StripOf(*knob), 0), std::vector<int>({0, 63}));
+    modifier.setProperty("KnobType", "1", nullptr);
+    EXPECT_EQ(ZincKnobLookAndFeel::GetStripLoadsInProcess() - before, 3);
+    EXPECT_EQ(FrameNumbers(StripOf(*knob), 0), std::vector<int>({1, 2}));
+}
+
 TEST_F(KnobStrip, DefaultsAreWrittenAndTheThresholdApplies)
 {
     EquippedPanel panel(*sResources, R"(<Panel><ZincKnob Id="k"/></Panel>)");

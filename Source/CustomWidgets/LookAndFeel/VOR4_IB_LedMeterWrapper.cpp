@@ -4,6 +4,7 @@
 #include "ZincLayout/PropertyComponents/Choice.h"
 #include "ZincLayout/PropertyComponents/ColorPicker.h"
 #include "ZincLayout/PropertyComponents/String.h"
+#include "ZincLayout/Values.h"
 
 namespace Orn::Tools::InterfaceBuilder
 {
@@ -11,15 +12,17 @@ namespace
 {
 using Products::VOR4::Common::Components::LedMeter;
 namespace Rows = ZincLayout::PropertyComponents;
+namespace Values = ZincLayout::Values;
 
 juce::Colour ReadColour(const juce::var& value)
 {
     return juce::Colour::fromString(value.toString());
 }
 
+// Flags are integers: "true" reads as 0, false.
 bool ReadFlag(const juce::var& value)
 {
-    return value.toString().getIntValue() != 0;
+    return Values::ToInt(value.toString()) != 0;
 }
 } // namespace
 
@@ -61,17 +64,17 @@ void LedMeterWrapper::valueTreePropertyChanged(juce::ValueTree& tree, const juce
     else if (property == EndColour)
         mMeter->SetEndColour(ReadColour(value));
     else if (property == MiddleColourY)
-        mMeter->SetMiddleColourY(value.toString().getDoubleValue());
+        mMeter->SetMiddleColourY(Values::ToDouble(value.toString()));
     else if (property == EndColourY)
-        mMeter->SetEndColourY(value.toString().getDoubleValue());
+        mMeter->SetEndColourY(Values::ToDouble(value.toString()));
     else if (property == Tick)
         mMeter->SetTick(ReadFlag(value));
     else if (property == DrawBackground)
         mMeter->SetDrawBackground(ReadFlag(value));
     else if (property == CornerRadius)
-        mMeter->SetCornerRadius(value.toString().getIntValue());
+        mMeter->SetCornerRadius(Values::ToInt(value.toString()));
     else if (property == Mode)
-        mMeter->SetMode(static_cast<LedMeter::Mode>(static_cast<int>(value)));
+        mMeter->SetMode(static_cast<LedMeter::Mode>(Values::ToInt(value)));
     else if (property == RangeIdentifier)
         mMeter->SetStereoRangeParameterId(value.toString());
 }

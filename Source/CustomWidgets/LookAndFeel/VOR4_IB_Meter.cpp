@@ -61,9 +61,14 @@ void LambdaMeterModifire::SetWidget(juce::Component* widget)
         meter->SetPaint([this](Zinc::LambdaMeter* m, juce::Graphics& g) { Paint(*m, g); });
 }
 
+int LambdaMeterModifire::GetLedCount() const
+{
+    return juce::jlimit(0, scMaxLeds, Values::ToInt(mTree[LedNumber]));
+}
+
 void LambdaMeterModifire::Paint(Zinc::LambdaMeter& meter, juce::Graphics& g)
 {
-    const int count = Values::ToInt(mTree[LedNumber]);
+    const int count = GetLedCount();
     if (count <= 0)
         return;
     const auto w = static_cast<float>(meter.getWidth());

@@ -28,10 +28,13 @@ int LitLeds(float level, int count);
 } // namespace MeterLevel
 
 // "LambdaMeter": LEDs along the top edge, lit from the left with a radial gradient or the
-// level-test colouring (grey in the left half, green in the right).
+// level-test colouring (grey in the left half, green in the right). "LedNumber" (Values::ToInt)
+// is held within 0 ... scMaxLeds.
 class LambdaMeterModifire : public ZincLayout::Modifiers::Base
 {
 public:
+    static constexpr int scMaxLeds = 256;
+
     static inline const juce::Identifier LedNumber{"LedNumber"};
     static inline const juce::Identifier LevelTest{"LevelTest"};
     static inline const juce::Identifier StartColor{"StartColor"};
@@ -46,6 +49,9 @@ public:
 
     void SetWidget(juce::Component* widget) override;
     void Paint(Zinc::LambdaMeter& meter, juce::Graphics& g);
+
+    // The number of LEDs drawn: "LedNumber" within 0 ... scMaxLeds.
+    int GetLedCount() const;
 };
 
 // "LambdaMeterImage": on a rounded background, the picture ("ImagesFolder"/"ImageNames", read

@@ -153,6 +153,7 @@ const std::vector<EditorRow>& EditorTable()
         {F::LambdaSliderPainterVOR4Studio, Names({"KnobColor", "OffTrackColor", "FillColor", "TicksColor"}),
          Names({"HzLabel"}), Names({"LimitValue1", "LimitValue2", "ImageBackground", "ImageKnob", "GlowIntensity"}),
          Editor::None},
+        // "LedNumber": an integer, held within 0 ... 256 (LambdaMeterModifire::scMaxLeds).
         {F::LambdaMeter, Names({"BackgroundColour", "StartColor", "EndColor"}), Names({"LevelTest"}),
          Names({"LedNumber"}), Editor::Text},
         {F::LambdaMeterImage, Names({"BackgroundColours"}), Names({"Tick", "UseImageBackground"}),

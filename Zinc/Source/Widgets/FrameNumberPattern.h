@@ -21,6 +21,9 @@ juce::String CheckedFrameNumberPattern(const juce::String& pattern);
 // The frame number `index` written with the checked pattern.
 juce::String FormatFrameNumber(const juce::String& pattern, int index);
 
+// The most frames a film strip loads: a layout number beyond it loads this many.
+inline constexpr int gcMaxFilmStripFrames = 1024;
+
 // The file path of one frame: path + name + "_" + index written with the checked pattern +
 // extension.
 juce::String MakeFilmStripFramePath(const juce::String& path, const juce::String& name, const juce::String& extension,

@@ -24,6 +24,7 @@ void KnobImageLookAndFeel::SetSkinImages(juce::String path, juce::String name, j
                                          ImageLoader* loader, int first, int last, int count, juce::String format)
 {
     mFrames.clear();
+    count = std::min(count, gcMaxFilmStripFrames);
 
     if (count > 0)
     {
@@ -50,10 +51,11 @@ void KnobImageLookAndFeel::SetSkinImages(juce::String path, juce::String name, j
                                          juce::String format)
 {
     mFrames.clear();
-    mFrames.reserve(static_cast<std::size_t>(indices.size()));
+    const int count = std::min(indices.size(), gcMaxFilmStripFrames);
+    mFrames.reserve(static_cast<std::size_t>(count));
 
-    for (const int index : indices)
-        AppendFrame(MakeFramePath(path, name, extension, format, index), loader);
+    for (int i = 0; i < count; ++i)
+        AppendFrame(MakeFramePath(path, name, extension, format, indices.getUnchecked(i)), loader);
 
     mFramesLoaded = true;
 }

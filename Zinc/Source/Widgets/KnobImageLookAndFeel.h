@@ -24,13 +24,13 @@ public:
     KnobImageLookAndFeel();
     ~KnobImageLookAndFeel() override = default;
 
-    // Loads `count` frames whose indices are spread evenly from `first` to `last`, each from
-    // path + name + "_" + the index written with `format` + extension (path ends with "/").
-    // `loader` may be null (files are read directly).
+    // Loads `count` frames (at most gcMaxFilmStripFrames) whose indices are spread evenly from
+    // `first` to `last`, each from path + name + "_" + the index written with `format` +
+    // extension (path ends with "/"). `loader` may be null (files are read directly).
     void SetSkinImages(juce::String path, juce::String name, juce::String extension, ImageLoader* loader, int first,
                        int last, int count, juce::String format);
 
-    // Loads one frame per listed index, in list order.
+    // Loads one frame per listed index, in list order; the first gcMaxFilmStripFrames indices.
     void SetSkinImages(juce::String path, juce::String name, juce::String extension, ImageLoader* loader,
                        juce::Array<int, juce::DummyCriticalSection, 0> const& indices, juce::String format);
 

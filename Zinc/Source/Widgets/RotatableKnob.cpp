@@ -58,7 +58,9 @@ void RotatableKnob::SetImageInset(int inset)
 void RotatableKnob::SetFilmStripRange(int first, int last) noexcept
 {
     mFirstFrame = first;
-    mLastFrame = last;
+    // At most gcMaxFilmStripFrames frames: the range ends early when longer.
+    mLastFrame =
+        static_cast<std::int64_t>(last) - first >= gcMaxFilmStripFrames ? first + (gcMaxFilmStripFrames - 1) : last;
 }
 
 void RotatableKnob::SetFilmStrip(juce::String folder, juce::String name, juce::String format, juce::String extension,

@@ -39,7 +39,8 @@ public:
 
     void EnableRightClick(bool enabled) noexcept { mRightClickEnabled = enabled; }
 
-    // Frame numbers used by the next SetFilmStrip; frames are not reloaded.
+    // Frame numbers used by the next SetFilmStrip, at most gcMaxFilmStripFrames of them (a longer
+    // range ends early); frames are not reloaded.
     void SetFilmStripRange(int first, int last) noexcept;
 
     // Loads folder + "/" + name + "_" + number + "." + extension for every frame number of the

@@ -2,6 +2,10 @@
 
 #include "ZincLayout/Values.h"
 
+#include "Widgets/FrameNumberPattern.h"
+
+#include <algorithm>
+
 namespace Orn::ZincLayout::Modifiers
 {
 ZincKnobLookAndFeel::ZincKnobLookAndFeel(juce::ValueTree& tree, ResourceManager* resourceManager)
@@ -34,8 +38,8 @@ void ZincKnobLookAndFeel::SetWidget(juce::Component* widget)
     mWidget = widget;
     if (mWidget != nullptr)
         mWidget->setLookAndFeel(&mLookAndFeel);
-    for (int i = 0; i < mTree.getNumProperties(); ++i)
-        valueTreePropertyChanged(mTree, mTree.getPropertyName(i));
+    // The replay of every property: the whole element is read at once.
+    SetAllStripImageProperties();
 }
 
 void ZincKnobLookAndFeel::valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&)
@@ -45,6 +49,8 @@ void ZincKnobLookAndFeel::valueTreePropertyChanged(juce::ValueTree&, const juce:
 
 void ZincKnobLookAndFeel::ImageLoaderReady()
 {
+    // The loader may now give images it gave none for before.
+    mLoadedStrip.clear();
     SetAllStripImageProperties();
 }
 
@@ -64,20 +70,38 @@ void ZincKnobLookAndFeel::SetAllStripImageProperties()
         const auto format = "%0" + juce::String(parts[parts.size() - 1].length()) + "d";
         auto* loader = mResourceManager != nullptr ? mResourceManager->GetImageLoader() : nullptr;
 
+        // The strip as text: reloaded only when it differs from the one loaded.
+        juce::String strip = path + "\n" + prefix + "\n" + format + "\n"
+                             + juce::String::toHexString(reinterpret_cast<juce::pointer_sized_int>(loader)) + "\n";
         if (Values::ToBool(mTree[KnobType]))
         {
             auto tokens = juce::StringArray::fromTokens(mTree[FrameIndexes].toString(), false);
             tokens.removeEmptyStrings();
             juce::Array<int, juce::DummyCriticalSection, 0> frames;
-            for (const auto& token : tokens)
-                frames.add(token.getIntValue());
-            mLookAndFeel.SetSkinImages(path, prefix, mImageExtension, loader, frames, format);
+            for (int i = 0; i < std::min(tokens.size(), Zinc::gcMaxFilmStripFrames); ++i)
+            {
+                frames.add(Values::ToInt(tokens[i]));
+                strip << frames.getLast() << " ";
+            }
+            if (strip != mLoadedStrip)
+            {
+                mLookAndFeel.SetSkinImages(path, prefix, mImageExtension, loader, frames, format);
+                ++sStripLoads;
+            }
         }
         else
         {
-            mLookAndFeel.SetSkinImages(path, prefix, mImageExtension, loader, Values::ToInt(mTree[FirstFrame]),
-                                       Values::ToInt(mTree[LastFrame]), Values::ToInt(mTree[NumFrames]), format);
+            const int first = Values::ToInt(mTree[FirstFrame]);
+            const int last = Values::ToInt(mTree[LastFrame]);
+            const int count = std::min(Values::ToInt(mTree[NumFrames]), Zinc::gcMaxFilmStripFrames);
+            strip << first << ":" << last << ":" << count;
+            if (strip != mLoadedStrip)
+            {
+                mLookAndFeel.SetSkinImages(path, prefix, mImageExtension, loader, first, last, count, format);
+                ++sStripLoads;
+            }
         }
+        mLoadedStrip = strip;
     }
 
     if (mWidget != nullptr)

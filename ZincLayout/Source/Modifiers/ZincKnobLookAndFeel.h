@@ -1,8 +1,11 @@
 #pragma once
 
 // Modifier "ZincKnobLookAndFeel": draws a knob from a film strip of frame images in the
-// resources. It owns the look-and-feel it sets on the widget (the widget is destroyed first) and
-// reloads the strip on every change of its element and whenever the image loader has new images.
+// resources. It owns the look-and-feel it sets on the widget (the widget is destroyed first),
+// reads its element at every change and reloads the strip when the frames it names changed
+// (once while a panel is built, not once per replayed property), and whenever the image loader
+// has new images. At most gcMaxFilmStripFrames (1024) frames: "NumFrames" beyond it loads that
+// many, "FrameIndexes" beyond it its first that many (numbers read by Values::ToInt).
 // Message thread only; loading allocates.
 
 #include "ZincLayout/Modifiers/Base.h"
@@ -32,19 +35,23 @@ public:
     void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
     void ImageLoaderReady() override;
 
-    // Reads the whole element and reloads the frames: folder "KnobImagePath" (a "/" added when it
-    // is not empty and lacks one), name "KnobImageName" split at "_" into a prefix and a
-    // zero-padded number whose width gives the format, frames evenly spread ("KnobType" false)
-    // or listed ("FrameIndexes"). A name without "_" or with an empty prefix keeps the frames.
-    // Repaints the widget.
+    // Reads the whole element and reloads the frames when they differ from the loaded ones:
+    // folder "KnobImagePath" (a "/" added when it is not empty and lacks one), name
+    // "KnobImageName" split at "_" into a prefix and a zero-padded number whose width gives the
+    // format, frames evenly spread ("KnobType" false) or listed ("FrameIndexes"). A name without
+    // "_" or with an empty prefix keeps the frames. Repaints the widget.
     void SetAllStripImageProperties();
 
     Zinc::KnobImageLookAndFeel& GetLookAndFeel() noexcept { return mLookAndFeel; }
+    // How often any film-strip modifier of the process loaded its strip.
+    static int GetStripLoadsInProcess() noexcept { return sStripLoads; }
 
 private:
     juce::Component* mWidget = nullptr;
     Zinc::KnobImageLookAndFeel mLookAndFeel;
     juce::String mImageExtension{".png"};
     Zinc::ImageLoader* mImageLoader = nullptr; // the loader listened to
+    juce::String mLoadedStrip;                 // what the loaded frames were made from
+    static inline int sStripLoads = 0;
 };
 } // namespace Orn::ZincLayout::Modifiers

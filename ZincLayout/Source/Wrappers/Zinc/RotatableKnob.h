@@ -3,7 +3,8 @@
 // Wrapper of "ZincRotatableKnob" elements: the toolkit's two-axis film-strip knob with its value
 // ranges, angles, drag settings, image inset and the frames named by "FilmStripPath" and
 // "FilmStripFileName" (a prefix, "_" and a zero-padded number whose width gives the format).
-// "NumFrames" alone sets the frame range without loading. Message thread only; loading
+// "NumFrames" alone sets the frame range without loading; at most 1024 frames
+// (gcMaxFilmStripFrames) are loaded. Message thread only; loading
 // allocates.
 
 #include "ZincLayout/Wrappers/Base.h"
