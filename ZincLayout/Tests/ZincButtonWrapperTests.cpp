@@ -156,12 +156,20 @@ TEST_F(ZincImageButtons, AnEmptiedPathChangesNothing)
     auto& button = Get<Orn::Zinc::ImageButton>("b");
     Tree("b").setProperty("ButtonOffPath", "", nullptr);
     Tree("b").setProperty("ButtonDownOff", "", nullptr);
+    ASSERT_TRUE(Cached(a).isValid());
     EXPECT_EQ(button.GetButtonOffImage(), Cached(a));
     EXPECT_EQ(button.GetButtonDownOffImage(), Cached(a));
 
-    // A path naming nothing empties its look: the fallback shows.
+    // Later image changes still use the emptied looks' last paths. A path naming nothing
+    // empties its own look: the plain image shows instead.
+    const auto b = AddPng("b.png", SolidPng(20, 10, juce::Colours::blue));
     Tree("b").setProperty("ButtonOverOff", "Tests/none.png", nullptr);
-    EXPECT_EQ(button.GetButtonOverOffImage(), button.GetButtonOffImage());
+    Tree("b").setProperty("ButtonOnPath", b, nullptr);
+    Tree("b").setProperty("AlphaThreshold", "0.5", nullptr);
+    EXPECT_EQ(button.GetButtonOffImage(), Cached(a));
+    EXPECT_EQ(button.GetButtonDownOffImage(), Cached(a));
+    EXPECT_EQ(button.GetButtonOverOffImage(), Cached(a));
+    EXPECT_EQ(button.GetButtonOnImage(), Cached(b));
 }
 
 struct ThresholdCase

@@ -89,7 +89,12 @@ void ImageButton::ApplyImages()
 {
     juce::Image images[std::size(kImageProperties)];
     for (size_t i = 0; i < std::size(kImageProperties); ++i)
-        images[i] = Values::LoadImage(mResourceManager, mTree[*kImageProperties[i]].toString());
+    {
+        // An emptied path keeps the slot's last path.
+        if (const auto path = mTree[*kImageProperties[i]].toString(); path.isNotEmpty())
+            mPaths[i] = path;
+        images[i] = Values::LoadImage(mResourceManager, mPaths[i]);
+    }
 
     // An empty text, or one that is no number, gives 0: the whole button is clickable.
     const float threshold = Values::ToFloat(mTree[AlphaThreshold]);

@@ -4,7 +4,8 @@
 // the plain, over, pressed and disabled looks, their opacities, the hit-test alpha threshold,
 // toggling and radio group. Every image change sets all eight looks from the element's own
 // paths (a look without a path falls back to the plain image of its state) with the current
-// threshold; with an image loader the images come in its high-resolution variant and are
+// threshold; a path that was emptied counts as the last non-empty path of its look, so an empty
+// path changes nothing, also at later image changes; with an image loader the images come in its high-resolution variant and are
 // fetched again when it is ready, without one from the image cache at the exact path.
 //
 // Message thread only; allocates.
@@ -46,8 +47,9 @@ public:
     juce::Component* GetWidget() override { return &mButton; }
 
     // Applies one image property or "AlphaThreshold". An image property whose path is empty
-    // changes nothing; otherwise the eight looks are loaded from the element's paths (absent or
-    // empty: no image of its own) and set with the current threshold.
+    // changes nothing; otherwise the eight looks are loaded from the element's paths (an empty
+    // path: the last non-empty one of that look; never one: no image of its own) and set with
+    // the current threshold.
     void SetImages(const juce::Identifier& property);
 
     // The image the button holds for an opacity property's look in its current toggle state;
@@ -62,5 +64,6 @@ private:
 
     Orn::Zinc::ImageButton mButton{juce::String()};
     Orn::Zinc::ImageLoader* mImageLoader = nullptr; // the loader listened to
+    juce::String mPaths[8];                         // the last non-empty path of each look
 };
 } // namespace Orn::ZincLayout::Wrappers::Zinc
