@@ -70,7 +70,7 @@ void AttachProductKnob(juce::Slider& slider, const juce::ValueTree& tree, const 
 // The product knobs' common part: the value-changed reaction while hovered, the glow set up in
 // "FillColor", and the pointer (glowing when enabled). Gives the pointer's colour.
 juce::Colour PaintPointer(Zinc::LambdaSlider& slider, juce::Graphics& g, const KnobInputs& in, const KnobAngles& angles,
-                          juce::Colour fill, Zinc::GlowEffect& glow)
+                          juce::Colour fill, Zinc::GlowEffect& glow, Zinc::CachedPathGlow& cached)
 {
     const bool enabled = slider.isEnabled();
     const auto colour = enabled ? fill : kDisabledPointer;
@@ -91,17 +91,18 @@ juce::Colour PaintPointer(Zinc::LambdaSlider& slider, juce::Graphics& g, const K
     g.setColour(colour);
     g.fillPath(pointer);
     if (enabled)
-        glow.DrawForPath(g, pointer);
+        cached.Draw(g, pointer, glow);
     return colour;
 }
 
-void FillGlowing(juce::Graphics& g, juce::Path& band, juce::Colour colour, Zinc::GlowEffect& glow)
+void FillGlowing(juce::Graphics& g, juce::Path& band, juce::Colour colour, Zinc::GlowEffect& glow,
+                 Zinc::CachedPathGlow& cached)
 {
     if (band.isEmpty())
         return;
     g.setColour(colour);
     g.fillPath(band);
-    glow.DrawForPath(g, band);
+    cached.Draw(g, band, glow);
 }
 
 // The defaults the product and studio knobs share, in the order they are set.
@@ -275,13 +276,13 @@ void LambdaSliderPainterModifierVOR4::Paint(Zinc::LambdaSlider& slider, juce::Gr
     const auto in = InputsOf(slider);
     const auto angles = KnobAngles::Of(in.rotaryStart, in.rotaryEnd);
     Zinc::GlowEffect glow;
-    const auto colour = PaintPointer(slider, g, in, angles, Values::ToColour(mTree[FillColor]), glow);
+    const auto colour = PaintPointer(slider, g, in, angles, Values::ToColour(mTree[FillColor]), glow, mGlows.pointer);
     if (!slider.isEnabled())
         return;
 
     const auto band = BandOf(slider);
     auto path = Ring(in, 0.9f * in.m, band.from, band.to, 0.95f);
-    FillGlowing(g, path, band.limit ? juce::Colours::red : colour, glow);
+    FillGlowing(g, path, band.limit ? juce::Colours::red : colour, glow, mGlows.band);
 }
 
 //==============================================================================
@@ -310,10 +311,10 @@ void LambdaSliderPainterModifierVOR4Studio::Paint(Zinc::LambdaSlider& slider, ju
     const auto in = InputsOf(slider);
     const auto angles = KnobAngles::Of(in.rotaryStart, in.rotaryEnd);
     Zinc::GlowEffect glow;
-    PaintPointer(slider, g, in, angles, Values::ToColour(mTree[FillColor]), glow);
+    PaintPointer(slider, g, in, angles, Values::ToColour(mTree[FillColor]), glow, mGlows.pointer);
     if (!slider.isEnabled())
         return;
     auto band = Ring(in, 0.9f * in.m, in.rotaryStart + 2.51f, angles.At(in.proportion), 0.95f);
-    FillGlowing(g, band, juce::Colour(222, 55, 42), glow);
+    FillGlowing(g, band, juce::Colour(222, 55, 42), glow, mGlows.band);
 }
 } // namespace Orn::Tools::InterfaceBuilder

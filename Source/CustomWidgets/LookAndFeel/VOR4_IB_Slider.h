@@ -5,11 +5,15 @@
 // the start, the centre, the end, or a fixed limit band) and the studio knob (pointer and a red
 // centre band). Each sets the slider rotary; the product and studio knobs also set the floating
 // label's background ("KnobColor") and the value text (Hz/kHz or dB, "HzLabel") when they attach.
-// Everything else is read at every paint; nothing here repaints by itself.
+// Everything else is read at every paint; nothing here repaints by itself. The product and
+// studio knobs keep their glow images between paints, made again only when the knob's size,
+// value or band, the display scale or the colours change.
 //
-// Message thread only; painting allocates (paths, the glow's images).
+// Message thread only; painting allocates (paths, the glow's images when they change).
 
 #include "ZincLayout/Modifiers/Base.h"
+
+#include "Graphics/CachedPathGlow.h"
 
 #include "Widgets/LambdaSlider.h"
 
@@ -29,6 +33,13 @@ struct KnobAngles
     static KnobAngles Of(float rotaryStart, float rotaryEnd);
     // The pointer's angle at a proportion (0..1) of the range.
     float At(float proportion) const noexcept { return start + proportion * span; }
+};
+
+// The glows of a product knob's pointer and band, kept between paints.
+struct KnobGlows
+{
+    Zinc::CachedPathGlow pointer;
+    Zinc::CachedPathGlow band;
 };
 
 // "LambdaSliderPainter": the generic knob.
@@ -85,6 +96,11 @@ public:
     // The value texts: "440.0 Hz", "1.5 kHz" above 1000; "-3.5 dB".
     static juce::String HzText(float value);
     static juce::String DbText(float value);
+
+    const KnobGlows& GetGlows() const noexcept { return mGlows; }
+
+private:
+    KnobGlows mGlows;
 };
 
 // "LambdaSliderPainterVOR4Studio": the product knob's pointer and a band from the centre in a
@@ -108,5 +124,10 @@ public:
 
     void SetWidget(juce::Component* widget) override;
     void Paint(Zinc::LambdaSlider& slider, juce::Graphics& g);
+
+    const KnobGlows& GetGlows() const noexcept { return mGlows; }
+
+private:
+    KnobGlows mGlows;
 };
 } // namespace Orn::Tools::InterfaceBuilder

@@ -83,4 +83,42 @@ void GlowEffect::DrawForPath(juce::Graphics& g, juce::Path& path)
     g.drawImage(image, static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height),
                 0, 0, imageWidth, imageHeight, true);
 }
+
+juce::Image GlowEffect::RenderPathGlow(const juce::Path& path, float scale, juce::Rectangle<int>& area)
+{
+    // Sides of glow images beyond any display are not rendered.
+    constexpr double kMaxSide = 32768.0;
+
+    area = {};
+    const double reach = static_cast<double>(glowSmoothness) * glowSize + 1.0;
+    const auto bounds = path.getBounds();
+    const double left = std::floor(static_cast<double>(bounds.getX())) - reach;
+    const double top = std::floor(static_cast<double>(bounds.getY())) - reach;
+    const double width = std::ceil(static_cast<double>(bounds.getRight())) + reach - left;
+    const double height = std::ceil(static_cast<double>(bounds.getBottom())) + reach - top;
+    if (path.isEmpty() || !(width > 0.0) || !(height > 0.0) || !(std::abs(left) < kMaxSide)
+        || !(std::abs(top) < kMaxSide) || !(width * scale < kMaxSide) || !(height * scale < kMaxSide)
+        || !(scale > 0.0f))
+        return {};
+
+    const int imageWidth = static_cast<int>(width * scale);
+    const int imageHeight = static_cast<int>(height * scale);
+    if (imageWidth <= 0 || imageHeight <= 0)
+        return {};
+
+    juce::Image image(juce::Image::ARGB, imageWidth, imageHeight, true);
+    {
+        juce::Graphics ig(image);
+        ig.setColour(juce::Colours::white);
+        ig.fillPath(
+            path,
+            juce::AffineTransform::translation(static_cast<float>(-left), static_cast<float>(-top)).scaled(scale));
+    }
+    blur.SetRadius(juce::roundToInt(scale * static_cast<float>(glowSize)));
+    blur.BlurImage(image);
+    blur.SetRadius(glowSize);
+
+    area = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height)};
+    return image;
+}
 } // namespace Orn::Zinc

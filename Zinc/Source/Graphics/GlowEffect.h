@@ -36,6 +36,11 @@ public:
     // part of the path's bounds inside the clip, widened by the reach of the blur.
     void DrawForPath(juce::Graphics& g, juce::Path& path);
 
+    // The glow of the whole path (no clip) as an alpha image at the scale, and the area in
+    // logical pixels that it covers: what DrawForPath draws when the clip holds the whole glow.
+    // A null image for an empty path, one beyond any display or non-finite bounds.
+    juce::Image RenderPathGlow(const juce::Path& path, float scale, juce::Rectangle<int>& area);
+
 private:
     BlurEffect blur{1, BlurEffect::Low, 1.0f};
     int glowSize = 8;
