@@ -37,6 +37,14 @@ target_compile_definitions(orn_juce
 
 target_include_directories(orn_juce INTERFACE $<TARGET_PROPERTY:orn_juce,INCLUDE_DIRECTORIES>)
 
+# With the test suites, JUCE's assertions log a line in this Release build as well ("JUCE
+# Assertion failure in <file>:<line>" through juce::Logger), so that the test mains can fail
+# the test during which one fired. Everything built here, programs included, sees the same
+# setting: there is one orn_juce.
+if(ORN_BUILD_TESTS)
+    target_compile_definitions(orn_juce PUBLIC JUCE_LOG_ASSERTIONS=1)
+endif()
+
 # Debian's repack takes the codecs from the system instead of JUCE's bundled copies.
 pkg_check_modules(ORN_JUCE_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg zlib)
 target_link_libraries(orn_juce PUBLIC PkgConfig::ORN_JUCE_CODECS)

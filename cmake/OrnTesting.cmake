@@ -4,7 +4,8 @@
 # orn_add_tests(<name> LABEL <label> [GUI] [JACK] [JUCE] DIR <dir> [LIBS <targets>...])
 #   Builds every *.cpp directly in <dir> into the executable <name> and registers each
 #   GoogleTest case with CTest under <label>. JUCE suites run on JUCE's message thread;
-#   GUI suites (implies JUCE) run on a virtual X display; JACK suites (implies JUCE) run
+#   GUI suites (implies JUCE) run on a virtual X display and see ORN_SCREENSHOT_DIR, the build
+#   folder's screenshots folder; JACK suites (implies JUCE) run
 #   beside a JACK server on its dummy driver, started for the run under a server name of
 #   this build folder (not built under ThreadSanitizer: libjack is not instrumented).
 
@@ -12,6 +13,9 @@ set(ORN_TEST_SUPPORT_DIR "${CMAKE_SOURCE_DIR}/TestSupport/Source")
 set(ORN_XVFB_STATE_DIR "${CMAKE_BINARY_DIR}/xvfb")
 set(ORN_XVFB_WRAPPER "${CMAKE_SOURCE_DIR}/tools/xvfb-run-test")
 set(ORN_JACK_STATE_DIR "${CMAKE_BINARY_DIR}/jack")
+# Where gui suites save their screenshots for a person to look at: inside the build folder, so
+# that a test run leaves the checkout as it was (tools/screenshots copies them to docs/screenshots).
+set(ORN_SCREENSHOT_DIR "${CMAKE_BINARY_DIR}/screenshots")
 # A server of this build folder only: a developer's own JACK server is never touched.
 string(MD5 ORN_JACK_SERVER_HASH "${CMAKE_BINARY_DIR}")
 string(SUBSTRING "${ORN_JACK_SERVER_HASH}" 0 12 ORN_JACK_SERVER_HASH)
@@ -30,6 +34,7 @@ target_link_libraries(orn_test_main PUBLIC GTest::gtest GTest::gmock orn_test_al
 
 add_library(orn_test_main_juce OBJECT
     "${ORN_TEST_SUPPORT_DIR}/JuceTestMain.cpp"
+    "${ORN_TEST_SUPPORT_DIR}/JuceAssertionLog.cpp"
     "${ORN_TEST_SUPPORT_DIR}/MessageLoop.cpp")
 target_link_libraries(orn_test_main_juce PUBLIC GTest::gtest GTest::gmock orn_test_alloc orn_juce)
 
@@ -83,6 +88,7 @@ function(orn_add_tests name)
     # suite set-up, which must count as a failure.
     set(properties LABELS ${ARG_LABEL} TIMEOUT 600 SKIP_REGULAR_EXPRESSION "ORN_TESTS_SKIPPED_CLEANLY")
     if(ARG_GUI)
+        target_compile_definitions(${name} PRIVATE ORN_SCREENSHOT_DIR="${ORN_SCREENSHOT_DIR}")
         set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ORN_XVFB_WRAPPER}")
         # One display for all: windows, focus and timing would interfere across parallel tests.
         list(APPEND properties FIXTURES_REQUIRED xvfb RUN_SERIAL TRUE

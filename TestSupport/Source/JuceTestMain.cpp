@@ -1,10 +1,12 @@
 // Test entry point for suites that use JUCE: the main thread is JUCE's message thread.
+#include "JuceAssertionLog.h"
 #include "RunAllTests.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <iostream>
 
 int main(int argc, char** argv)
 {
@@ -22,11 +24,21 @@ int main(int argc, char** argv)
     // error handlers and thread support (a bare virtual display has no window manager).
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
 
+    // Every JUCE assertion logged during a test fails it; those logged outside any test (start-up,
+    // shut-down) fail the run.
+    Orn::Test::JuceAssertionLog assertions;
+    ::testing::UnitTest::GetInstance()->listeners().Append(assertions.MakeListener());
+
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
         result = Orn::Test::RunAllTests();
         juce::DeletedAtShutdown::deleteAll();
+    }
+    for (const auto& message : assertions.TakeUnexpected())
+    {
+        std::cerr << "JUCE assertion logged outside a test: " << message << std::endl;
+        result = 1;
     }
     return result;
 }

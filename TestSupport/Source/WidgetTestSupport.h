@@ -26,6 +26,7 @@ inline juce::Image ThroughPng(const juce::Image& image)
 // Writes `image` to `file` as PNG, replacing what was there.
 inline bool WritePng(const juce::File& file, const juce::Image& image)
 {
+    file.getParentDirectory().createDirectory();
     file.deleteFile();
     juce::FileOutputStream stream(file);
     return stream.openedOk() && juce::PNGImageFormat().writeImageToStream(image, stream);

@@ -8,6 +8,7 @@
 #include "Resources/ImageLoader.h"
 #include "Resources/Resources.h"
 
+#include "JuceAssertionLog.h"
 #include "MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -266,12 +267,20 @@ TEST_F(ImageLoaderTest, UnusableRequestsLeaveNoCopy)
     loader->RemoveListener(&listener);
 }
 
-// Catches the line JUCE logs when it has to kill a thread.
+// Catches the line JUCE logs when it has to kill a thread; every line still reaches the test
+// main's log, which records JUCE's assertions.
 class CapturingLogger : public juce::Logger
 {
 public:
-    void logMessage(const juce::String& message) override { messages.add(message); }
+    void logMessage(const juce::String& message) override
+    {
+        messages.add(message);
+        if (assertions != nullptr)
+            assertions->logMessage(message);
+    }
     juce::StringArray messages;
+    juce::Logger* previous = juce::Logger::getCurrentLogger();
+    Orn::Test::JuceAssertionLog* assertions = Orn::Test::JuceAssertionLog::GetInstalled();
 };
 
 TEST_F(ImageLoaderTest, ForceStopThreadStopsWithoutAKill)
@@ -285,7 +294,7 @@ TEST_F(ImageLoaderTest, ForceStopThreadStopsWithoutAKill)
     CapturingLogger logger;
     juce::Logger::setCurrentLogger(&logger);
     loader->ForceStopThread();
-    juce::Logger::setCurrentLogger(nullptr);
+    juce::Logger::setCurrentLogger(logger.previous);
 
     EXPECT_FALSE(loader->isThreadRunning());
     for (const auto& message : logger.messages)

@@ -1,6 +1,8 @@
 #include "CommonUI/Components/AlertWindow.h"
 
 #include "Common/Constants.h"
+#include "ZincLayout/Properties.h"
+#include "ZincLayout/Values.h"
 
 #include <utility>
 
@@ -30,7 +32,7 @@ void AlertWindow::PaintTexts(juce::Graphics& g)
     const auto y = bounds.getY();
     const auto w = bounds.getWidth();
 
-    auto iconHeight = 1.0f;
+    auto iconHeight = scIconSize - static_cast<float>(scIconShift);
     if (mIcon != nullptr)
     {
         mIcon->drawWithin(g, {x + w / 2.0f - scIconSize / 2.0f, y + scIconTop, scIconSize, scIconSize},
@@ -113,8 +115,29 @@ void AlertWindow::SetDescriptionSize(float size)
 
 void AlertWindow::SetAlertIcon(std::unique_ptr<juce::Drawable> icon)
 {
+    const bool hadIcon = mIcon != nullptr;
     mIcon = std::move(icon);
+    if (hadIcon != (mIcon != nullptr))
+        ShiftLayout(hadIcon ? -scIconShift : scIconShift);
     mContent.resized();
     mContent.repaint();
+}
+
+void AlertWindow::ShiftLayout(int dy)
+{
+    namespace Layout = ZincLayout;
+    if (mBuilder != nullptr)
+    {
+        // Through the panel's tree, the layout's live model: each wrapper moves its widget, and a
+        // later rebuild keeps the shifted layout.
+        auto panel = mBuilder->GetPanelTree();
+        for (auto element : panel)
+            element.setProperty(Layout::Properties::Y, Layout::Values::ToInt(element[Layout::Properties::Y]) + dy,
+                                nullptr);
+        panel.setProperty(Layout::Properties::Height, juce::jmax(0, mContent.getHeight() + dy), nullptr);
+    }
+    // The window follows its panel; the text layer covers the whole panel.
+    mContent.setSize(mContent.getWidth(), juce::jmax(0, mContent.getHeight() + dy));
+    mTextLayer.setBounds(mContent.getLocalBounds());
 }
 } // namespace Orn::Products::VOR4::Common::Components

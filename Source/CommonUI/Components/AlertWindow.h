@@ -3,6 +3,8 @@
 // The titled message box of both programs: a generic alert built from "Alert.xml" that paints an
 // optional icon, a coloured one-line title and a wrapped description over its panel, and offers
 // the layout's two buttons ("Button0", "Button1") with labels and click functions of the caller.
+// An icon pushes the texts down by scIconShift; the panel grows and the layout's widgets move
+// down by as much, so the description box always ends above the buttons.
 // It never closes itself on a button: the caller's function closes it with ModalWindow::Close
 // when it wants the alert gone (the window is deleted during that click).
 // Message thread only; setters repaint and may allocate.
@@ -35,6 +37,9 @@ public:
     static constexpr float scDescriptionHeight = 90.0f;
     static constexpr int scDescriptionMaxLines = 4;
     static constexpr float scDefaultDescriptionSize = 16.0f;
+    // How far an icon moves the texts, the layout's widgets and the panel's bottom edge (the
+    // icon's box less the one-pixel gap the texts keep without it).
+    static constexpr int scIconShift = static_cast<int>(scIconSize) - 1;
 
     explicit AlertWindow(AppContext& context);
     ~AlertWindow() override;
@@ -53,7 +58,9 @@ public:
     // The description's font height (its box keeps its height).
     void SetDescriptionSize(float size);
     // Takes the icon drawn centred above the title (deleting the previous one; null removes it),
-    // re-runs the panel's layout and repaints.
+    // re-runs the panel's layout and repaints. Going from no icon to one makes the panel
+    // scIconShift taller and moves the layout's widgets (their elements' "Y") down by as much;
+    // removing it undoes both.
     void SetAlertIcon(std::unique_ptr<juce::Drawable> icon);
 
     juce::Colour GetAlertColour() const noexcept { return mAlertColour; }
@@ -65,6 +72,8 @@ public:
 
 private:
     void SetButton(const juce::String& id, bool visible, const juce::String& label, std::function<void()> onClick);
+    // Moves the layout's widgets and the panel's bottom edge down by dy (up when negative).
+    void ShiftLayout(int dy);
     void PaintTexts(juce::Graphics& g);
 
     juce::Colour mAlertColour;

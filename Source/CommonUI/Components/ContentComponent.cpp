@@ -5,6 +5,8 @@
 
 #include "Config.h"
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <sys/stat.h>
@@ -61,18 +63,27 @@ void ContentComponent::RefreshWindow()
     mInfoPage.setVisible(!showSettings);
 }
 
-bool ContentComponent::IsOpenableManual(const juce::File& file)
+juce::File ContentComponent::ResolveOpenableManual(const juce::File& file)
 {
     const auto path = file.getFullPathName();
-    if (!juce::File::isAbsolutePath(path) || !file.hasFileExtension(".pdf;.html;.htm"))
-        return false;
+    if (!juce::File::isAbsolutePath(path))
+        return {};
+
+    // Checked and launched as what the path finally names: a link's own name says nothing.
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.toRawUTF8(), nullptr), &std::free);
+    if (resolved == nullptr)
+        return {};
+    const juce::File target(juce::String::fromUTF8(resolved.get()));
+    if (!target.hasFileExtension(".pdf;.html;.htm"))
+        return {};
 
     struct stat info
     {
     };
-    if (::stat(path.toRawUTF8(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    return (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0;
+    if (::lstat(resolved.get(), &info) != 0 || !S_ISREG(info.st_mode)
+        || (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0)
+        return {};
+    return target;
 }
 
 bool ContentComponent::OpenUserManual()
@@ -85,8 +96,8 @@ bool ContentComponent::OpenUserManual()
     const auto text = juce::String::fromUTF8(value.c_str(), static_cast<int>(value.size()));
     if (!juce::File::isAbsolutePath(text))
         return false;
-    const juce::File manual(text);
-    if (!IsOpenableManual(manual))
+    const auto manual = ResolveOpenableManual(juce::File(text));
+    if (manual == juce::File())
         return false;
     return mLauncher->OpenDocument(manual);
 }

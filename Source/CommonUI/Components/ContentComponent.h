@@ -51,9 +51,12 @@ public:
     // The launcher the manual button uses (not owned; the default one unless set).
     void SetLauncher(Zinc::Launcher& launcher) noexcept { mLauncher = &launcher; }
 
-    // A document the manual button may open: an existing regular file, not executable, whose
-    // name ends in ".pdf", ".html" or ".htm" (any letter case).
-    static bool IsOpenableManual(const juce::File& file);
+    // The document the manual button opens for this path: the path resolved (every symbolic
+    // link and "." or ".." followed) when the resolved file exists, is a regular file, is not
+    // executable and its own name ends in ".pdf", ".html" or ".htm" (any letter case); else an
+    // empty file. The launcher gets the resolved file, never the link.
+    static juce::File ResolveOpenableManual(const juce::File& file);
+    static bool IsOpenableManual(const juce::File& file) { return ResolveOpenableManual(file) != juce::File(); }
 
     // Null when the layout is missing.
     ZincLayout::Interface::Builder* GetBuilder() const noexcept { return mBuilder.get(); }

@@ -45,6 +45,11 @@ bool SettingsWindow::Show(juce::Component* parent)
     return false;
 }
 
+juce::BorderSize<int> SettingsWindow::getBorderThickness()
+{
+    return {};
+}
+
 void SettingsWindow::closeButtonPressed()
 {
     // From a copy: the callback may replace itself.

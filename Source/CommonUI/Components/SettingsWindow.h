@@ -1,7 +1,8 @@
 #pragma once
 
 // The settings window the top bar's menu button opens: a dimmed, untitled window of 500 x 300
-// that the user cannot resize, holding the settings content. It is made on the heap and shown
+// that the user cannot resize, holding the settings content over all of it (no window border:
+// the content's rounded panel is the window's edge). It is made on the heap and shown
 // into the nearest modal collector above a parent, which owns it until it is closed (close
 // callback first, then deleted by the collector).
 // Message thread only; construction allocates and reads the context's resources.
@@ -41,6 +42,9 @@ public:
     // Runs the close callback, then lets the collector that holds the window delete it (it is
     // gone on return); without one only the callback runs.
     void closeButtonPressed() override;
+
+    // None: the content covers the whole window.
+    juce::BorderSize<int> getBorderThickness() override;
 
     ContentComponent& GetContent() noexcept { return *mContent; }
 

@@ -421,6 +421,71 @@ TEST_F(AlertTest, AnIconTakesA45PixelBoxAndMovesTheTextsDown)
     EXPECT_EQ(withIcon.translated(0, 90), descriptionAlone.translated(0, 44));
 }
 
+// A description of the four lines the box holds, with and without an icon: the panel grows and
+// the buttons move with the icon, so the texts never reach a button; removing the icon (or setting
+// a second one) undoes (or repeats) nothing twice.
+TEST_F(AlertTest, AnIconGrowsThePanelAndMovesTheButtonsBelowTheTexts)
+{
+    HostTree hosts;
+    auto* alert = new AlertWindow(*mContext);
+    alert->SetAlertTitle("TITLE");
+    alert->SetAlertDescription("A description long enough to fill every line the description box holds, and then "
+                               "some more words: the box shows four lines at most and never squeezes them, so "
+                               "this text is cut at the end of its fourth line instead of running further down.");
+    alert->Show(&hosts.holder, true);
+    ASSERT_NE(alert->GetBuilder(), nullptr);
+    const auto& content = alert->GetContent();
+    const auto windowHeight = alert->getHeight();
+
+    const auto buttonTops = [&] {
+        std::vector<int> tops;
+        for (const auto& id : {AlertWindow::scButton1Id, AlertWindow::scButton2Id})
+            tops.push_back(alert->GetBuilder()->GetWidget(id)->getY());
+        return tops;
+    };
+    const auto textsClearOfButtons = [&](const char* state) {
+        const auto ink = Ink(Texts(*alert));
+        ASSERT_FALSE(ink.isEmpty()) << state;
+        EXPECT_GT(ink.getHeight(), 3 * 16) << state; // title and a description of several lines
+        for (const auto& id : {AlertWindow::scButton1Id, AlertWindow::scButton2Id})
+        {
+            const auto bounds = alert->GetBuilder()->GetWidget(id)->getBounds();
+            EXPECT_FALSE(ink.intersects(bounds))
+                << state << ": " << id << " at " << bounds.toString() << ", texts over " << ink.toString();
+            EXPECT_TRUE(content.getLocalBounds().contains(bounds)) << state << ": " << id;
+        }
+    };
+
+    EXPECT_EQ(content.getHeight(), 217);
+    EXPECT_EQ(buttonTops(), (std::vector<int>{160, 160}));
+    textsClearOfButtons("without icon");
+
+    const auto icon = [] {
+        auto drawable = std::make_unique<juce::DrawableRectangle>();
+        drawable->setRectangle(juce::Parallelogram<float>({0.0f, 0.0f, 45.0f, 45.0f}));
+        drawable->setFill(juce::Colours::blue);
+        return drawable;
+    };
+    for (int repeat = 0; repeat < 2; ++repeat)
+    {
+        alert->SetAlertIcon(icon());
+        EXPECT_EQ(content.getHeight(), 217 + AlertWindow::scIconShift);
+        EXPECT_EQ(alert->getHeight(), windowHeight + AlertWindow::scIconShift);
+        EXPECT_EQ(alert->GetTextLayer().getBounds(), content.getLocalBounds());
+        EXPECT_EQ(buttonTops(), (std::vector<int>{204, 204}));
+        // The layout's model holds the shift: the panel's tree says where the buttons are.
+        EXPECT_EQ(alert->GetBuilder()->GetTreeForWidget(AlertWindow::scButton1Id)["Y"].toString(), "204");
+        textsClearOfButtons("with icon");
+    }
+
+    alert->SetAlertIcon(nullptr);
+    EXPECT_EQ(content.getHeight(), 217);
+    EXPECT_EQ(alert->getHeight(), windowHeight);
+    EXPECT_EQ(buttonTops(), (std::vector<int>{160, 160}));
+    textsClearOfButtons("icon removed");
+    alert->closeButtonPressed();
+}
+
 TEST_F(AlertTest, DescriptionSizeChangesOnlyTheFont)
 {
     AlertWindow alert(*mContext);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,10 @@ TEST_F(SettingsWindowTest, Is500By300CentredAndNotResizableWhateverTheLayout)
         EXPECT_EQ(window.getConstrainer()->getMaximumHeight(), 1000);
         // The content stays in the window; the window keeps its size when the content changes.
         EXPECT_EQ(window.getContentComponent(), &window.GetContent());
+        // No window border: the content fills the whole window.
+        EXPECT_TRUE(window.getBorderThickness().isEmpty());
+        EXPECT_TRUE(window.getContentComponentBorder().isEmpty());
+        EXPECT_EQ(window.GetContent().getBounds(), juce::Rectangle<int>(0, 0, 500, 300));
     }
     otherContext.reset();
     folder.deleteRecursively();
@@ -309,7 +314,20 @@ struct ManualCase
     const char* preference;
     bool executable;
     bool opened;
+    // When set, the preference's file is a symbolic link to the first of these names ("a>b": a
+    // link to a link), and the last one is the document ("<missing>": none); the executable
+    // bit applies to the document.
+    const char* linkTo = nullptr;
 };
+
+// The path with every link followed; empty when it does not exist.
+juce::String Resolved(const juce::File& file)
+{
+    char* resolved = ::realpath(file.getFullPathName().toRawUTF8(), nullptr);
+    const auto path = resolved != nullptr ? juce::String::fromUTF8(resolved) : juce::String();
+    std::free(resolved);
+    return path;
+}
 
 void PrintTo(const ManualCase& c, std::ostream* os)
 {
@@ -341,6 +359,26 @@ TEST_P(ManualButton, OpensOnlyAnExistingNonExecutableDocumentWithoutAShell)
         value = "manual.pdf";
         // Even with such a file in the working folder.
     }
+    else if (c.linkTo != nullptr)
+    {
+        // The preference's name links to the first hop, each hop to the next.
+        const auto hops = juce::StringArray::fromTokens(c.linkTo, ">", "");
+        auto from = folder.getChildFile(entry);
+        value = from.getFullPathName();
+        for (const auto& hop : hops)
+        {
+            const auto to = folder.getChildFile(hop == "<missing>" ? "missing.pdf" : hop);
+            ASSERT_TRUE(to.createSymbolicLink(from, true)) << hop;
+            from = to;
+        }
+        if (hops[hops.size() - 1] != "<missing>")
+        {
+            target = from;
+            ASSERT_TRUE(target.replaceWithText("%PDF-1.4\n"));
+            if (c.executable)
+                ASSERT_EQ(::chmod(target.getFullPathName().toRawUTF8(), 0755), 0);
+        }
+    }
     else if (entry.isNotEmpty() && entry != "<missing>")
     {
         target = folder.getChildFile(entry);
@@ -364,10 +402,14 @@ TEST_P(ManualButton, OpensOnlyAnExistingNonExecutableDocumentWithoutAShell)
 
     if (c.opened)
     {
+        // The document itself (links followed) reaches the opener as one unchanged argument.
         ASSERT_EQ(launcher.runs.size(), 1);
-        EXPECT_EQ(launcher.runs[0], juce::StringArray("xdg-open", target.getFullPathName()));
-        // The path reaches the opener as one unchanged argument.
-        EXPECT_EQ(launcher.runs[0][1], value);
+        ASSERT_TRUE(Resolved(target).isNotEmpty());
+        EXPECT_EQ(launcher.runs[0], juce::StringArray("xdg-open", Resolved(target)));
+        if (c.linkTo == nullptr)
+            EXPECT_EQ(Resolved(target), value);
+        else
+            EXPECT_NE(launcher.runs[0][1], value);
     }
     else
         EXPECT_TRUE(launcher.runs.isEmpty()) << launcher.runs[0].joinIntoString(" ");
@@ -383,7 +425,15 @@ INSTANTIATE_TEST_SUITE_P(
         ManualCase{"DesktopFile", "manual.desktop", false, false}, ManualCase{"ShellScript", "manual.sh", false, false},
         ManualCase{"NoExtension", "manual", false, false}, ManualCase{"Pdf", "manual.pdf", false, true},
         ManualCase{"PdfWithShellText", "$(touch pwned) 'quoted' \"manual\"; ls.pdf", false, true},
-        ManualCase{"HtmlUpperCase", "Manual.HTML", false, true}, ManualCase{"Htm", "manual.htm", false, true}),
+        ManualCase{"HtmlUpperCase", "Manual.HTML", false, true}, ManualCase{"Htm", "manual.htm", false, true},
+        // Links: the document they finally name is checked and opened, whatever the link's name.
+        ManualCase{"LinkToPdf", "link.pdf", false, true, "manual.pdf"},
+        ManualCase{"OddlyNamedLinkToPdf", "manual.sh", false, true, "manual.pdf"},
+        ManualCase{"PdfNamedLinkToScript", "manual.pdf", false, false, "manual.sh"},
+        ManualCase{"PdfNamedLinkChainToScript", "manual.pdf", false, false, "hop.pdf>manual.sh"},
+        ManualCase{"LinkChainToPdf", "manual.pdf", false, true, "hop.sh>guide.pdf"},
+        ManualCase{"LinkToExecutablePdf", "link.pdf", true, false, "manual.pdf"},
+        ManualCase{"DanglingLink", "link.pdf", false, false, "<missing>"}),
     [](const ::testing::TestParamInfo<ManualCase>& info) { return std::string(info.param.name); });
 
 TEST(ManualFiles, OnlyRegularNonExecutableDocumentsQualify)

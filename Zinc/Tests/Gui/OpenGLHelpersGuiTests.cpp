@@ -1,6 +1,7 @@
 // OpenGL helpers on a real context (virtual display, software OpenGL): the framebuffer watchdog
 // with its status injected through the query seam, IsOpenGLImage, and GetBoundsInGLContext at a
-// rendering scale of 2.
+// rendering scale of 2 (read on the rendering thread, which writes the scale, as the product's
+// only caller does).
 #include "Graphics/GetBoundsInGLContext.h"
 #include "Graphics/GraphicsUtils.h"
 #include "Graphics/OpenGLFramebufferWatchdog.h"
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -187,18 +189,42 @@ TEST_F(GLWindow, BoundsAreScaledByTheRenderingScale)
     item.setBounds(5, 0, 40, 30);
     panel.addAndMakeVisible(item);
     window.addAndMakeVisible(panel);
+
+    // Read in a frame after the first three, on the rendering thread; checked here afterwards.
+    struct Reading
+    {
+        bool done = false;
+        float scale = 0.0f;
+        juce::Rectangle<float> flipped, unflipped;
+    };
+    std::mutex lock;
+    Reading reading;
+    renderer.extraWork = [&] {
+        if (renderer.frames.load() < 3)
+            return;
+        const std::lock_guard<std::mutex> guard(lock);
+        if (reading.done)
+            return;
+        reading.scale = static_cast<float>(context.getRenderingScale());
+        reading.flipped = Orn::Zinc::GetBoundsInGLContext(context, item, {0.0f, 0.0f, 40.0f, 12.0f}, true);
+        reading.unflipped = Orn::Zinc::GetBoundsInGLContext(context, item, {1.0f, 2.0f, 10.0f, 4.0f}, false);
+        reading.done = true;
+    };
     Attach();
-    ASSERT_TRUE(WaitForFrames(3));
-    const float scale = static_cast<float>(context.getRenderingScale());
-    ASSERT_EQ(scale, 2.0f);
-
-    // Flipped, a rectangle of height 12 at the top of the panel: y = (50 - 12) x scale.
-    EXPECT_EQ(Orn::Zinc::GetBoundsInGLContext(context, item, {0.0f, 0.0f, 40.0f, 12.0f}, true),
-              juce::Rectangle<float>(5.0f, 38.0f, 40.0f, 12.0f) * scale);
-    EXPECT_EQ(Orn::Zinc::GetBoundsInGLContext(context, item, {1.0f, 2.0f, 10.0f, 4.0f}, false),
-              juce::Rectangle<float>(6.0f, 2.0f, 10.0f, 4.0f) * scale);
-
-    context.detach();
+    const bool read = Orn::Test::RunMessageLoopUntil(
+        [&] {
+            const std::lock_guard<std::mutex> guard(lock);
+            return reading.done;
+        },
+        20000);
+    context.detach(); // the rendering thread uses this test's locals
     window.removeAllChildren();
+    ASSERT_TRUE(read) << "no frame read the bounds";
+
+    const std::lock_guard<std::mutex> guard(lock);
+    ASSERT_EQ(reading.scale, 2.0f);
+    // Flipped, a rectangle of height 12 at the top of the panel: y = (50 - 12) x scale.
+    EXPECT_EQ(reading.flipped, juce::Rectangle<float>(5.0f, 38.0f, 40.0f, 12.0f) * 2.0f);
+    EXPECT_EQ(reading.unflipped, juce::Rectangle<float>(6.0f, 2.0f, 10.0f, 4.0f) * 2.0f);
 }
 } // namespace

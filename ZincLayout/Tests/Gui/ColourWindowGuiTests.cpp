@@ -2,7 +2,7 @@
 // box with the selector set from the property and the palette as swatches, setting a swatch
 // past the palette appends to it, colour changes are reported as text (the tree is left alone),
 // and a row destroyed while its window is open stops listening and dismisses it. The row and
-// its window are saved as a PNG under docs/screenshots for a person to look at.
+// its window are saved as a PNG under the build's screenshots/ for a person to look at.
 #include "ZincLayout/PropertyComponents/ColorPicker.h"
 
 #include "MessageLoop.h"

@@ -1,6 +1,6 @@
 // Styled combo boxes in a window on the virtual display: showPopup opens a menu window drawn by
 // the box's own look-and-feel, and the menu can be dismissed. The window with the open menu
-// over it is saved as docs/screenshots/zinc-combo-boxes.png for a person to look at; what is
+// over it is saved as build/screenshots/zinc-combo-boxes.png for a person to look at; what is
 // checked is the menu's coming and going and who draws it.
 #include "ZincWrapperTestSupport.h"
 

@@ -2,7 +2,7 @@
 // label, the three meters, the slicers, the tuners, the delay graph and the wave display) built
 // into a window on the virtual display, with images drawn by the test and loaded through an
 // image loader. Presses from the display step the multiple-states button and toggle the image
-// button. The window is saved as docs/screenshots/zinc-widgets.png for a person to look at; what
+// button. The window is saved as build/screenshots/zinc-widgets.png for a person to look at; what
 // is checked is where the widgets are and a few pixels of their drawing.
 #include "ZincWrapperTestSupport.h"
 

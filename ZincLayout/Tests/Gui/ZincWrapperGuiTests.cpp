@@ -1,7 +1,7 @@
 // The toolkit's knob, fader and lambda slider built from a panel inside a scrolling viewport on
 // the virtual display: each shows with its floating label, a drag that starts on a control turns
 // the control and leaves the viewport where it is, while a drag on the empty panel scrolls it.
-// The window is saved as a PNG for a person to look at (docs/screenshots/zinc-controls-panel.png);
+// The window is saved as a PNG for a person to look at (build/screenshots/zinc-controls-panel.png);
 // what is checked is the state behind the picture.
 #include "ZincLambdaTestSupport.h"
 

@@ -1,6 +1,6 @@
 // Two configured alerts (title, a three-line description, two buttons; one with an icon) over a
-// dimmed panel, as the programs show them, rendered to docs/screenshots/alert-windows.png for a
-// person to look at.
+// dimmed panel, as the programs show them, rendered to build/screenshots/alert-windows.png for a
+// person to look at. The alerts are laid out by themselves; no text may touch a button.
 #include "CommonUI/Components/AlertWindow.h"
 
 #include "AlertTestSupport.h"
@@ -77,13 +77,27 @@ TEST(AlertWindowGui, ConfiguredAlertsOverADimmedPanel)
         alert->SetButton2(true, "CONTINUE", [] {});
         if (holder == &right)
         {
-            alert->SetAlertIcon(WarningIcon());
-            alert->GetContent().setSize(alert->GetContent().getWidth(), 262);
-            for (auto* button : alert->GetBuilder()->GetAllWidgets())
-                button->setTopLeftPosition(button->getX(), button->getY() + 44);
+            auto icon = WarningIcon();
+            ASSERT_NE(icon, nullptr);
+            alert->SetAlertIcon(std::move(icon));
         }
         alert->Show(holder, true);
         ASSERT_TRUE(holder->Holds(alert));
+
+        // Everything the text layer paints (icon, title, description: three lines) stays clear
+        // of both buttons; the text layer covers the panel, so both are in panel coordinates.
+        ASSERT_EQ(alert->GetTextLayer().getBounds(), alert->GetContent().getLocalBounds());
+        const auto ink = Orn::Test::InkBounds(Orn::Test::Render(const_cast<juce::Component&>(alert->GetTextLayer())));
+        ASSERT_FALSE(ink.isEmpty());
+        for (const auto& id : {AlertWindow::scButton1Id, AlertWindow::scButton2Id})
+        {
+            const auto* button = alert->GetBuilder()->GetWidget(id);
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_TRUE(button->isVisible()) << id;
+            EXPECT_FALSE(ink.intersects(button->getBounds()))
+                << id << " at " << button->getBounds().toString() << ", texts over " << ink.toString();
+            EXPECT_TRUE(alert->GetContent().getLocalBounds().contains(button->getBounds())) << id;
+        }
     }
 
     const auto shot = Orn::Test::Render(root);

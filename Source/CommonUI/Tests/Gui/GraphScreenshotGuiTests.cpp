@@ -2,7 +2,7 @@
 // paints it: the analyser graph (an OpenGL curve, filled and faded) under the responses graph
 // (grid, labels and three software curves). The screen is grabbed with ImageMagick's import
 // (component snapshots do not see OpenGL drawing) and the window's part is written to
-// docs/screenshots for a person to look at; what is checked is that the drawing reached the
+// build/screenshots for a person to look at; what is checked is that the drawing reached the
 // screen.
 #include "CommonUI/Components/Graph.h"
 #include "CommonUI/Components/GraphLambdaElement.h"

@@ -1,7 +1,8 @@
 // The top bar in both modes and the settings window opened from its menu button (settings page
 // with each mode chosen, information page) over a stand-in editor, built from the build's
-// resource archive and rendered to docs/screenshots/top-bar.png and
-// docs/screenshots/settings-window.png for a person to look at.
+// resource archive and rendered to build/screenshots/top-bar.png and
+// build/screenshots/settings-window.png for a person to look at. The settings window's panel
+// reaches its four corners (no square window frame around the rounded panel).
 #include "CommonUI/Components/SettingsWindow.h"
 #include "CommonUI/Components/TopBar.h"
 #include "CommonUI/LookAndFeel/VOR4LookAndFeel.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -41,6 +43,28 @@ struct EditorBackground : juce::Component
         g.strokePath(curve, juce::PathStrokeType(2.0f));
     }
 };
+
+// Inside each of the window's four corners (two pixels in from both edges, within the panel's
+// 5-pixel rounding) the shot shows the panel's own background: the colour at the middle of the
+// panel's bottom edge, which is no black.
+void ExpectPanelCorners(const juce::Image& shot, juce::Rectangle<int> window, const char* state)
+{
+    const auto background = shot.getPixelAt(window.getCentreX(), window.getBottom() - 3);
+    EXPECT_GT(background.getBrightness(), 0.1f) << state << ": " << background.toString();
+    const auto near = [](juce::Colour a, juce::Colour b) {
+        return std::abs(a.getRed() - b.getRed()) <= 3 && std::abs(a.getGreen() - b.getGreen()) <= 3
+               && std::abs(a.getBlue() - b.getBlue()) <= 3;
+    };
+    for (const auto& corner : {juce::Point<int>(window.getX() + 2, window.getY() + 2),
+                               juce::Point<int>(window.getRight() - 3, window.getY() + 2),
+                               juce::Point<int>(window.getX() + 2, window.getBottom() - 3),
+                               juce::Point<int>(window.getRight() - 3, window.getBottom() - 3)})
+    {
+        const auto pixel = shot.getPixelAt(corner.x, corner.y);
+        EXPECT_TRUE(near(pixel, background))
+            << state << ": " << pixel.toString() << " at " << corner.toString() << ", panel " << background.toString();
+    }
+}
 
 class TopBarScreens : public ::testing::Test
 {
@@ -146,6 +170,9 @@ TEST_F(TopBarScreens, SettingsWindowPagesInBothModes)
             EXPECT_EQ(window->GetContent().GetInfoPage().isVisible(), infoPage);
 
             const auto image = Orn::Test::Render(mRoot);
+            ExpectPanelCorners(image, window->getBounds(),
+                               light ? (infoPage ? "light, info" : "light, settings")
+                                     : (infoPage ? "dark, info" : "dark, settings"));
             g.drawImage(image, juce::Rectangle<float>(infoPage ? 500.0f : 0.0f, light ? 280.0f : 0.0f, 500.0f, 280.0f));
 
             Orn::Test::Click(*builder->GetWidget("CloseButton"), juce::ModifierKeys::leftButtonModifier);
@@ -158,8 +185,9 @@ TEST_F(TopBarScreens, SettingsWindowPagesInBothModes)
     Orn::Test::Click(*menu, juce::ModifierKeys::leftButtonModifier);
     auto* window = dynamic_cast<SettingsWindow*>(mHolder.getChildComponent(mHolder.getNumChildComponents() - 1));
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(Orn::Test::WritePng(juce::File(ORN_SCREENSHOT_DIR).getChildFile("settings-window-light.png"),
-                                    Orn::Test::Render(mRoot)));
+    const auto closer = Orn::Test::Render(mRoot);
+    ExpectPanelCorners(closer, window->getBounds(), "light, full size");
+    EXPECT_TRUE(Orn::Test::WritePng(juce::File(ORN_SCREENSHOT_DIR).getChildFile("settings-window-light.png"), closer));
     window->closeButtonPressed();
 }
 } // namespace

@@ -1,7 +1,7 @@
 // The product look-and-feel as the desktop's default, under the virtual display: a combo box's
 // real popup menu (items as wide as the box, the chosen item ticked with the drawing of the
 // resources) and a tooltip placed and painted by it, rendered to
-// docs/screenshots/look-and-feel-popup.png for a person to look at. Resetting the default and
+// build/screenshots/look-and-feel-popup.png for a person to look at. Resetting the default and
 // letting JUCE's shutdown delete the instance must leave nothing dangling.
 #include "CommonUI/LookAndFeel/VOR4LookAndFeel.h"
 

@@ -1,6 +1,6 @@
 // The seven button painters on the virtual display: a gallery window with every painter in the
 // four states (off, on, pressed but off, disabled), alone and as a connected pair, saved at
-// scales 1 and 2 for a person to look at (docs/screenshots/button-painters-gallery.png and
+// scales 1 and 2 for a person to look at (build/screenshots/button-painters-gallery.png and
 // button-painters-gallery@2x.png; no pixel is checked there). Also the next/back painter's hover
 // highlight, which needs the pointer over the button.
 #include "PainterTestSupport.h"

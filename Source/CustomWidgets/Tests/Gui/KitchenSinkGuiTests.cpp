@@ -1,5 +1,5 @@
 // The kitchen-sink panel in a window on the virtual display, saved as
-// docs/screenshots/kitchen-sink-panel.png for a person to look at; what is checked is that
+// build/screenshots/kitchen-sink-panel.png for a person to look at; what is checked is that
 // every element made a widget that shows.
 #include "KitchenSink.h"
 

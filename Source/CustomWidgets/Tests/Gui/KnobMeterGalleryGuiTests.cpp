@@ -1,6 +1,6 @@
 // The knob, meter and activity-wheel painters on the virtual display: a gallery of the three knob
 // painters at several values, enabled and disabled, the four meters at several levels and frames
-// of the wheel, saved for a person to look at (docs/screenshots/knob-meter-painters-gallery.png
+// of the wheel, saved for a person to look at (build/screenshots/knob-meter-painters-gallery.png
 // and knob-meter-painters-gallery@2x.png; no pixel is checked there). Also the product knob's
 // value-changed reaction while hovered, which needs the pointer over the knob.
 #include "PainterTestSupport.h"
