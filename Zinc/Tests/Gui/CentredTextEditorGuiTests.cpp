@@ -7,6 +7,7 @@
 #include "Widgets/DynamicLabelHandler.h"
 
 #include "MessageLoop.h"
+#include "OpaqueWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ protected:
     }
 
     DisplayFocusLock focusLock;
-    juce::Component window;
+    Orn::Test::OpaqueWindow window;
     // A focusable widget outside the editors.
     juce::TextButton elsewhere{"elsewhere"};
 };

@@ -3,6 +3,7 @@
 #include "Widgets/LambdaButton.h"
 
 #include "MessageLoop.h"
+#include "OpaqueWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ protected:
         Send({});
     }
 
-    juce::Component window;
+    Orn::Test::OpaqueWindow window;
     LambdaButton button{"button"};
     int clicks = 0;
 };

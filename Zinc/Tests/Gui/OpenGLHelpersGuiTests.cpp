@@ -7,6 +7,7 @@
 #include "Graphics/OpenGLFramebufferWatchdog.h"
 
 #include "MessageLoop.h"
+#include "OpaqueWindow.h"
 
 #include <gtest/gtest.h>
 #include <juce_opengl/juce_opengl.h>
@@ -104,7 +105,7 @@ protected:
 
     TestWatchdog watchdog;
     CheckingRenderer renderer{watchdog};
-    juce::Component window;
+    Orn::Test::OpaqueWindow window;
     juce::OpenGLContext context;
 };
 

@@ -1,5 +1,6 @@
 // Opens a window on the (virtual) display, renders one OpenGL frame and reads it back.
 #include "MessageLoop.h"
+#include "OpaqueWindow.h"
 
 #include <gtest/gtest.h>
 #include <juce_opengl/juce_opengl.h>
@@ -37,7 +38,7 @@ public:
 TEST(OpenGLSmoke, RendersAFrameAndReadsBackThePixel)
 {
     ClearAndReadBack renderer;
-    juce::Component window;
+    Orn::Test::OpaqueWindow window;
     window.setOpaque(true);
     window.setSize(64, 64);
     window.addToDesktop(juce::ComponentPeer::windowIsTemporary);

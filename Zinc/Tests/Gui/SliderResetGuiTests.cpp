@@ -7,6 +7,7 @@
 #include "Widgets/SliderResetToDefault.h"
 
 #include "MessageLoop.h"
+#include "OpaqueWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ protected:
     const juce::Point<float> centre{60.0f, 60.0f};
     juce::int64 clock = juce::Time::currentTimeMillis();
 
-    juce::Component window;
+    Orn::Test::OpaqueWindow window;
     Recorder recorder;
     Knob knob;
     LambdaSlider lambda;
