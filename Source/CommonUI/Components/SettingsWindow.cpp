@@ -12,6 +12,9 @@ SettingsWindow::SettingsWindow(AppContext& context, std::unique_ptr<ContentCompo
 {
     setUsingNativeTitleBar(false);
     setTitleBarHeight(0);
+    // The window's size whatever the layout says (a content without layout has none, which the
+    // window cannot fit).
+    mContent->setSize(scWidth, scHeight);
     setContentNonOwned(mContent.get(), true);
     setResizable(false, false);
     // Centred on the screen when there is one (JUCE has no screen to centre on without a

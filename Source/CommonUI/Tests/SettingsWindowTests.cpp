@@ -314,7 +314,7 @@ struct ManualCase
     const char* preference;
     bool executable;
     bool opened;
-    // When set, the preference's file is a symbolic link to the first of these names ("a>b": a
+    // When set, the preference's file is a symbolic link to the first of these names ("a|b": a
     // link to a link), and the last one is the document ("<missing>": none); the executable
     // bit applies to the document.
     const char* linkTo = nullptr;
@@ -362,7 +362,7 @@ TEST_P(ManualButton, OpensOnlyAnExistingNonExecutableDocumentWithoutAShell)
     else if (c.linkTo != nullptr)
     {
         // The preference's name links to the first hop, each hop to the next.
-        const auto hops = juce::StringArray::fromTokens(c.linkTo, ">", "");
+        const auto hops = juce::StringArray::fromTokens(c.linkTo, "|", "");
         auto from = folder.getChildFile(entry);
         value = from.getFullPathName();
         for (const auto& hop : hops)
@@ -430,8 +430,8 @@ INSTANTIATE_TEST_SUITE_P(
         ManualCase{"LinkToPdf", "link.pdf", false, true, "manual.pdf"},
         ManualCase{"OddlyNamedLinkToPdf", "manual.sh", false, true, "manual.pdf"},
         ManualCase{"PdfNamedLinkToScript", "manual.pdf", false, false, "manual.sh"},
-        ManualCase{"PdfNamedLinkChainToScript", "manual.pdf", false, false, "hop.pdf>manual.sh"},
-        ManualCase{"LinkChainToPdf", "manual.pdf", false, true, "hop.sh>guide.pdf"},
+        ManualCase{"PdfNamedLinkChainToScript", "manual.pdf", false, false, "hop.pdf|manual.sh"},
+        ManualCase{"LinkChainToPdf", "manual.pdf", false, true, "hop.sh|guide.pdf"},
         ManualCase{"LinkToExecutablePdf", "link.pdf", true, false, "manual.pdf"},
         ManualCase{"DanglingLink", "link.pdf", false, false, "<missing>"}),
     [](const ::testing::TestParamInfo<ManualCase>& info) { return std::string(info.param.name); });

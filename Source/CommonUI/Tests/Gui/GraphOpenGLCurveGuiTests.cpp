@@ -9,6 +9,7 @@
 
 #include "GraphOpenGLCurveTestSeam.h"
 #include "MessageLoop.h"
+#include "OpaqueWindow.h"
 #include "OpenGLDriverSupport.h"
 #include "WidgetTestSupport.h"
 
@@ -183,7 +184,8 @@ public:
     // Paints the stage on the calling thread into a software image.
     juce::Image PaintInSoftware() { return Orn::Test::Render(stage); }
 
-    juce::Component window, stage;
+    Orn::Test::OpaqueWindow window;
+    juce::Component stage;
     Graph graph;
     FrameCounter frames;
     juce::OpenGLContext context;

@@ -6,6 +6,7 @@
 #include "CommonUI/LookAndFeel/VOR4LookAndFeel.h"
 
 #include "MessageLoop.h"
+#include "OpaqueWindow.h"
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST(LookAndFeelGui, ComboPopupAndTooltipWithTheProductLookAsDefault)
     juce::LookAndFeel::setDefaultLookAndFeel(lookAndFeel);
 
     {
-        juce::Component host;
+        Orn::Test::OpaqueWindow host;
         host.setOpaque(true);
         host.setBounds(100, 100, 420, 260);
         juce::ComboBox box;
