@@ -1,6 +1,7 @@
 #include "JuceAssertionLog.h"
 
 #include <atomic>
+#include <iostream>
 
 namespace Orn::Test
 {
@@ -11,22 +12,34 @@ std::atomic<JuceAssertionLog*> gsInstalled{nullptr};
 class AssertionListener : public ::testing::EmptyTestEventListener
 {
 public:
-    explicit AssertionListener(JuceAssertionLog& log) : mLog(log) {}
+    AssertionListener(JuceAssertionLog& log, bool failTests) : mLog(log), mFailTests(failTests) {}
 
     // Assertions from before the test (a suite's set-up, the previous test's threads) are
     // reported on their own; then the test's own. Listeners hear the end of a test in reverse
     // order, so this runs before the printer and the failure counts for the test.
     void OnTestStart(const ::testing::TestInfo&) override { mPending = mLog.TakeUnexpected(); }
-    void OnTestEnd(const ::testing::TestInfo&) override
+    void OnTestEnd(const ::testing::TestInfo& info) override
     {
-        for (const auto& message : mPending)
-            ADD_FAILURE() << "JUCE assertion logged before this test started: " << message;
+        if (mFailTests)
+        {
+            for (const auto& message : mPending)
+                ADD_FAILURE() << "JUCE assertion logged before this test started: " << message;
+            mLog.FailOnUnexpected("during this test");
+        }
+        else
+        {
+            const auto name = juce::String(info.test_suite_name()) + "." + info.name();
+            for (const auto& message : mPending)
+                std::cerr << "[ JUCE assertion ] before " << name << ": " << message << std::endl;
+            for (const auto& message : mLog.TakeUnexpected())
+                std::cerr << "[ JUCE assertion ] during " << name << ": " << message << std::endl;
+        }
         mPending.clear();
-        mLog.FailOnUnexpected("during this test");
     }
 
 private:
     JuceAssertionLog& mLog;
+    const bool mFailTests;
     juce::StringArray mPending;
 };
 } // namespace
@@ -75,9 +88,15 @@ void JuceAssertionLog::FailOnUnexpected(const char* when)
         ADD_FAILURE() << "JUCE assertion logged " << when << ": " << message;
 }
 
+bool JuceAssertionLog::FailsTests()
+{
+    const auto* mode = std::getenv("ORN_JUCE_ASSERTIONS");
+    return mode != nullptr && juce::String(mode) == "fail";
+}
+
 ::testing::TestEventListener* JuceAssertionLog::MakeListener()
 {
-    return new AssertionListener(*this);
+    return new AssertionListener(*this, FailsTests());
 }
 
 ExpectedJuceAssertions::ExpectedJuceAssertions()

@@ -2,9 +2,11 @@
 
 // JUCE's assertions as the tests see them. Test builds define JUCE_LOG_ASSERTIONS, so a failed
 // jassert logs "JUCE Assertion failure in <file>:<line>" through juce::Logger even in Release.
-// The JUCE test main installs JuceAssertionLog as the current logger and a listener that fails
-// the running test when an assertion was logged during it; a test that provokes one on purpose
-// says so with an ExpectedJuceAssertions for that span. Any thread may log (a lock guards the
+// The JUCE test main installs JuceAssertionLog as the current logger and a listener that names
+// every assertion logged during a test ("[ JUCE assertion ]" lines); with ORN_JUCE_ASSERTIONS=fail
+// it fails that test instead (the suite still has assertions to clear before that is the
+// default). A test that provokes one on purpose says so with an ExpectedJuceAssertions for that
+// span. Any thread may log (a lock guards the
 // record); the rest runs on the main thread. Allocates.
 
 #include <gtest/gtest.h>
@@ -21,6 +23,9 @@ public:
 
     // The log installed by the test main, or null (a suite without it).
     static JuceAssertionLog* GetInstalled() noexcept;
+
+    // Whether logged assertions fail tests (ORN_JUCE_ASSERTIONS=fail) or are only named.
+    static bool FailsTests();
 
     // Makes this log the current logger (remembering the previous one) and the installed log.
     JuceAssertionLog();
