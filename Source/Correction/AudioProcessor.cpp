@@ -1,5 +1,7 @@
 #include "Correction/AudioProcessor.h"
 
+#include "Correction/AudioProcessorEditor.h"
+
 #include "Common/Constants.h"
 #include "Common/Engine/AnalysisData.h"
 #include "Common/Locations.h"
@@ -28,26 +30,6 @@ using Orn::VexaLogger::Severity;
 
 namespace
 {
-// Stands in for the editor until it exists: an empty panel of the editor's size that tells the
-// context it is open.
-class PlaceholderEditor : public juce::AudioProcessorEditor
-{
-public:
-    explicit PlaceholderEditor(AudioProcessor& processor)
-        : juce::AudioProcessorEditor(processor), mContext(processor.GetAppContext())
-    {
-        mContext.SetEditor(this);
-        setSize(mContext.GetAppInfo().defaultWidth, mContext.GetAppInfo().defaultHeight);
-    }
-
-    ~PlaceholderEditor() override { mContext.SetEditor(nullptr); }
-
-    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
-
-private:
-    AppContext& mContext;
-};
-
 // A name that can only mean a file directly inside a results folder (the names an analysis
 // result can be saved under).
 bool IsPlainResultName(const juce::String& name)
@@ -239,7 +221,7 @@ bool AudioProcessor::isBusesLayoutSupported(const BusesLayout& layout) const
 
 juce::AudioProcessorEditor* AudioProcessor::createEditor()
 {
-    return new PlaceholderEditor(*this);
+    return new AudioProcessorEditor(*this);
 }
 
 //==============================================================================

@@ -1,0 +1,274 @@
+// The built bundle's editor in our small JUCE host, on virtual displays of the test's own: opened
+// through the plug-in's VST3 view in a window of a given size while blocks are processed, then
+// photographed with ImageMagick's "import -window root" (xwd fails once OpenGL is mapped). Each
+// case runs the host in a child process of this program on an Xvfb it starts and stops (a JUCE
+// process keeps the first display it opens): with GLX at 1140 x 700 and at 1.5 times that, with
+// the software switch, and on a display without GLX, where the editor falls back to the software
+// renderer by itself. The screenshots land in docs/screenshots for people to look at.
+#include "MessageLoop.h"
+#include "TemporaryUserFolders.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+const juce::String kBundle{ORN_VOR4_BUNDLE};
+const juce::File kScreenshots{ORN_SCREENSHOT_DIR};
+
+// The child's orders, in its environment.
+constexpr const char* kChildWidth = "ORN_EDITOR_HOST_WIDTH";
+constexpr const char* kChildHeight = "ORN_EDITOR_HOST_HEIGHT";
+constexpr const char* kChildMs = "ORN_EDITOR_HOST_MS";
+constexpr const char* kChildShot = "ORN_EDITOR_HOST_SCREENSHOT";
+constexpr const char* kSoftware = "VOR4_SOFTWARE_RENDERER";
+
+// The plug-in finds the build's resource archive through the machine-wide preference.
+void UseBuildResources()
+{
+    Orn::Test::WriteBytes(Orn::Test::TemporaryUserFolders::GetSystemConfig().getChildFile("com.ornwell.VOR4.conf"),
+                          "ResPath=" + juce::String(ORN_RESOURCE_PAK).toStdString() + "\n");
+}
+
+// Runs a command to its end (at most timeoutMs); its exit code, or -1.
+int RunCommand(const juce::StringArray& command, int timeoutMs, juce::String* output = nullptr)
+{
+    juce::ChildProcess process;
+    if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return -1;
+    const auto text = process.readAllProcessOutput();
+    if (output != nullptr)
+        *output = text;
+    if (!process.waitForProcessToFinish(timeoutMs))
+    {
+        process.kill();
+        return -1;
+    }
+    return static_cast<int>(process.getExitCode());
+}
+
+//==============================================================================
+// The host side, run in the child: the plug-in's editor in a window of the given size for the
+// given time while another thread processes blocks, then a screenshot of the whole display.
+struct HostRun
+{
+    int width = 1140;
+    int height = 700;
+    int milliseconds = 1500;
+    juce::File screenshot;
+};
+
+void OpenEditorInWindow(const HostRun& run)
+{
+    juce::AudioPluginFormatManager manager;
+    manager.addFormat(new juce::VST3PluginFormat());
+    juce::KnownPluginList list;
+    juce::OwnedArray<juce::PluginDescription> found;
+    list.scanAndAddFile(kBundle, true, found, *manager.getFormat(0));
+    ASSERT_EQ(found.size(), 1) << kBundle;
+
+    constexpr int kBlock = 256;
+    juce::String error;
+    auto plugin = manager.createPluginInstance(*found[0], 48000.0, kBlock, error);
+    ASSERT_NE(plugin, nullptr) << error;
+    plugin->prepareToPlay(48000.0, kBlock);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, kBlock);
+        juce::MidiBuffer midi;
+        for (int n = 0; !stop.load(); ++n)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < kBlock; ++i)
+                    buffer.setSample(c, i, 0.3f * std::sin(0.02f * static_cast<float>(n * kBlock + i)));
+            plugin->processBlock(buffer, midi);
+            blocks.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+
+    {
+        juce::Component window;
+        window.setOpaque(true);
+        window.setBounds(0, 0, run.width, run.height);
+        window.addToDesktop(0);
+        window.setVisible(true);
+
+        auto* editor = plugin->createEditorIfNeeded();
+        ASSERT_NE(editor, nullptr);
+        window.addAndMakeVisible(editor);
+        editor->setBounds(window.getLocalBounds());
+        EXPECT_EQ(editor->getBounds(), window.getLocalBounds());
+
+        Orn::Test::RunMessageLoopFor(run.milliseconds);
+        EXPECT_GT(blocks.load(), 10);
+
+        juce::String output;
+        EXPECT_EQ(RunCommand({"import", "-window", "root", run.screenshot.getFullPathName()}, 30000, &output), 0)
+            << output;
+
+        window.removeChildComponent(editor);
+        plugin->editorBeingDeleted(editor);
+        delete editor;
+        Orn::Test::RunMessageLoopFor(100);
+    }
+
+    stop.store(true);
+    audio.join();
+    plugin->releaseResources();
+}
+
+// The child process's single case: empty orders, no run (the parent gives them).
+TEST(EditorHostChild, DISABLED_OpenEditorInWindow)
+{
+    const auto width = juce::SystemStats::getEnvironmentVariable(kChildWidth, {});
+    ASSERT_TRUE(width.isNotEmpty()) << "run by EditorHost's cases only";
+    UseBuildResources();
+    HostRun run;
+    run.width = width.getIntValue();
+    run.height = juce::SystemStats::getEnvironmentVariable(kChildHeight, "700").getIntValue();
+    run.milliseconds = juce::SystemStats::getEnvironmentVariable(kChildMs, "1500").getIntValue();
+    run.screenshot = juce::File(juce::SystemStats::getEnvironmentVariable(kChildShot, {}));
+    OpenEditorInWindow(run);
+}
+
+//==============================================================================
+// A virtual display of the test's own, with or without GLX.
+class VirtualDisplay
+{
+public:
+    VirtualDisplay(bool glx, int width, int height)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        const juce::String screen = juce::String(width) + "x" + juce::String(height) + "x24";
+        mPid = ::fork();
+        if (mPid == 0)
+        {
+            ::setsid();
+            ::close(fds[0]);
+            ::dup2(fds[1], 3);
+            const auto fd = ::open("/dev/null", O_RDWR);
+            ::dup2(fd, 0);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.toRawUTF8(), "-nolisten", "tcp",
+                     glx ? "+extension" : "-extension", "GLX", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        // -displayfd writes the display number once the server accepts clients.
+        juce::String number;
+        char c = 0;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += juce::String::charToString(c);
+        ::close(fds[0]);
+        if (number.trim().isNotEmpty())
+            mName = ":" + number.trim();
+    }
+
+    ~VirtualDisplay()
+    {
+        if (mPid > 0)
+        {
+            ::kill(mPid, SIGTERM);
+            int status = 0;
+            ::waitpid(mPid, &status, 0);
+        }
+    }
+
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // Empty when the server did not start.
+    const juce::String& GetName() const noexcept { return mName; }
+
+private:
+    pid_t mPid = -1;
+    juce::String mName;
+};
+
+struct Case
+{
+    const char* name;
+    bool glx;
+    bool software;
+    int width;
+    int height;
+};
+
+class EditorHost : public ::testing::TestWithParam<Case>
+{
+};
+
+// Runs this program's child case on a display of its own and checks the screenshot.
+TEST_P(EditorHost, OpensPaintsAndClosesTheBundlesEditor)
+{
+    const auto& c = GetParam();
+    VirtualDisplay display(c.glx, 2048, 1536);
+    ASSERT_TRUE(display.GetName().isNotEmpty()) << "Xvfb did not start (apt-get install xvfb)";
+
+    ASSERT_TRUE(kScreenshots.createDirectory().wasOk());
+    const auto shot = kScreenshots.getChildFile(juce::String("PluginHost_") + c.name + ".png");
+    shot.deleteFile();
+
+    // The child inherits this process's environment plus the orders.
+    const Orn::Test::ScopedEnvironment displayName("DISPLAY", display.GetName().toStdString());
+    const Orn::Test::ScopedEnvironment width(kChildWidth, std::to_string(c.width));
+    const Orn::Test::ScopedEnvironment height(kChildHeight, std::to_string(c.height));
+    const Orn::Test::ScopedEnvironment ms(kChildMs, "2000");
+    const Orn::Test::ScopedEnvironment path(kChildShot, shot.getFullPathName().toStdString());
+    const Orn::Test::ScopedEnvironment software(kSoftware, c.software ? std::optional<std::string>("1") : std::nullopt);
+
+    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
+    juce::String output;
+    const int code = RunCommand(
+        {self, "--gtest_also_run_disabled_tests", "--gtest_filter=EditorHostChild.DISABLED_OpenEditorInWindow"}, 180000,
+        &output);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output;
+
+    // The editor fills the window at the top left: the top bar (with the orange underline of the
+    // PLAY tab) over the graph, the meter column at the right, the alert in the middle.
+    juce::Image image = juce::ImageFileFormat::loadFrom(shot);
+    ASSERT_TRUE(image.isValid()) << shot.getFullPathName();
+    const double scale = c.width / 1140.0;
+    const auto at = [&](double x, double y) {
+        return image.getPixelAt(juce::roundToInt(x * scale), juce::roundToInt(y * scale));
+    };
+    const auto underline = at(232, 48.5);
+    EXPECT_GT(underline.getRed(), underline.getBlue() + 40) << underline.toDisplayString(false);
+    const auto graph = at(100, 300);
+    const auto meter = at(1100, 300);
+    EXPECT_GT(graph.getBrightness(), meter.getBrightness())
+        << graph.toDisplayString(false) << " " << meter.toDisplayString(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, EditorHost,
+                         ::testing::Values(Case{"OpenGL_1140x700", true, false, 1140, 700},
+                                           Case{"OpenGL_1710x1050", true, false, 1710, 1050},
+                                           Case{"Software_1140x700", true, true, 1140, 700},
+                                           Case{"NoGLX_1140x700", false, false, 1140, 700},
+                                           Case{"NoGLX_1710x1050", false, false, 1710, 1050}),
+                         [](const auto& info) { return std::string(info.param.name); });
+} // namespace
