@@ -64,6 +64,26 @@ int RunCommand(const juce::StringArray& command, int timeoutMs, juce::String* ou
     return static_cast<int>(process.getExitCode());
 }
 
+// What the editor shows in a screenshot of a window of `width` at the top left, or an empty text:
+// the top bar with the orange underline of the PLAY tab, the graph brighter than the meter column.
+juce::String CheckEditorShown(const juce::Image& image, int width)
+{
+    if (!image.isValid())
+        return "no image";
+    const double scale = width / 1140.0;
+    const auto at = [&](double x, double y) {
+        return image.getPixelAt(juce::roundToInt(x * scale), juce::roundToInt(y * scale));
+    };
+    const auto underline = at(232, 48.5);
+    const auto graph = at(100, 300);
+    const auto meter = at(1100, 300);
+    if (underline.getRed() <= underline.getBlue() + 40)
+        return "underline " + underline.toDisplayString(false);
+    if (graph.getBrightness() <= meter.getBrightness())
+        return "graph " + graph.toDisplayString(false) + ", meters " + meter.toDisplayString(false);
+    return {};
+}
+
 //==============================================================================
 // The host side, run in the child: the plug-in's editor in a window of the given size for the
 // given time while another thread processes blocks, then a screenshot of the whole display.
@@ -122,9 +142,22 @@ void OpenEditorInWindow(const HostRun& run)
         Orn::Test::RunMessageLoopFor(run.milliseconds);
         EXPECT_GT(blocks.load(), 10);
 
+        // The first frames of a large OpenGL window can take a while on a loaded machine.
         juce::String output;
-        EXPECT_EQ(RunCommand({"import", "-window", "root", run.screenshot.getFullPathName()}, 30000, &output), 0)
-            << output;
+        juce::String problem = "no screenshot";
+        const auto area = juce::String(run.width + 20) + "x" + juce::String(run.height + 20) + "+0+0";
+        EXPECT_TRUE(Orn::Test::RunMessageLoopUntil(
+            [&] {
+                if (RunCommand(
+                        {"import", "-window", "root", "-crop", area, "+repage", run.screenshot.getFullPathName()},
+                        30000, &output)
+                    != 0)
+                    return false;
+                problem = CheckEditorShown(juce::ImageFileFormat::loadFrom(run.screenshot), run.width);
+                return problem.isEmpty();
+            },
+            60000))
+            << problem << output;
 
         window.removeChildComponent(editor);
         plugin->editorBeingDeleted(editor);
@@ -229,7 +262,8 @@ TEST_P(EditorHost, OpensPaintsAndClosesTheBundlesEditor)
     ASSERT_TRUE(display.GetName().isNotEmpty()) << "Xvfb did not start (apt-get install xvfb)";
 
     ASSERT_TRUE(kScreenshots.createDirectory().wasOk());
-    const auto shot = kScreenshots.getChildFile(juce::String("PluginHost_") + c.name + ".png");
+    const auto shot =
+        kScreenshots.getChildFile("plugin-host-" + juce::String(c.name).toLowerCase().replace("_", "-") + ".png");
     shot.deleteFile();
 
     // The child inherits this process's environment plus the orders.
@@ -248,20 +282,10 @@ TEST_P(EditorHost, OpensPaintsAndClosesTheBundlesEditor)
     ASSERT_EQ(code, 0) << output;
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output;
 
-    // The editor fills the window at the top left: the top bar (with the orange underline of the
-    // PLAY tab) over the graph, the meter column at the right, the alert in the middle.
-    juce::Image image = juce::ImageFileFormat::loadFrom(shot);
-    ASSERT_TRUE(image.isValid()) << shot.getFullPathName();
-    const double scale = c.width / 1140.0;
-    const auto at = [&](double x, double y) {
-        return image.getPixelAt(juce::roundToInt(x * scale), juce::roundToInt(y * scale));
-    };
-    const auto underline = at(232, 48.5);
-    EXPECT_GT(underline.getRed(), underline.getBlue() + 40) << underline.toDisplayString(false);
-    const auto graph = at(100, 300);
-    const auto meter = at(1100, 300);
-    EXPECT_GT(graph.getBrightness(), meter.getBrightness())
-        << graph.toDisplayString(false) << " " << meter.toDisplayString(false);
+    // The editor fills the window at the top left.
+    const auto image = juce::ImageFileFormat::loadFrom(shot);
+    EXPECT_EQ(CheckEditorShown(image, c.width), juce::String()) << shot.getFullPathName();
+    EXPECT_EQ(image.getWidth(), c.width + 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, EditorHost,
