@@ -9,6 +9,7 @@
 #include "CommonUI/LookAndFeel/VOR4LookAndFeel.h"
 #include "Correction/State/Properties.h"
 #include "DebugLogCapture.h"
+#include "Graphics/OpenGLAvailability.h"
 #include "MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -68,8 +69,9 @@ TEST_F(Editor, SectionsKeepTheirBoundsAndStackingWhateverTheWindowSize)
     auto editor = OpenEditor(processor);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(processor.GetAppContext().GetEditor(), editor.get());
-    EXPECT_FALSE(editor->IsUsingOpenGL()) << "no display here: the software renderer paints";
-    EXPECT_FALSE(editor->GetOpenGLContext().isAttached());
+    // Without a display (the suite's setting) the software renderer paints.
+    EXPECT_EQ(editor->IsUsingOpenGL(), Orn::Zinc::IsOpenGLUsable());
+    EXPECT_EQ(editor->GetOpenGLContext().isAttached(), editor->IsUsingOpenGL());
     EXPECT_TRUE(editor->isOpaque());
 
     auto& holder = editor->GetContentHolder();
