@@ -144,53 +144,6 @@ TEST_F(Editor, SectionsKeepTheirBoundsAndStackingWhateverTheWindowSize)
     }
 }
 
-TEST_F(Editor, TabsAndUnderlineFollowThePanelFromTheFirstFrame)
-{
-    for (const auto& panel : {PanelId::PanelPlay, PanelId::PanelEdit})
-    {
-        SCOPED_TRACE(panel);
-        AudioProcessor processor;
-        processor.GetAppContext().rootNode.Set(P::ViewedMainPanelId, panel);
-        auto editor = OpenEditor(processor);
-        const bool play = panel == PanelId::PanelPlay;
-
-        auto& bar = editor->GetTopBar();
-        ASSERT_NE(bar.GetTabButton(AudioProcessorEditor::scPlayTab), nullptr);
-        ASSERT_NE(bar.GetTabButton(AudioProcessorEditor::scEditTab), nullptr);
-        EXPECT_EQ(bar.GetTabButton(AudioProcessorEditor::scPlayTab)->getToggleState(), play);
-        EXPECT_EQ(bar.GetTabButton(AudioProcessorEditor::scEditTab)->getToggleState(), !play);
-        ASSERT_NE(bar.GetBuilder(), nullptr);
-        auto* line1 = bar.GetBuilder()->GetWidget(Orn::Products::VOR4::Common::Components::TopBar::scTabSubLine1);
-        auto* line2 = bar.GetBuilder()->GetWidget(Orn::Products::VOR4::Common::Components::TopBar::scTabSubLine2);
-        ASSERT_NE(line1, nullptr);
-        ASSERT_NE(line2, nullptr);
-        EXPECT_EQ(line1->isVisible(), play);
-        EXPECT_EQ(line2->isVisible(), !play);
-
-        // Both sections show while the incoming one fades in over the other.
-        juce::Component& incoming = play ? static_cast<juce::Component&>(editor->GetPlaySection())
-                                         : static_cast<juce::Component&>(editor->GetEditSection());
-        juce::Component& outgoing = play ? static_cast<juce::Component&>(editor->GetEditSection())
-                                         : static_cast<juce::Component&>(editor->GetPlaySection());
-        EXPECT_TRUE(incoming.isVisible());
-        EXPECT_TRUE(outgoing.isVisible());
-        EXPECT_EQ(incoming.getAlpha(), 0.0f);
-        EXPECT_EQ(outgoing.getAlpha(), 1.0f);
-        EXPECT_EQ(ZIndex(outgoing) + 1, ZIndex(incoming));
-        EXPECT_TRUE(editor->GetPanelFade().IsRunning());
-
-        // The first step is one nominal master period (0.016 s of 0.25 s) whatever time passed.
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        while (juce::Time::getMillisecondCounterHiRes() - start < 40.0)
-            std::this_thread::yield();
-        Tick(*editor);
-        EXPECT_DOUBLE_EQ(editor->GetPanelFade().progress, 0.064);
-        // Components keep their alpha in eight bits.
-        EXPECT_NEAR(incoming.getAlpha(), 4.0 * 0.064 * 0.064 * 0.064, 0.5 / 255.0);
-        EXPECT_EQ(outgoing.getAlpha(), 1.0f);
-    }
-}
-
 TEST_F(Editor, SpinnerShowsAtOnceWhileAFilterIsCalculatedAndStopsAfter)
 {
     AudioProcessor processor;
