@@ -3,12 +3,20 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace Orn::Zinc
 {
 namespace Detail
 {
+namespace
+{
+constexpr int kOpenAttempts = 5;
+constexpr int kRetryMs = 20;
+} // namespace
+
 bool ProbeOpenGL()
 {
     // The display JUCE's window system opens.
@@ -16,7 +24,14 @@ bool ProbeOpenGL()
     if (name == nullptr || *name == '\0')
         name = ":0.0";
 
-    Display* display = XOpenDisplay(name);
+    // A server busy with other clients now and then refuses a connection: a few more tries.
+    Display* display = nullptr;
+    for (int attempt = 0; attempt < kOpenAttempts && display == nullptr; ++attempt)
+    {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kRetryMs));
+        display = XOpenDisplay(name);
+    }
     if (display == nullptr)
         return false;
 

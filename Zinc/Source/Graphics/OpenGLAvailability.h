@@ -7,7 +7,8 @@
 // before attachTo and paint through the software renderer when it is false.
 //
 // Message thread. The answer is computed once per process, on a connection of its own that is
-// closed again, and cached; allocates on that first call only.
+// closed again (a refused connection is tried again up to five times, 20 ms apart), and cached;
+// allocates on that first call only.
 
 namespace Orn::Zinc
 {

@@ -41,13 +41,12 @@ TEST_F(EditorOnDisplay, OpenGLContextRendersTheEditorAndStopsWhenItCloses)
     EXPECT_TRUE(context.isAttached());
     EXPECT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return context.getRawContext() != nullptr; }, 20000));
     EXPECT_EQ(context.GetGammaCoefficient(), 1.0f);
-    // A few frames with the spinner turning and a panel fade.
+    // Frames with the spinner turning (until the processor's first filter arrives) and a fade.
     processor.GetAppContext().rootNode.Set(P::IsCalculatingFilter, true);
     processor.GetAppContext().rootNode.Set(P::ViewedMainPanelId, Correction::State::ViewedMainPanelId::PanelEdit);
     EXPECT_TRUE(Orn::Test::RunMessageLoopUntil(
         [&] { return !editor->GetPlaySection().isVisible() && editor->GetEditSection().getAlpha() == 1.0f; }, 10000));
     EXPECT_TRUE(editor->GetEditSection().isVisible());
-    EXPECT_TRUE(editor->GetSpinner().isVisible());
 
     editor.reset();
     EXPECT_EQ(processor.GetAppContext().GetEditor(), nullptr);
