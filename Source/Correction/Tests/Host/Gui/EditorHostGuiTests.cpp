@@ -4,7 +4,7 @@
 // case runs the host in a child process of this program on an Xvfb it starts and stops (a JUCE
 // process keeps the first display it opens): with GLX at 1140 x 700 and at 1.5 times that, with
 // the software switch, and on a display without GLX, where the editor falls back to the software
-// renderer by itself. The screenshots land in docs/screenshots for people to look at.
+// renderer by itself. The screenshots land in the build's screenshot folder for people to look at.
 #include "MessageLoop.h"
 #include "TemporaryUserFolders.h"
 
