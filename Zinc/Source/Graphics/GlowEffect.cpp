@@ -5,6 +5,26 @@
 
 namespace Orn::Zinc
 {
+namespace
+{
+// The path filled white from (left, top) at the scale, then blurred by the glow's size.
+juce::Image RenderBlurredMask(BlurEffect& blur, int glowSize, const juce::Path& path, double left, double top,
+                              int imageWidth, int imageHeight, float scale)
+{
+    juce::Image image(juce::Image::ARGB, imageWidth, imageHeight, true);
+    {
+        juce::Graphics ig(image);
+        ig.setColour(juce::Colours::white);
+        ig.fillPath(
+            path,
+            juce::AffineTransform::translation(static_cast<float>(-left), static_cast<float>(-top)).scaled(scale));
+    }
+    blur.SetRadius(juce::roundToInt(scale * static_cast<float>(glowSize)));
+    blur.BlurImage(image);
+    blur.SetRadius(glowSize);
+    return image;
+}
+} // namespace
 GlowEffect::GlowEffect() = default;
 
 void GlowEffect::SetGlowProperties(int size, juce::Colour colour)
@@ -66,18 +86,7 @@ void GlowEffect::DrawForPath(juce::Graphics& g, juce::Path& path)
     if (imageWidth <= 0 || imageHeight <= 0)
         return;
 
-    juce::Image image(juce::Image::ARGB, imageWidth, imageHeight, true);
-    {
-        juce::Graphics ig(image);
-        ig.setColour(juce::Colours::white);
-        ig.fillPath(
-            path,
-            juce::AffineTransform::translation(static_cast<float>(-left), static_cast<float>(-top)).scaled(scale));
-    }
-
-    blur.SetRadius(juce::roundToInt(scale * static_cast<float>(glowSize)));
-    blur.BlurImage(image);
-    blur.SetRadius(glowSize);
+    auto image = RenderBlurredMask(blur, glowSize, path, left, top, imageWidth, imageHeight, scale);
 
     g.setColour(glowColour);
     g.drawImage(image, static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height),
@@ -106,17 +115,7 @@ juce::Image GlowEffect::RenderPathGlow(const juce::Path& path, float scale, juce
     if (imageWidth <= 0 || imageHeight <= 0)
         return {};
 
-    juce::Image image(juce::Image::ARGB, imageWidth, imageHeight, true);
-    {
-        juce::Graphics ig(image);
-        ig.setColour(juce::Colours::white);
-        ig.fillPath(
-            path,
-            juce::AffineTransform::translation(static_cast<float>(-left), static_cast<float>(-top)).scaled(scale));
-    }
-    blur.SetRadius(juce::roundToInt(scale * static_cast<float>(glowSize)));
-    blur.BlurImage(image);
-    blur.SetRadius(glowSize);
+    auto image = RenderBlurredMask(blur, glowSize, path, left, top, imageWidth, imageHeight, scale);
 
     area = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height)};
     return image;
