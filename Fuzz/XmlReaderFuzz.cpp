@@ -26,7 +26,10 @@ std::size_t CountControls(const juce::XmlElement& element)
         }
         return n;
     };
-    std::size_t n = element.isTextElement() ? count(element.getText()) : 0;
+    // A text element keeps its text as its only attribute.
+    if (element.isTextElement())
+        return count(element.getText());
+    std::size_t n = 0;
     for (int i = 0; i < element.getNumAttributes(); ++i)
         n += count(element.getAttributeValue(i));
     for (const auto* child : element.getChildIterator())
