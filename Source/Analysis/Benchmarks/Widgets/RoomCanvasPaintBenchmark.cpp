@@ -22,12 +22,19 @@ namespace Properties = Analysis::State::Properties;
 constexpr int kFrames = 30; // one second of zoom at 30 Hz
 
 // The user folders of a temporary home and a machine-wide "ResPath" naming the build's archive,
-// set before the first context reads them; and the GUI side of JUCE.
+// set before the first context reads them; the home is deleted at exit.
 void Prepare()
 {
+    struct TemporaryHome
+    {
+        ~TemporaryHome() { folder.deleteRecursively(); }
+        juce::File folder;
+    };
+    static TemporaryHome temporary;
     static const bool prepared = [] {
         const auto home = juce::File::getSpecialLocation(juce::File::tempDirectory)
                               .getNonexistentChildFile("room-canvas-benchmark", "", false);
+        temporary.folder = home;
         const auto system = home.getChildFile("xdg");
         system.createDirectory();
         system.getChildFile("com.ornwell.VOR4.conf")
@@ -37,7 +44,6 @@ void Prepare()
         ::setenv("XDG_CONFIG_DIRS", system.getFullPathName().toRawUTF8(), 1);
         return true;
     }();
-    static juce::ScopedJuceInitialiser_GUI juce;
     (void)prepared;
 }
 
@@ -50,6 +56,7 @@ double Zoom(int frame)
 void BM_RoomCanvasZoomPaint(benchmark::State& state)
 {
     Prepare();
+    juce::ScopedJuceInitialiser_GUI juce;
     const int scale = static_cast<int>(state.range(0));
     Analysis::AppContext context;
     context.GetMasterTimer().stopTimer();
@@ -79,6 +86,7 @@ BENCHMARK(BM_RoomCanvasZoomPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
 void BM_Reference_PreRenderedZoomPaint(benchmark::State& state)
 {
     Prepare();
+    juce::ScopedJuceInitialiser_GUI juce;
     const int scale = static_cast<int>(state.range(0));
     Analysis::AppContext context;
     context.GetMasterTimer().stopTimer();
