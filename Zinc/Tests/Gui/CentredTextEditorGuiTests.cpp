@@ -6,14 +6,11 @@
 #include "Widgets/DragButton.h"
 #include "Widgets/DynamicLabelHandler.h"
 
+#include "DisplayFocusLock.h"
 #include "MessageLoop.h"
 #include "OpaqueWindow.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -25,37 +22,7 @@ using Orn::Zinc::CentredTextEditor;
 using Orn::Zinc::DragButton;
 using Orn::Zinc::DynamicLabelHandler;
 
-// Keyboard focus belongs to one window of the display at a time, and CTest may run several test
-// processes on the shared display at once: the tests that need the focus take turns.
-class DisplayFocusLock
-{
-public:
-    DisplayFocusLock()
-    {
-        const char* state = std::getenv("ORN_XVFB_STATE");
-        const char* display = std::getenv("DISPLAY");
-        const auto path = state != nullptr
-                              ? juce::String(state) + "/focus.lock"
-                              : "/tmp/orn-zinc-focus"
-                                    + juce::String(display != nullptr ? display : "").retainCharacters("0123456789")
-                                    + ".lock";
-        fd = ::open(path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            ::flock(fd, LOCK_EX);
-    }
-
-    ~DisplayFocusLock()
-    {
-        if (fd >= 0)
-            ::close(fd); // releases the lock
-    }
-
-    DisplayFocusLock(const DisplayFocusLock&) = delete;
-    DisplayFocusLock& operator=(const DisplayFocusLock&) = delete;
-
-private:
-    int fd = -1;
-};
+using Orn::Test::DisplayFocusLock;
 
 class OnScreen : public ::testing::Test
 {
