@@ -212,6 +212,9 @@ void GraphDragger::PositionGraphElement(Graph* target)
     const auto bounds = target->GetGraphBounds();
     const auto cx = static_cast<float>(target->ValueToPosX(mValueX) + bounds.getX());
     const auto cy = static_cast<float>(target->ValueToPosY(mValueY) + bounds.getY());
+    // No place for it (0 Hz on a logarithmic axis): it stays where it was.
+    if (!std::isfinite(cx) || !std::isfinite(cy))
+        return;
     const float half = getWidth() / 2.0f;
     setTransform(juce::AffineTransform::translation(cx - half, cy - half));
 }

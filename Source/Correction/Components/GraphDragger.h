@@ -74,7 +74,8 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    // Centres the handle on the point by a translation.
+    // Centres the handle on the point by a translation; a point the axes cannot place (0 Hz on
+    // a logarithmic axis) leaves it where it was.
     void PositionGraphElement(Graph* target) override;
     void GraphSettingsChanged(Graph* target, const Graph::Settings& oldSettings,
                               const Graph::Settings& newSettings) override;

@@ -5,6 +5,7 @@
 #include "Correction/Components/GraphDragger.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Orn::Products::VOR4::Common::Components
 {
@@ -73,6 +74,9 @@ void GraphDraggerTooltip::PositionGraphElement(Graph* target)
     const float top = static_cast<float>(bounds.getY()) - scGapAbovePoint;
     const double tx = bounds.getX() + px - getWidth() * 0.5;
     const double ty = py - getHeight() + top;
+    // No place for it (0 Hz after the owner hid it, on a logarithmic axis): it stays where it was.
+    if (!std::isfinite(tx) || !std::isfinite(ty))
+        return;
     setTransform(juce::AffineTransform::translation(static_cast<float>(tx), static_cast<float>(ty)));
 }
 

@@ -44,7 +44,8 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override {}
 
-    // Centres the balloon over the point; nothing before it is in a graph.
+    // Centres the balloon over the point; nothing before it is in a graph or for a point the
+    // axes cannot place (0 Hz, as after hiding, on a logarithmic axis).
     void PositionGraphElement(Graph* target) override;
     void GraphSettingsChanged(Graph* target, const Graph::Settings& oldSettings,
                               const Graph::Settings& newSettings) override;

@@ -166,6 +166,9 @@ void GraphHorizontalDragger::PositionGraphElement(Graph* target)
     const auto bounds = target->GetGraphBounds();
     const auto px = static_cast<float>(target->ValueToPosX(mValueX) + bounds.getX());
     setSize(scWidth, bounds.getHeight() + scExtraHeight);
+    // No place for it (0 Hz on a logarithmic axis): it stays where it was.
+    if (!std::isfinite(px))
+        return;
     const float left = mHandleOnLeft ? px : px - static_cast<float>(scWidth);
     setTransform(juce::AffineTransform::translation(left, static_cast<float>(bounds.getY() - scTopOverhang)));
 }

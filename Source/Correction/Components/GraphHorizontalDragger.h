@@ -56,6 +56,8 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
+    // Sizes the handle to the plot area and puts its line on the frequency by a translation; a
+    // frequency the axis cannot place (0 Hz on a logarithmic axis) leaves it where it was.
     void PositionGraphElement(Graph* target) override;
     void GraphSettingsChanged(Graph* target, const Graph::Settings& oldSettings,
                               const Graph::Settings& newSettings) override;

@@ -5,6 +5,7 @@
 #include "Correction/AudioProcessorEditor.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Orn::Products::VOR4::Correction::Components
 {
@@ -123,6 +124,9 @@ void GraphTooltip::PositionGraphElement(Graph* target)
     const float top = static_cast<float>(bounds.getY()) + mOffset.y;
     const double tx = left + px - getWidth() * 0.5;
     const double ty = py - getHeight() + top;
+    // No place for it (0 Hz on a logarithmic axis): it stays where it was.
+    if (!std::isfinite(tx) || !std::isfinite(ty))
+        return;
     setTransform(juce::AffineTransform::translation(static_cast<float>(tx), static_cast<float>(ty)));
 }
 

@@ -45,7 +45,8 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    // Centres the balloon over the node's point; nothing before the tooltip is in a graph.
+    // Centres the balloon over the node's point; nothing before the tooltip is in a graph or for
+    // a point the axes cannot place.
     void PositionGraphElement(Graph* target) override;
     void GraphSettingsChanged(Graph* target, const Graph::Settings& oldSettings,
                               const Graph::Settings& newSettings) override;

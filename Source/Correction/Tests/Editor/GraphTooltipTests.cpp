@@ -236,6 +236,32 @@ TEST_F(Balloons, TheReadOnlyBalloonSits20PxAboveTheDraggersPoint)
     EXPECT_NEAR(BottomCentre(tooltip).y, 10.0f, 1e-3f);
 }
 
+TEST_F(Balloons, AtZeroHertzOnTheLogarithmicAxisHandlesAndBalloonsStayWhereTheyWere)
+{
+    GraphDragger dragger; // 0 Hz until its owner sets the point
+    GraphHorizontalDragger handle;
+    GraphDraggerTooltip tooltip(Context());
+    tooltip.SetFreq(0.0f); // as hiding leaves it
+    view.layer.AddAndMakeVisible(&dragger);
+    view.layer.AddAndMakeVisible(&handle);
+    view.layer.Add(&tooltip);
+    view.graph.SetGraphBounds({60, 20, 800, 300});
+    view.graph.SetSettings(ResponseSettings());
+    for (juce::Component* c : {static_cast<juce::Component*>(&dragger), static_cast<juce::Component*>(&handle),
+                               static_cast<juce::Component*>(&tooltip)})
+        EXPECT_TRUE(c->getTransform().isIdentity());
+    EXPECT_EQ(handle.getHeight(), 315);
+
+    dragger.SetValue(100.0f, 0.0f);
+    handle.SetValueX(100.0f);
+    tooltip.SetFreq(100.0f);
+    tooltip.PositionGraphElement(&view.graph);
+    const float x = 60.0f + static_cast<float>(view.graph.ValueToPosX(100.0));
+    EXPECT_NEAR(view.graph.getLocalPoint(&dragger, juce::Point<float>(13.0f, 13.0f)).x, x, 1e-3f);
+    EXPECT_NEAR(view.graph.getLocalPoint(&handle, juce::Point<float>()).x, x, 1e-3f);
+    EXPECT_NEAR(BottomCentre(tooltip).x, x, 1e-3f);
+}
+
 //==============================================================================
 // Lifetimes
 
