@@ -93,6 +93,17 @@ TEST(SafeDrawingReader, ReadsImagesAndSvgDocumentsAndRefusesTheRestWithAReason)
         EXPECT_TRUE(read.error.isNotEmpty()) << what;
     }
 
+    // Coordinates within the limit draw; beyond it, either sign, the drawing is refused.
+    const auto path = [](const char* x) { return Orn::Test::SvgOpen() + "<path d=\"M0 0 L" + x + " 4 L4 4\"/></svg>"; };
+    for (const char* x : {"1000000", "-1000000"})
+        EXPECT_NE(ReadDrawing(path(x).data(), path(x).size()).drawable, nullptr) << x;
+    for (const char* x : {"1000100", "-10000000", "2222222222222222222222"})
+    {
+        const auto read = ReadDrawing(path(x).data(), path(x).size());
+        EXPECT_EQ(read.drawable, nullptr) << x;
+        EXPECT_TRUE(read.error.contains("coordinates beyond")) << x << ": " << read.error;
+    }
+
     // A stream is read no further than one byte past the limit.
     DrawingReadLimits small;
     small.maxBytes = svg.size() - 1;

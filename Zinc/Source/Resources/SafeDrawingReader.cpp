@@ -3,6 +3,7 @@
 #include "Resources/SafeXmlReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -262,6 +263,12 @@ DrawingReadResult ReadDrawing(const void* data, std::size_t size, const DrawingR
     auto drawable = juce::Drawable::createFromSVG(*xml.element);
     if (drawable == nullptr)
         return Refuse("no drawing in the SVG document");
+    // Painting maps the clip back through the drawing's transform into integers: coordinates
+    // far beyond any icon's overflow them.
+    const auto bounds = drawable->getDrawableBounds();
+    const auto within = [&limits](float v) { return std::isfinite(v) && std::abs(v) <= limits.maxCoordinate; };
+    if (!within(bounds.getX()) || !within(bounds.getY()) || !within(bounds.getRight()) || !within(bounds.getBottom()))
+        return Refuse("coordinates beyond " + juce::String(limits.maxCoordinate, 0));
     return {std::move(drawable), {}};
 }
 
