@@ -5,6 +5,8 @@
 // process keeps the first display it opens): with GLX at 1140 x 700 and at 1.5 times that, with
 // the software switch, and on a display without GLX, where the editor falls back to the software
 // renderer by itself. The screenshots land in the build's screenshot folder for people to look at.
+// A tour with two analysis results, in the dark and in the light look, clicks into the editor with
+// xdotool: the measurement chooser's menu open over PLAY, then the EDIT panel.
 #include "MessageLoop.h"
 #include "TemporaryUserFolders.h"
 
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +42,19 @@ constexpr const char* kChildHeight = "ORN_EDITOR_HOST_HEIGHT";
 constexpr const char* kChildMs = "ORN_EDITOR_HOST_MS";
 constexpr const char* kChildShot = "ORN_EDITOR_HOST_SCREENSHOT";
 constexpr const char* kSoftware = "VOR4_SOFTWARE_RENDERER";
+// The tour's screenshot prefix, and "1" for the light look.
+constexpr const char* kChildTour = "ORN_EDITOR_HOST_TOUR";
+constexpr const char* kChildLight = "ORN_EDITOR_HOST_LIGHT";
+
+// Content coordinates (the window at 1140 x 700) of what the tour clicks and looks at.
+const juce::Point<int> kMeasurementBox{182 + 18 + 94, 518 + 66 + 19};
+const juce::Point<int> kEditTab{374, 25};
+const juce::Point<int> kGraph{500, 250};
+const juce::Rectangle<int> kBelowMeasurementBox{182 + 22, 518 + 110, 180, 70};
+const juce::Point<int> kSaveButton{182 + 418 + 8, 518 + 98 + 18};
+// The strip's background and the Save button's, dark and light.
+const juce::Colour kStrip[] = {juce::Colour(27, 27, 27), juce::Colour(228, 228, 228)};
+const juce::Colour kButtonOff[] = {juce::Colour(59, 59, 59), juce::Colour(196, 196, 196)};
 
 // The plug-in finds the build's resource archive through the machine-wide preference.
 void UseBuildResources()
@@ -84,6 +100,96 @@ juce::String CheckEditorShown(const juce::Image& image, int width)
     return {};
 }
 
+bool Near(juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance
+           && std::abs(a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+// The display photographed into `file` again and again until `check` finds what it waits for
+// (empty text), at most 60 s. The last complaint, or an empty text.
+juce::String ShootUntil(const juce::File& file, int width, int height,
+                        const std::function<juce::String(const juce::Image&)>& check)
+{
+    juce::String output;
+    juce::String problem = "no screenshot";
+    const auto area = juce::String(width) + "x" + juce::String(height) + "+0+0";
+    Orn::Test::RunMessageLoopUntil(
+        [&] {
+            if (RunCommand({"import", "-window", "root", "-crop", area, "+repage", file.getFullPathName()}, 30000,
+                           &output)
+                != 0)
+                return false;
+            const auto image = juce::ImageFileFormat::loadFrom(file);
+            problem = image.isValid() ? check(image) : juce::String("unreadable screenshot");
+            return problem.isEmpty();
+        },
+        60000);
+    return problem.isEmpty() ? juce::String() : problem + " " + output;
+}
+
+// A left click at a point of the display, by the X server's own input.
+void ClickAt(juce::Point<int> at)
+{
+    ASSERT_EQ(RunCommand({"xdotool", "mousemove", juce::String(at.x), juce::String(at.y), "click", "1"}, 20000), 0)
+        << "xdotool missing (tools/install-deps)";
+}
+
+bool AnyMenuOpen()
+{
+    return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
+}
+
+// The tour over the open editor (window at 1140 x 700): the measurement menu, then EDIT.
+void Tour(const juce::String& prefix, bool light)
+{
+    const auto strip = kStrip[light ? 1 : 0];
+    const auto playMenu = kScreenshots.getChildFile(prefix + "-play-menu.png");
+    const auto edit = kScreenshots.getChildFile(prefix + "-edit.png");
+
+    ClickAt(kMeasurementBox);
+    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil(AnyMenuOpen, 20000)) << "no menu";
+    // The menu's items cover the strip below the box.
+    EXPECT_EQ(ShootUntil(playMenu, 1160, 900,
+                         [&](const juce::Image& image) -> juce::String {
+                             for (int y = kBelowMeasurementBox.getY(); y < kBelowMeasurementBox.getBottom(); ++y)
+                                 for (int x = kBelowMeasurementBox.getX(); x < kBelowMeasurementBox.getRight(); ++x)
+                                     if (!Near(image.getPixelAt(x, y), strip, 60))
+                                         return {};
+                             return "no menu below the measurement box";
+                         }),
+              juce::String());
+
+    // A click beside the menu closes it without choosing.
+    ClickAt(kGraph);
+    EXPECT_TRUE(Orn::Test::RunMessageLoopUntil([] { return !AnyMenuOpen(); }, 20000));
+
+    ClickAt(kEditTab);
+    EXPECT_EQ(ShootUntil(edit, 1160, 720,
+                         [&](const juce::Image& image) -> juce::String {
+                             const auto save = image.getPixelAt(kSaveButton.x, kSaveButton.y);
+                             if (!Near(save, kButtonOff[light ? 1 : 0], 12))
+                                 return "Save " + save.toDisplayString(false);
+                             return {};
+                         }),
+              juce::String());
+}
+
+// What the tour needs before the plug-in starts: two analysis results, and the look.
+void PrepareTour(bool light)
+{
+    const auto results = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
+                             .getChildFile("Ornwell/VOR System 4/AnalysisResults");
+    ASSERT_TRUE(results.createDirectory().wasOk());
+    for (const auto* name : {"Control Room", "Vocal Booth"})
+        ASSERT_TRUE(results.getChildFile(juce::String(name) + ".vor4a").create().wasOk());
+    if (light)
+        Orn::Test::WriteBytes(Orn::Test::TemporaryUserFolders::GetUserConfig().getChildFile(
+                                  "Ornwell/VOR4 Correction/VOR4 Correction.properties"),
+                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<PROPERTIES>\n  <VALUE name=\"LightMode\" val=\"1\"/>\n</PROPERTIES>\n");
+}
+
 //==============================================================================
 // The host side, run in the child: the plug-in's editor in a window of the given size for the
 // given time while another thread processes blocks, then a screenshot of the whole display.
@@ -93,6 +199,9 @@ struct HostRun
     int height = 700;
     int milliseconds = 1500;
     juce::File screenshot;
+    // Empty: no tour.
+    juce::String tour;
+    bool light = false;
 };
 
 void OpenEditorInWindow(const HostRun& run)
@@ -159,6 +268,9 @@ void OpenEditorInWindow(const HostRun& run)
             60000))
             << problem << output;
 
+        if (run.tour.isNotEmpty())
+            Tour(run.tour, run.light);
+
         window.removeChildComponent(editor);
         plugin->editorBeingDeleted(editor);
         delete editor;
@@ -181,6 +293,10 @@ TEST(EditorHostChild, DISABLED_OpenEditorInWindow)
     run.height = juce::SystemStats::getEnvironmentVariable(kChildHeight, "700").getIntValue();
     run.milliseconds = juce::SystemStats::getEnvironmentVariable(kChildMs, "1500").getIntValue();
     run.screenshot = juce::File(juce::SystemStats::getEnvironmentVariable(kChildShot, {}));
+    run.tour = juce::SystemStats::getEnvironmentVariable(kChildTour, {});
+    run.light = juce::SystemStats::getEnvironmentVariable(kChildLight, {}) == "1";
+    if (run.tour.isNotEmpty())
+        PrepareTour(run.light);
     OpenEditorInWindow(run);
 }
 
@@ -295,4 +411,41 @@ INSTANTIATE_TEST_SUITE_P(Displays, EditorHost,
                                            Case{"NoGLX_1140x700", false, false, 1140, 700},
                                            Case{"NoGLX_1710x1050", false, false, 1710, 1050}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The tour in the dark and in the light look, on a display with GLX.
+class EditorHostTour : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(EditorHostTour, MeasurementMenuOverPlayThenEdit)
+{
+    const bool light = GetParam();
+    VirtualDisplay display(true, 2048, 1536);
+    ASSERT_TRUE(display.GetName().isNotEmpty()) << "Xvfb did not start (apt-get install xvfb)";
+    ASSERT_TRUE(kScreenshots.createDirectory().wasOk());
+    const juce::String prefix = light ? "plugin-host-tour-light" : "plugin-host-tour";
+    const auto shot = kScreenshots.getChildFile(prefix + ".png");
+
+    const Orn::Test::ScopedEnvironment displayName("DISPLAY", display.GetName().toStdString());
+    const Orn::Test::ScopedEnvironment width(kChildWidth, "1140");
+    const Orn::Test::ScopedEnvironment height(kChildHeight, "700");
+    const Orn::Test::ScopedEnvironment ms(kChildMs, "1000");
+    const Orn::Test::ScopedEnvironment path(kChildShot, shot.getFullPathName().toStdString());
+    const Orn::Test::ScopedEnvironment software(kSoftware, std::nullopt);
+    const Orn::Test::ScopedEnvironment tour(kChildTour, prefix.toStdString());
+    const Orn::Test::ScopedEnvironment look(kChildLight, light ? "1" : "0");
+
+    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
+    juce::String output;
+    const int code = RunCommand(
+        {self, "--gtest_also_run_disabled_tests", "--gtest_filter=EditorHostChild.DISABLED_OpenEditorInWindow"}, 240000,
+        &output);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output;
+    for (const auto* suffix : {"-play-menu.png", "-edit.png"})
+        EXPECT_TRUE(kScreenshots.getChildFile(prefix + suffix).existsAsFile()) << suffix;
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, EditorHostTour, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Light" : "Dark"); });
 } // namespace
