@@ -72,7 +72,10 @@ TEST_F(SectionsOnDisplay, MeasurementClickListsNewResultsSetsTheFlagAndOpensTheM
     Orn::Test::Click(play.GetMeasurementOverlay(), juce::ModifierKeys::leftButtonModifier);
     EXPECT_TRUE(Orn::Test::RunMessageLoopUntil([box] { return box->isPopupActive(); }, 10000));
     ASSERT_EQ(box->getNumItems(), 4);
-    EXPECT_EQ(box->getItemText(3), "c");
+    juce::StringArray items;
+    for (int i = 0; i < box->getNumItems(); ++i)
+        items.add(box->getItemText(i));
+    EXPECT_EQ(items.joinIntoString(", "), "Neutral, c, Control Room, Vocal Booth");
     EXPECT_EQ(box->getText(), "Vocal Booth");
     EXPECT_TRUE(static_cast<bool>(root.Get(P::MeasurementChangedByUser)));
     Dismiss(*box);

@@ -131,38 +131,42 @@ juce::String ShootUntil(const juce::File& file, int width, int height,
 // A left click at a point of the display, by the X server's own input.
 void ClickAt(juce::Point<int> at)
 {
-    ASSERT_EQ(RunCommand({"xdotool", "mousemove", juce::String(at.x), juce::String(at.y), "click", "1"}, 20000), 0)
+    EXPECT_EQ(RunCommand({"xdotool", "mousemove", juce::String(at.x), juce::String(at.y), "click", "1"}, 20000), 0)
         << "xdotool missing (tools/install-deps)";
 }
 
-bool AnyMenuOpen()
-{
-    return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
-}
-
-// The tour over the open editor (window at 1140 x 700): the measurement menu, then EDIT.
+// The tour over the open editor (window at 1140 x 700): the measurement menu, then EDIT. The
+// menu belongs to the plug-in's own copy of JUCE, so only the screen tells when it is open.
 void Tour(const juce::String& prefix, bool light)
 {
     const auto strip = kStrip[light ? 1 : 0];
     const auto playMenu = kScreenshots.getChildFile(prefix + "-play-menu.png");
     const auto edit = kScreenshots.getChildFile(prefix + "-edit.png");
+    const auto scratch = kScreenshots.getChildFile(prefix + "-scratch.png");
+    // Whether the strip below the measurement box shows anything but its background.
+    const auto menuShown = [strip](const juce::Image& image) {
+        for (int y = kBelowMeasurementBox.getY(); y < kBelowMeasurementBox.getBottom(); ++y)
+            for (int x = kBelowMeasurementBox.getX(); x < kBelowMeasurementBox.getRight(); ++x)
+                if (!Near(image.getPixelAt(x, y), strip, 60))
+                    return true;
+        return false;
+    };
 
     ClickAt(kMeasurementBox);
-    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil(AnyMenuOpen, 20000)) << "no menu";
-    // The menu's items cover the strip below the box.
     EXPECT_EQ(ShootUntil(playMenu, 1160, 900,
                          [&](const juce::Image& image) -> juce::String {
-                             for (int y = kBelowMeasurementBox.getY(); y < kBelowMeasurementBox.getBottom(); ++y)
-                                 for (int x = kBelowMeasurementBox.getX(); x < kBelowMeasurementBox.getRight(); ++x)
-                                     if (!Near(image.getPixelAt(x, y), strip, 60))
-                                         return {};
-                             return "no menu below the measurement box";
+                             return menuShown(image) ? juce::String() : "no menu below the measurement box";
                          }),
               juce::String());
 
     // A click beside the menu closes it without choosing.
     ClickAt(kGraph);
-    EXPECT_TRUE(Orn::Test::RunMessageLoopUntil([] { return !AnyMenuOpen(); }, 20000));
+    EXPECT_EQ(ShootUntil(scratch, 1160, 900,
+                         [&](const juce::Image& image) -> juce::String {
+                             return menuShown(image) ? "the menu stays open" : juce::String();
+                         }),
+              juce::String());
+    scratch.deleteFile();
 
     ClickAt(kEditTab);
     EXPECT_EQ(ShootUntil(edit, 1160, 720,
