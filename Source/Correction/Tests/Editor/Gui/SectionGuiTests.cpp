@@ -1,5 +1,6 @@
 // The play and edit sections on the virtual display: a click on a chooser rebuilds its list and
-// opens the desktop menu, and the editor's screenshots of both panels in both looks.
+// opens the desktop menu, and the editor's screenshots of both panels in both looks. The editor
+// paints through the software renderer here (its OpenGL path has tests of its own).
 #include "EditorTestSupport.h"
 
 #include "Common/Constants.h"
@@ -54,6 +55,7 @@ protected:
 
 TEST_F(SectionsOnDisplay, MeasurementClickListsNewResultsSetsTheFlagAndOpensTheMenu)
 {
+    const Orn::Test::ScopedEnvironment software(AudioProcessorEditor::scSoftwareRendererVariable, "1");
     AudioProcessor processor;
     auto& root = processor.GetAppContext().rootNode;
     root.Set(P::Measurement, "Vocal Booth");
@@ -85,6 +87,7 @@ TEST_F(SectionsOnDisplay, MeasurementClickListsNewResultsSetsTheFlagAndOpensTheM
 
 TEST_F(SectionsOnDisplay, TargetClicksRebuildTheListWithTheStoredPresetSelected)
 {
+    const Orn::Test::ScopedEnvironment software(AudioProcessorEditor::scSoftwareRendererVariable, "1");
     AudioProcessor processor;
     auto& root = processor.GetAppContext().rootNode;
     auto editor = OpenEditor(processor);

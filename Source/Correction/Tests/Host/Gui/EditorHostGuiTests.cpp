@@ -194,6 +194,12 @@ void PrepareTour(bool light)
                               "<PROPERTIES>\n  <VALUE name=\"LightMode\" val=\"1\"/>\n</PROPERTIES>\n");
 }
 
+// The host's window: opaque, so it paints all of itself.
+struct HostWindow : juce::Component
+{
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
+};
+
 //==============================================================================
 // The host side, run in the child: the plug-in's editor in a window of the given size for the
 // given time while another thread processes blocks, then a screenshot of the whole display.
@@ -240,7 +246,7 @@ void OpenEditorInWindow(const HostRun& run)
     });
 
     {
-        juce::Component window;
+        HostWindow window;
         window.setOpaque(true);
         window.setBounds(0, 0, run.width, run.height);
         window.addToDesktop(0);
@@ -416,7 +422,7 @@ INSTANTIATE_TEST_SUITE_P(Displays, EditorHost,
                                            Case{"NoGLX_1710x1050", false, false, 1710, 1050}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The tour in the dark and in the light look, on a display with GLX.
+// The tour in the dark and in the light look.
 class EditorHostTour : public ::testing::TestWithParam<bool>
 {
 };
@@ -435,7 +441,8 @@ TEST_P(EditorHostTour, MeasurementMenuOverPlayThenEdit)
     const Orn::Test::ScopedEnvironment height(kChildHeight, "700");
     const Orn::Test::ScopedEnvironment ms(kChildMs, "1000");
     const Orn::Test::ScopedEnvironment path(kChildShot, shot.getFullPathName().toStdString());
-    const Orn::Test::ScopedEnvironment software(kSoftware, std::nullopt);
+    // The software renderer: the OpenGL path has the cases above.
+    const Orn::Test::ScopedEnvironment software(kSoftware, "1");
     const Orn::Test::ScopedEnvironment tour(kChildTour, prefix.toStdString());
     const Orn::Test::ScopedEnvironment look(kChildLight, light ? "1" : "0");
 
