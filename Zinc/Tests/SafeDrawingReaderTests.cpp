@@ -104,6 +104,13 @@ TEST(SafeDrawingReader, ReadsImagesAndSvgDocumentsAndRefusesTheRestWithAReason)
         EXPECT_TRUE(read.error.contains("coordinates beyond")) << x << ": " << read.error;
     }
 
+    // Only numbers that place or size something count; a scale counts as one.
+    const std::string named = Orn::Test::SvgOpen() + R"(<rect id="r12345678" width="4" height="4"/></svg>)";
+    EXPECT_NE(ReadDrawing(named.data(), named.size()).drawable, nullptr);
+    const std::string scaled =
+        Orn::Test::SvgOpen() + R"svg(<g transform="scale(1e7)"><rect width="1" height="1"/></g></svg>)svg";
+    EXPECT_TRUE(ReadDrawing(scaled.data(), scaled.size()).error.contains("in \"transform\""));
+
     // A stream is read no further than one byte past the limit.
     DrawingReadLimits small;
     small.maxBytes = svg.size() - 1;

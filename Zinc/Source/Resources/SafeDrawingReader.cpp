@@ -3,6 +3,7 @@
 #include "Resources/SafeXmlReader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -231,6 +232,70 @@ private:
     std::vector<std::pair<juce::String, IdSet>> mStyleRules;
 };
 
+// Attributes that place or size what JUCE's SVG parser draws; it makes integer bounds of them while
+// it parses, so a number beyond any icon's size must not reach it.
+bool IsGeometryAttribute(const juce::String& name)
+{
+    static const juce::StringArray names{"d",
+                                         "points",
+                                         "x",
+                                         "y",
+                                         "x1",
+                                         "y1",
+                                         "x2",
+                                         "y2",
+                                         "cx",
+                                         "cy",
+                                         "fx",
+                                         "fy",
+                                         "r",
+                                         "rx",
+                                         "ry",
+                                         "width",
+                                         "height",
+                                         "transform",
+                                         "gradientTransform",
+                                         "viewBox",
+                                         "stroke-width",
+                                         "font-size"};
+    return names.contains(name.fromLastOccurrenceOf(":", false, false), true);
+}
+
+// Whether every number in the text is finite and at most `limit` in size.
+bool NumbersWithin(const juce::String& text, double limit)
+{
+    const auto utf8 = text.toStdString();
+    const char* p = utf8.data();
+    const char* const end = p + utf8.size();
+    while (p < end)
+    {
+        const bool starts = (*p >= '0' && *p <= '9') || (*p == '.' && p + 1 < end && p[1] >= '0' && p[1] <= '9');
+        if (!starts)
+        {
+            ++p;
+            continue;
+        }
+        double value = 0.0;
+        const auto [next, error] = std::from_chars(p, end, value);
+        if (error == std::errc::result_out_of_range || !std::isfinite(value) || std::abs(value) > limit)
+            return false;
+        p = next > p ? next : p + 1;
+    }
+    return true;
+}
+
+// The first geometry attribute in the tree holding a number beyond the limit; empty when none.
+juce::String FindHugeNumber(const juce::XmlElement& element, double limit)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (IsGeometryAttribute(element.getAttributeName(i)) && !NumbersWithin(element.getAttributeValue(i), limit))
+            return element.getAttributeName(i);
+    for (const auto* child : element.getChildIterator())
+        if (const auto found = FindHugeNumber(*child, limit); found.isNotEmpty())
+            return found;
+    return {};
+}
+
 DrawingReadResult Refuse(const juce::String& reason)
 {
     return {nullptr, reason};
@@ -259,6 +324,8 @@ DrawingReadResult ReadDrawing(const void* data, std::size_t size, const DrawingR
 
     if (const auto reason = DrawingReferences(limits).MakeSafe(*xml.element); reason.isNotEmpty())
         return Refuse(reason);
+    if (const auto attribute = FindHugeNumber(*xml.element, limits.maxCoordinate); attribute.isNotEmpty())
+        return Refuse("coordinates beyond " + juce::String(limits.maxCoordinate, 0) + " in \"" + attribute + "\"");
 
     auto drawable = juce::Drawable::createFromSVG(*xml.element);
     if (drawable == nullptr)

@@ -12,8 +12,8 @@
 // images), and a drawing whose "#id" links or "url(#id)" references loop, chain deeper than
 // maxReferenceChain (JUCE follows them by recursion, without a guard), or that would expand to
 // more than maxExpandedElements elements or maxExpandedPathBytes of path data (each reference
-// counted as a copy of its target; such a drawing takes seconds to paint), or whose bounds reach
-// beyond maxCoordinate, is refused.
+// counted as a copy of its target; such a drawing takes seconds to paint), or that places
+// anything beyond maxCoordinate (a number of its geometry, or its bounds), is refused.
 // Any thread; allocates.
 namespace Orn::Zinc
 {
@@ -27,7 +27,7 @@ struct DrawingReadLimits
     // counting each reference as a copy of its target.
     long long maxExpandedElements = 100000;
     long long maxExpandedPathBytes = 256 * 1024;
-    // The largest coordinate of the drawing's bounds, either sign.
+    // The largest number in a geometry attribute and coordinate of the bounds, either sign.
     float maxCoordinate = 1.0e6f;
 };
 
