@@ -40,7 +40,7 @@ TEST(AnalysisAppContext, DescribesTheApplication)
 TEST(AnalysisAppContext, BuildsTheAnalysisRootWithItsLayers)
 {
     RoomTest::UseBuildResources();
-    AppContext context;
+    AppContext context(RoomTest::FakeDevices());
 
     EXPECT_EQ(context.GetRootNode().GetNode().getType(), juce::Identifier("VOR4AnalysisNode"));
     ASSERT_EQ(context.GetRootNode().GetNumChildren(), 3);
@@ -51,7 +51,7 @@ TEST(AnalysisAppContext, BuildsTheAnalysisRootWithItsLayers)
 TEST(AnalysisAppContext, MarkedUpdatesRunAtTheNextTickOfTheThirtyHertzTimer)
 {
     RoomTest::UseBuildResources();
-    AppContext context;
+    AppContext context(RoomTest::FakeDevices());
     auto& timer = context.GetMasterTimer();
     EXPECT_TRUE(timer.IsRunning());
     EXPECT_EQ(timer.GetInterval(), 1000 / 30);
@@ -65,8 +65,8 @@ TEST(AnalysisAppContext, MarkedUpdatesRunAtTheNextTickOfTheThirtyHertzTimer)
     update.SetTriggerProperties({Properties::BufferSize});
     update.AttachTo(&controller, false);
 
+    context.GetRootNode().Set(Properties::BufferSize, 128);
     context.GetRootNode().Set(Properties::BufferSize, 256);
-    context.GetRootNode().Set(Properties::BufferSize, 1024);
     EXPECT_EQ(runs, 0);
     EXPECT_FALSE(context.GetUpdateQueue().IsEmpty());
 
@@ -81,7 +81,7 @@ TEST(AnalysisAppContext, MarkedUpdatesRunAtTheNextTickOfTheThirtyHertzTimer)
 TEST(AnalysisAppContext, SlavesTickAfterTheQueueIsDrained)
 {
     RoomTest::UseBuildResources();
-    AppContext context;
+    AppContext context(RoomTest::FakeDevices());
     RoomTest::ManualClock clock(context);
     ValueTreeController controller(&context.GetUpdateQueue(), context.GetRootNode());
 
@@ -104,9 +104,9 @@ TEST(AnalysisAppContext, SlavesTickAfterTheQueueIsDrained)
 TEST(AnalysisAppContext, TwoContextsRegisterTheNodeTypesOnce)
 {
     RoomTest::UseBuildResources();
-    AppContext first;
+    AppContext first(RoomTest::FakeDevices());
     const auto* descriptor = NodeTypeDB::GetDescriptor("VOR4AnalysisNode");
-    AppContext second;
+    AppContext second(RoomTest::FakeDevices());
 
     const auto& types = NodeTypeDB::GetTypes();
     for (const char* type : {"VOR4AnalysisNode", "MeasureStep", "SingleSweepData", "Layer"})

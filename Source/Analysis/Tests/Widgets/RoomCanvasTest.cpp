@@ -270,7 +270,8 @@ TEST_F(RoomCanvasPoints, AnEighthStepAndAMissingLayerShowNothingExtra)
 
 TEST_F(RoomCanvasPoints, PointsAreLoggedOnlyWhileTheLogIsOn)
 {
-    MakeRoom();
+    // The context's own canvas, the only one here (a second would log the same lines).
+    context->GetRoomCanvas().setSize(489, 449);
     auto layer = Root().GetChild(0);
     {
         Orn::Test::DebugLogCapture log(Orn::Test::TemporaryUserFolders::GetHome().getChildFile("room.log"));

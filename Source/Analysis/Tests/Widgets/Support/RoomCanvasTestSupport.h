@@ -6,9 +6,11 @@
 // test clock, manual ticks of the context's update timer, and golden-image comparison.
 // Message thread only.
 
+#include "Analysis/Engine/Engine.h"
 #include "Analysis/State/AnalysisVocabulary.h"
 #include "Analysis/Widgets/AppContext.h"
 #include "Analysis/Widgets/RoomCanvas.h"
+#include "FakeAudioDevice.h"
 #include "Resources/Pak.h"
 #include "TemporaryUserFolders.h"
 #include "Utils/Timer.h"
@@ -60,6 +62,16 @@ inline void UseBuildResources()
                           "ResPath=" + ResourceFolder().getFullPathName().toStdString() + "\n");
 }
 
+// The engine's device types: the fake interface `hardware` only.
+inline Orn::Products::VOR4::Analysis::Engine::Engine::DeviceTypes
+FakeDevices(const std::shared_ptr<Orn::Test::FakeAudio::FakeHardware>& hardware =
+                std::make_shared<Orn::Test::FakeAudio::FakeHardware>())
+{
+    Orn::Products::VOR4::Analysis::Engine::Engine::DeviceTypes types;
+    types.push_back(std::make_unique<Orn::Test::FakeAudio::FakeDeviceType>(hardware));
+    return types;
+}
+
 // Moves a resource file aside for the object's life.
 class HiddenResource
 {
@@ -107,7 +119,7 @@ private:
 };
 
 // A fresh application context (no settings file left by an earlier test of the process) under
-// the test clock, and a room canvas on it made by MakeRoom.
+// the test clock, its engine on a fake interface, and a room canvas on it made by MakeRoom.
 class RoomFixture : public ::testing::Test
 {
 protected:
@@ -115,7 +127,7 @@ protected:
     {
         UseBuildResources();
         Analysis::AppContext::GetSettingsFileFor("VOR4 Analysis").deleteFile();
-        context = std::make_unique<Analysis::AppContext>();
+        context = std::make_unique<Analysis::AppContext>(FakeDevices());
         clock = std::make_unique<ManualClock>(*context);
     }
 
