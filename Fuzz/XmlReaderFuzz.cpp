@@ -5,6 +5,7 @@
 #include "FuzzSupport.h"
 #include "Resources/FontCache.h"
 #include "Resources/SafeXmlReader.h"
+#include "Resources/XmlValueTree.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -101,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CheckFonts(*read.element);
 
-    const auto tree = juce::ValueTree::fromXml(*read.element);
+    // As the product's readers build their trees.
+    const auto tree = Orn::Zinc::TreeFromXml(*read.element);
     ORN_FUZZ_CHECK(tree.isValid());
 
     // JUCE's writer appends each child by walking its siblings: documents with more elements
@@ -123,6 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto again = Orn::Zinc::ReadXml(text.toRawUTF8(), text.getNumBytesAsUTF8(), limits);
     ORN_FUZZ_CHECK(again.element != nullptr);
     // Compared as text: JUCE's own equality calls memcmp on null for empty binary values.
-    ORN_FUZZ_CHECK(juce::ValueTree::fromXml(*again.element).toXmlString() == tree.toXmlString());
+    ORN_FUZZ_CHECK(Orn::Zinc::TreeFromXml(*again.element).toXmlString() == tree.toXmlString());
     return 0;
 }

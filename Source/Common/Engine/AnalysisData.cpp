@@ -5,6 +5,7 @@
 #include "Common/Locations.h"
 #include "Resources/Pak.h"
 #include "Resources/SafeXmlReader.h"
+#include "Resources/XmlValueTree.h"
 #include "TK/FFT/PackedSpectrum.h"
 #include "Utils/StrictParsing.h"
 #include "VexaLogger.h"
@@ -97,7 +98,7 @@ juce::ValueTree ReadInfoTree(juce::InputStream& stream)
         return {};
     }
 
-    return juce::ValueTree::fromXml(*xml.element);
+    return Orn::Zinc::TreeFromXml(*xml.element);
 }
 
 // "SampleRate" as stored: absent or empty reads as 0; text that is no plain number gives NaN.

@@ -3,6 +3,7 @@
 #include "Common/State/NodeTypeDB.h"
 #include "Common/State/ReadSessionTree.h"
 #include "Resources/SafeXmlReader.h"
+#include "Resources/XmlValueTree.h"
 #include "Utils/StrictParsing.h"
 #include "VexaLogger.h"
 
@@ -431,7 +432,7 @@ juce::ValueTree Node::ReadStoredTree(const juce::File& file, const juce::Identif
     if (xml.element == nullptr)
         return refuse(xml.error);
 
-    auto tree = juce::ValueTree::fromXml(*xml.element);
+    auto tree = Orn::Zinc::TreeFromXml(*xml.element);
 
     if (!tree.isValid())
         return refuse("no tree");

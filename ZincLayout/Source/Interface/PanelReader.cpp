@@ -1,6 +1,7 @@
 #include "ZincLayout/Interface/PanelReader.h"
 
 #include "Resources/SafeXmlReader.h"
+#include "Resources/XmlValueTree.h"
 
 #include <memory>
 
@@ -28,7 +29,7 @@ juce::ValueTree PanelReader::Read(const void* data, std::size_t size, juce::Stri
         return {};
     }
     Report(error, {});
-    return juce::ValueTree::fromXml(*result.element);
+    return Zinc::TreeFromXml(*result.element);
 }
 
 juce::ValueTree PanelReader::Read(const juce::String& xml, juce::String* error)
