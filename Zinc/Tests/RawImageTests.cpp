@@ -213,23 +213,10 @@ TEST_F(RawImageTest, LoadRawImageSearchesTheArchivesInOrder)
     EXPECT_FALSE(source.LoadRawImage("Images/ICON.raw").isValid());
 }
 
-TEST_F(RawImageTest, ZeroWidthImageHasALineStrideOfFourBytes)
+// JUCE has no zero-sized image: an entry of zero width loads as no image, without an assertion.
+TEST_F(RawImageTest, ZeroWidthImageLoadsAsNoImage)
 {
-    const auto image = mSource->LoadRawImage("Images/empty.raw");
-    ASSERT_TRUE(image.isValid());
-    ASSERT_NE(RawData(image), nullptr);
-    EXPECT_EQ(image.getWidth(), 0);
-    EXPECT_EQ(image.getHeight(), 5);
-    EXPECT_EQ(RawData(image)->GetLineStride(), 4);
-    EXPECT_EQ(RawData(image)->GetTotalPixelBytes(), 20);
-
-    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
-    EXPECT_EQ(data.lineStride, 4);
-    EXPECT_EQ(data.pixelStride, 4);
-
-    const MemoryMappedCoreGraphicsImage heap(mArchive, 0, 0, true);
-    EXPECT_EQ(heap.GetLineStride(), 4);
-    EXPECT_EQ(heap.GetTotalPixelBytes(), 4);
+    EXPECT_FALSE(mSource->LoadRawImage("Images/empty.raw").isValid());
 }
 
 TEST_F(RawImageTest, ReadingPointsIntoTheMapping)

@@ -44,6 +44,10 @@ juce::Image MemoryMappedPNGFormat::LoadRawImage(const juce::String& rawPath) con
         if (!MemoryMappedCoreGraphicsImage::FitsEntry(*mapped.mapping, info, width, height))
             continue;
 
+        // JUCE has no image without pixels (it asserts on one): an empty entry is no image.
+        if (width == 0 || height == 0)
+            return {};
+
         juce::Image image(juce::ImagePixelData::Ptr(
             new MemoryMappedCoreGraphicsImage(mapped.mapping, mapped.file, info, width, height, hasAlpha)));
         image.getProperties()->set("originalImageHadAlpha", hasAlpha);
