@@ -185,6 +185,7 @@ AudioProcessor::AudioProcessor(juce::PluginHostType::HostType hostType)
 
     // Last: some hosts build the instance off the plug-in's message thread, where the timer's
     // first tick may already run.
+    mConstructed.store(true);
     mUpdateTimer.SetFrequencyHz(scUpdateTimerHz);
     mUpdateTimer.StartTimer();
 }
@@ -204,6 +205,11 @@ AudioProcessor::~AudioProcessor()
     mDSPController.reset();
     mQueuedController.reset();
     mImmediateController.reset();
+}
+
+bool AudioProcessor::IsStateThread() const noexcept
+{
+    return !mConstructed.load() || juce::MessageManager::existsAndIsCurrentThread();
 }
 
 juce::AudioProcessor::BusesProperties AudioProcessor::CreateBusesProperties()
@@ -479,7 +485,7 @@ void AudioProcessor::SetupModuleController()
 
     // The makers run inside the Set that changed their property: one producer thread only.
     mDSPController->BindProperties({P::CorrectionEnabled}, [this, &root]() -> ModuleController::ModuleFunction {
-        JUCE_ASSERT_MESSAGE_THREAD
+        jassert(IsStateThread());
         const bool on = root.Get(P::CorrectionEnabled);
         const std::lock_guard<std::recursive_mutex> lock(mLatencyLock);
         mPlannedOn = on;
@@ -489,8 +495,8 @@ void AudioProcessor::SetupModuleController()
             StoreModuleLatency(serial);
         };
     });
-    mDSPController->BindProperties({P::Trim}, [&root]() -> ModuleController::ModuleFunction {
-        JUCE_ASSERT_MESSAGE_THREAD
+    mDSPController->BindProperties({P::Trim}, [this, &root]() -> ModuleController::ModuleFunction {
+        jassert(IsStateThread());
         const float dB = root.Get(P::Trim);
         return [dB](Module& module) { module.TrimLevel(dB); };
     });
@@ -529,7 +535,7 @@ void AudioProcessor::AttachUpdaters()
 
 void AudioProcessor::InstallFilterFromState()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    jassert(IsStateThread());
     auto& root = mContext->rootNode;
     const int latency = root.Get(P::FilterIRLatency);
     const auto* filter = dynamic_cast<Common::RefCountedAudioBuffer*>(root.Get(P::FilterIR).getObject());

@@ -117,6 +117,10 @@ protected:
     void ProcessBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept override;
 
 private:
+    // The state's thread: the constructing one until the constructor ends (a Linux host builds
+    // the plug-in on its own thread, which JUCE takes as its message thread only once the host
+    // attaches its run loop), JUCE's message thread after.
+    bool IsStateThread() const noexcept;
     void SetupModuleController();
     void AttachUpdaters();
     void UpdateCycle();
@@ -167,6 +171,7 @@ private:
     Zinc::Timer mUpdateTimer;
     bool mMeasurementChangedByUser = false;
     const juce::PluginHostType::HostType mHostType;
+    std::atomic<bool> mConstructed{false};
     std::atomic<bool> mFirstStateSkipped{false};
     // Both under mSessionLock: the newest state queued off the message thread (null when none)
     // and the session blob of the root node, rebuilt on the message thread on every change of

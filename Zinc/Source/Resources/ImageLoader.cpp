@@ -25,7 +25,14 @@ juce::File FileFor(const juce::String& path)
 ImageLoader::ImageLoader(ScaleManager& scaleManager) : juce::Thread("ImageLoader"), mScaleManager(scaleManager)
 {
     mScaleManager.AddListener(this);
-    mDisplayScale.exchange(MeasureDisplayScale());
+    // JUCE's displays belong to the message thread; a plug-in may be built on a host's own.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        mDisplayScale.exchange(MeasureDisplayScale());
+    else
+    {
+        mMeasureRequested.exchange(true);
+        triggerAsyncUpdate();
+    }
     startThread();
 }
 
@@ -198,6 +205,12 @@ void ImageLoader::run()
 
 void ImageLoader::handleAsyncUpdate()
 {
+    if (mMeasureRequested.exchange(false))
+    {
+        const float scale = MeasureDisplayScale();
+        if (mDisplayScale.exchange(scale) != scale)
+            mClearRequested.exchange(true);
+    }
     mListeners.call([](Listener& l) { l.ImageLoaderReady(); });
 }
 } // namespace Orn::Zinc

@@ -5,7 +5,8 @@
 // its listeners on the message thread when images should be fetched again (after an interactive
 // resize has ended, and when new scaled copies are ready).
 //
-// Message thread: everything public except ForceStopThread (any thread but the loader's own).
+// Message thread: everything public except ForceStopThread (any thread but the loader's own) and
+// the constructor (any thread: made elsewhere, it measures the display on the message thread).
 // The worker runs a 100 ms cycle. Allocates.
 
 #include "Layout/ScaleManager.h"
@@ -87,6 +88,7 @@ private:
     std::map<std::int64_t, juce::Image> mScaledImages;
     juce::Array<juce::String> mPending; // guarded by mLock
     std::atomic<bool> mClearRequested{false};
+    std::atomic<bool> mMeasureRequested{false};
     juce::CriticalSection mLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ImageLoader)
