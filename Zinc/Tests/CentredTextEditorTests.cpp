@@ -5,6 +5,7 @@
 #include "Widgets/CentredTextEditor.h"
 #include "Widgets/KnobLabel.h"
 
+#include "HeadlessWindow.h"
 #include "MessageLoop.h"
 #include "WidgetTestSupport.h"
 
@@ -505,7 +506,11 @@ TEST(CentredTextEditorCaret, BlinkTimerHidesTheCaretWithoutFocus)
 class LabelTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { label.setBounds(0, 0, 100, 20); }
+    void SetUp() override
+    {
+        label.setBounds(0, 0, 100, 20);
+        window.Hold(label);
+    }
 
     void TearDown() override
     {
@@ -519,6 +524,7 @@ protected:
         return dynamic_cast<CentredTextEditor*>(label.getCurrentTextEditor());
     }
 
+    Orn::Test::HeadlessWindow window;
     CentredLabel label{"value", "12"};
 };
 
@@ -629,7 +635,9 @@ TEST_F(LabelTest, ColoursAndFontReachTheEditor)
 TEST(KnobLabel, EditorTakesTheLabelsFontAndLookAndFeelButNoColours)
 {
     EditingLookAndFeel laf;
+    Orn::Test::HeadlessWindow window;
     KnobLabel label;
+    window.Hold(label);
     label.setLookAndFeel(&laf);
     label.setFont(juce::Font(19.0f));
     label.maxTextLength = 3;

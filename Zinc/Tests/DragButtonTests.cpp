@@ -4,6 +4,7 @@
 #include "Widgets/CentredTextEditor.h"
 #include "Widgets/DragButton.h"
 
+#include "HeadlessWindow.h"
 #include "MessageLoop.h"
 #include "ZincWidgetTestSupport.h"
 
@@ -63,6 +64,7 @@ protected:
     void SetUp() override
     {
         button.setBounds(0, 0, 60, 20);
+        window.Hold(button); // showing, so that a click's editor can take the focus
         button.valueChangedFunc = [this] { ++notifications; };
     }
 
@@ -79,6 +81,7 @@ protected:
         button.SetDrawBorder(false);
     }
 
+    Orn::Test::HeadlessWindow window;
     DragButton button;
     int notifications = 0;
 };

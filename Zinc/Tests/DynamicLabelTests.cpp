@@ -5,6 +5,7 @@
 #include "Widgets/CentredTextEditor.h"
 #include "Widgets/DynamicLabelHandler.h"
 
+#include "HeadlessWindow.h"
 #include "MessageLoop.h"
 #include "WidgetTestSupport.h"
 
@@ -60,7 +61,7 @@ protected:
 
     bool ValueShown() { return handler.GetValueLabel().isVisible(); }
 
-    juce::Component parent;
+    Orn::Test::HeadlessWindow parent;
     juce::Component control;
     juce::Component other;
     FakeSource source;
@@ -172,7 +173,10 @@ TEST_F(DynamicLabelTest, MouseDecisionTable)
             if (c.column == Column::valueLabelTakingNoClicks)
                 valueLabel.setInterceptsMouseClicks(false, false);
             if (c.column == Column::valueLabelEditing)
+            {
+                valueLabel.setVisible(true); // opened by a click on it
                 valueLabel.showEditor();
+            }
 
             juce::Component* target = &control;
             if (c.column == Column::dynamicLabel)

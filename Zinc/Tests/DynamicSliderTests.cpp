@@ -9,6 +9,7 @@
 #include "Widgets/GenericKnobLookAndFeel.h"
 #include "Widgets/GenericSliderLookAndFeel.h"
 
+#include "HeadlessWindow.h"
 #include "MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ protected:
 
     juce::String TagText() { return control.labelHandler.GetValueLabel().getText(); }
 
-    juce::Component parent;
+    Orn::Test::HeadlessWindow parent;
     DynamicSlider<T> control{"Gain control"};
 };
 
@@ -239,7 +240,7 @@ TEST_F(TwoValueFader, TheTagFollowsTheThumbOfTheLastDrag)
     fader.DynamicLabelChanged(&typed);
     EXPECT_DOUBLE_EQ(fader.getMaxValue(), 0.9);
     EXPECT_DOUBLE_EQ(fader.getMinValue(), 0.2);
-    EXPECT_EQ(recorder.events.size(), 1u); // synchronous
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"values 0.2 0.9"}); // synchronous
 
     DragThumbAt(0.2, 10.0f);
     EXPECT_EQ(fader.draggedThumb, 1);
@@ -283,7 +284,7 @@ TEST(DynamicLambdaSlider, RunsTheValueChangedHookButNotTheStartedDraggingHook)
 
 TEST(DynamicKnob, TypingHalfIntoTheTagOfAZeroToOneKnob)
 {
-    juce::Component parent;
+    Orn::Test::HeadlessWindow parent;
     parent.setBounds(0, 0, 200, 200);
     DynamicSlider<Knob> knob("Drive");
     knob.setBounds(50, 50, 60, 60);

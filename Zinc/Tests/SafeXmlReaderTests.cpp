@@ -144,7 +144,7 @@ TEST(SafeXmlReader, ReadsBinaryPropertiesJucesWriterWrote)
 TEST(SafeXmlReader, BuildsTheTreeJuceWouldBuild)
 {
     juce::XmlElement written("Root");
-    written.setAttribute("Text", "a <b> & \"c\"\n\ttab \xe2\x88\x92 end");
+    written.setAttribute("Text", juce::String::fromUTF8("a <b> & \"c\"\n\ttab \xe2\x88\x92 end"));
     written.setAttribute("Number", 1.25);
     for (int i = 0; i < 5; ++i)
         written.createNewChildElement("Child")->setAttribute("Index", i);

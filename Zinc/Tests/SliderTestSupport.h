@@ -91,7 +91,8 @@ private:
     juce::Point<float> down;
 };
 
-// Records drag starts and ends and value changes (with the value at that moment).
+// Records drag starts and ends and value changes (with the value at that moment; a two-value
+// slider has no single value, so its two are recorded).
 class SliderRecorder : public juce::Slider::Listener
 {
 public:
@@ -100,7 +101,11 @@ public:
 
     void sliderValueChanged(juce::Slider* s) override
     {
-        events.push_back("value " + juce::String(s->getValue()).toStdString());
+        if (s->isTwoValue())
+            events.push_back("values " + juce::String(s->getMinValue()).toStdString() + " "
+                             + juce::String(s->getMaxValue()).toStdString());
+        else
+            events.push_back("value " + juce::String(s->getValue()).toStdString());
     }
     void sliderDragStarted(juce::Slider*) override { events.push_back("start"); }
     void sliderDragEnded(juce::Slider*) override { events.push_back("end"); }

@@ -3,6 +3,7 @@
 // editor's width, and thumb drawing (glass sphere, image, disabled tint). Thumbs are PNGs made
 // here (an opaque block with a transparent margin and bands of lower alpha); mouse events are
 // synthetic (no display needed).
+#include "HeadlessWindow.h"
 #include "SliderTestSupport.h"
 #include "ZincWidgetTestSupport.h"
 
@@ -618,7 +619,9 @@ TEST(SliderLabelEditor, IsAsWideAsItsTextAndCentred)
         const auto font = FontForWidth(text, c.textWidth);
         ASSERT_TRUE(font.has_value()) << c.textWidth;
 
+        Orn::Test::HeadlessWindow window;
         SliderLabel label;
+        window.Hold(label);
         label.setFont(*font);
         label.maxTextLength = 5;
         label.allowedCharacters = "0123456789.";

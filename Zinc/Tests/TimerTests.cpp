@@ -2,6 +2,7 @@
 // deterministic; one case runs the real system timer through the message loop.
 #include "Utils/Timer.h"
 
+#include "JuceAssertionLog.h"
 #include "MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -226,10 +227,13 @@ TEST(Timer, AttachingStopsAnOwnSystemTimerAndRejectsCycles)
     EXPECT_FALSE(slave.isTimerRunning()) << "ticks come from the master only";
     EXPECT_TRUE(slave.IsRunning());
 
+    // Misuse, asserted in the timer: each is refused.
+    Orn::Test::ExpectedJuceAssertions misuse;
     master.AttachToMaster(&slave); // would make a loop
     EXPECT_EQ(master.GetMaster(), nullptr);
     slave.AttachToMaster(&slave);
     EXPECT_EQ(slave.GetMaster(), &master);
+    EXPECT_EQ(misuse.Take().size(), 2);
 }
 
 TEST(Timer, DeletingASiblingSlaveInsideACallbackSkipsIt)

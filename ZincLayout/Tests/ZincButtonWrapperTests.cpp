@@ -11,6 +11,7 @@
 #include "ZincLayout/Wrappers/Zinc/ImageButton.h"
 #include "ZincLayout/Wrappers/Zinc/MultipleStatesImageButton.h"
 
+#include "HeadlessWindow.h"
 #include "MessageLoop.h"
 #include "Widgets/CentredLabel.h"
 #include "Widgets/DragButton.h"
@@ -647,6 +648,8 @@ TEST_F(ZincTextWidgets, CentredLabelFontsTextAndEditorColours)
 
     // The default look-and-feel has an editing text colour of its own; the element's wins.
     ASSERT_TRUE(label.getLookAndFeel().isColourSpecified(juce::Label::textWhenEditingColourId));
+    Orn::Test::HeadlessWindow window; // the editor takes the focus: the label must be showing
+    window.Hold(host);
     label.showEditor();
     auto* editor = label.getCurrentTextEditor();
     ASSERT_NE(editor, nullptr);

@@ -349,13 +349,14 @@ TEST(AnalysisDataDefaults, DefaultIsEmptyWithARandomSpeaker)
 //==============================================================================
 TEST_F(AnalysisDataTest, SaveThenLoadGivesEveryFieldBack)
 {
-    auto source = MakeAnalysis("Room \"A\" ~ é");
+    const auto name = juce::String::fromUTF8("Room \"A\" ~ \xc3\xa9");
+    auto source = MakeAnalysis(name);
     const auto saved = source->SaveToFile();
 
-    ASSERT_EQ(saved, InCurrent("Room \"A\" ~ é"));
+    ASSERT_EQ(saved, InCurrent(name));
     ASSERT_TRUE(saved.existsAsFile());
     EXPECT_TRUE(source->sha.startsWith("32.")) << "a new identity is kept once the file exists";
-    ExpectNoStrayFiles({"Room \"A\" ~ é.vor4a"});
+    ExpectNoStrayFiles({name + ".vor4a"});
     EXPECT_TRUE(LogText().contains("ENGINE: Saved correction to " + saved.getFullPathName()));
 
     for (const bool loadSteps : {false, true})
@@ -379,7 +380,7 @@ TEST_F(AnalysisDataTest, SaveThenLoadGivesEveryFieldBack)
     }
 
     // Loading a current file rewrites nothing.
-    EXPECT_EQ(ListAll(Current()), std::vector<juce::String>{"Room \"A\" ~ é.vor4a"});
+    EXPECT_EQ(ListAll(Current()), std::vector<juce::String>{name + ".vor4a"});
 }
 
 TEST_F(AnalysisDataTest, InfoXmlMatchesTheReferenceText)

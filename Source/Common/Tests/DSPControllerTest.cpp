@@ -7,6 +7,8 @@
 #include "Common/State/UpdateQueue.h"
 #include "DrainOnAnotherThread.h"
 
+#include "JuceAssertionLog.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -373,6 +375,8 @@ const DrainCase kDrainCases[] = {
     {"empty functions are dropped",
      false,
      [](World& w) {
+         // Each empty function is a caller's error, asserted and dropped.
+         Orn::Test::ExpectedJuceAssertions misuse;
          w.dsp->RunFunction({});
          w.dsp->BindProperties({kParams[0]}, [] { return ModuleFunction(); });
          w.dsp->BindProperties({kParams[1]}, {});
@@ -381,6 +385,7 @@ const DrainCase kDrainCases[] = {
          w.Once(1);
          w.Set(0, 1);
          w.Drain();
+         EXPECT_EQ(misuse.Take().size(), 4);
      },
      {"<drain>", "<drain>", "once 1"}},
 

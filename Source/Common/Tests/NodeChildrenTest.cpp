@@ -62,6 +62,7 @@ struct Log : Node::Listener
 
 void Register()
 {
+    NodeTypeDB::RegisterType<ChildType>();
     NodeTypeDB::RegisterType<ParentType>();
     NodeTypeDB::RegisterType<PlainType>();
 }

@@ -4,6 +4,8 @@
 #include "DebugLogCapture.h"
 #include "VexaLogger.h"
 
+#include "JuceAssertionLog.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -216,7 +218,9 @@ TEST_F(NodeFixture, SetOfAnUndeclaredPropertyChangesNothing)
     Recorder rec;
     leaf.AddListener(&rec);
 
+    Orn::Test::ExpectedJuceAssertions misuse;
     leaf.Set("Undeclared", 3);
+    EXPECT_EQ(misuse.Take().size(), 1);
 
     EXPECT_FALSE(leaf.GetNode().hasProperty("Undeclared"));
     EXPECT_EQ(leaf.GetNode().getNumProperties(), 3);
@@ -251,8 +255,10 @@ protected:
 TEST_F(NodeErrorLog, UndeclaredPropertiesAndUnregisteredTypesAreLoggedAsStateErrors)
 {
     Node leaf(LeafType::GetTypeName());
+    Orn::Test::ExpectedJuceAssertions misuse;
     leaf.Set("Undeclared", 1);
     Node stray(juce::Identifier("NodeTestNeverRegistered"));
+    EXPECT_EQ(misuse.Take().size(), 2);
 
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 2);
@@ -273,16 +279,19 @@ TEST_F(NodeFixture, DescriptorsAreFoundThroughTheTreeType)
     EXPECT_EQ(leaf.GetDesc(kLevel).GetType(), PropertyTypes::Int32);
     EXPECT_EQ(&leaf.GetDesc(kLevel), &leaf.GetDesc()->mProperties.at(kLevel));
 
-    // An undeclared name gives a descriptor that describes nothing, even after a caller
-    // changed the one it got before.
+    // An undeclared name (asserted) gives a descriptor that describes nothing, even after a
+    // caller changed the one it got before.
+    Orn::Test::ExpectedJuceAssertions misuse;
     leaf.GetDesc("Undeclared").mAttributes.set(Attributes::Type, "Int32");
     EXPECT_EQ(leaf.GetDesc("Undeclared").GetType(), PropertyTypes::Void);
+    EXPECT_EQ(misuse.Take().size(), 2);
 
     EXPECT_EQ(Node().GetDesc(), nullptr);
 }
 
 TEST_F(NodeFixture, AnUnregisteredTypeGivesABareTreeThatCannotBeSet)
 {
+    Orn::Test::ExpectedJuceAssertions misuse; // a caller's error, asserted at each step
     Node stray(juce::Identifier("NodeTestNeverRegistered"));
 
     EXPECT_TRUE(stray.GetNode().isValid());
@@ -292,6 +301,7 @@ TEST_F(NodeFixture, AnUnregisteredTypeGivesABareTreeThatCannotBeSet)
     stray.Set(kLevel, 1);
     stray.SetPropertiesToDefault(true);
     EXPECT_EQ(stray.GetNode().getNumProperties(), 0);
+    EXPECT_EQ(misuse.Take().size(), 3);
 }
 
 //==============================================================================

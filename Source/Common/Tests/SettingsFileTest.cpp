@@ -153,7 +153,7 @@ TEST_P(DamagedSettings, IsKeptAsideAndTheSettingsStartFromDefaults)
 
     juce::MemoryBlock kept;
     ASSERT_TRUE(mFolder.getChildFile("VOR 4.settings.damaged").loadFileAsData(kept));
-    EXPECT_EQ(kept.toString().toStdString(), juce::String::fromUTF8(bytes.data(), (int)bytes.size()).toStdString());
+    EXPECT_EQ(std::string(static_cast<const char*>(kept.getData()), kept.getSize()), bytes);
     EXPECT_EQ(SettingsFile(mFile).getIntValue("Fresh"), 1);
 
     ASSERT_TRUE(Write(bytes));

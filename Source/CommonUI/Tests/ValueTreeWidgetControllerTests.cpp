@@ -10,6 +10,7 @@
 #include "Widgets/LambdaButton.h"
 #include "Widgets/ResetToDefaultListener.h"
 
+#include "HeadlessWindow.h"
 #include "MessageLoop.h"
 #include "WidgetTestSupport.h"
 
@@ -391,8 +392,10 @@ TEST_P(Binding, ForceUpdateComboBoxSelectsAfterARefillAndIgnoresUnboundBoxes)
 
 TEST_P(Binding, LabelEditorTakesAtMostMaxNumCharsOfTheAllowedCharacters)
 {
+    Orn::Test::HeadlessWindow window; // editors take the focus: the labels must be showing
     juce::Label label;
     label.setBounds(0, 0, 100, 20);
+    window.Hold(label);
     mController->BindLabel(&label, kName);
     EXPECT_EQ(label.getText(), "ab");
 
@@ -408,6 +411,7 @@ TEST_P(Binding, LabelEditorTakesAtMostMaxNumCharsOfTheAllowedCharacters)
 
     // Without limits the editor takes anything.
     juce::Label free;
+    window.Hold(free);
     mController->BindLabel(&free, kCode);
     free.showEditor();
     ASSERT_NE(free.getCurrentTextEditor(), nullptr);
@@ -465,7 +469,9 @@ TEST_P(Binding, NothingRunsFromWidgetsOnceTheControllerIsGone)
     button.setBounds(0, 0, 30, 20);
     juce::Slider slider(juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
     slider.setBounds(0, 0, 101, 20);
+    Orn::Test::HeadlessWindow window;
     juce::Label label;
+    window.Hold(label);
     juce::ComboBox box;
     mController->BindButtonOnOff(&button, kEnabled);
     mController->BindSlider(&slider, kLevel);

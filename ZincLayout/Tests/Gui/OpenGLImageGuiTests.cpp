@@ -7,6 +7,7 @@
 #include "ZincLayout/Wrappers/Juce/OpenGLAwareImageComponent.h"
 
 #include "MessageLoop.h"
+#include "OpaqueWindow.h"
 
 #include <gtest/gtest.h>
 #include <juce_opengl/juce_opengl.h>
@@ -86,7 +87,6 @@ protected:
     bool RunOnRenderThread(std::function<void()> work)
     {
         renderer.work = std::move(work);
-        window.setOpaque(true);
         window.setBounds(50, 50, 64, 64);
         window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
         window.setVisible(true);
@@ -101,7 +101,7 @@ protected:
     }
 
     OnceRenderer renderer;
-    juce::Component window;
+    Orn::Test::OpaqueWindow window;
     juce::OpenGLContext context;
 };
 
@@ -118,6 +118,8 @@ TEST_F(GLWindow, OpenGLImagesAreNotQueuedAndAreDrawnFlipped)
             glImage.isValid() && dynamic_cast<juce::OpenGLImageType*>(glImage.getPixelData()->createType().get());
         glRequest = converter.Convert(glImage);
 
+        // Components belong to the message thread: it is held while they are used here.
+        const juce::MessageManagerLock messageLock;
         OpenGLAwareImageComponent awareComponent;
         juce::ImageComponent plainComponent;
         aware = Record(awareComponent, glImage);

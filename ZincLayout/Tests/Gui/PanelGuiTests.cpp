@@ -8,6 +8,7 @@
 #include "ZincLayout/Interface/Builder.h"
 
 #include "MessageLoop.h"
+#include "OpaqueWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +61,7 @@ protected:
 
 TEST_F(PanelWindow, ShowsEveryWidgetWhereItsElementPutsItAndSavesAScreenshot)
 {
-    juce::Component window;
-    window.setOpaque(true);
+    Orn::Test::OpaqueWindow window;
     auto panel = Panel(kPanel);
     Builder builder(&window, panel);
     resources.Equip(builder);

@@ -7,6 +7,7 @@
 #include "ZincLayout/Wrappers/Zinc/ZincComboBox.h"
 
 #include "MessageLoop.h"
+#include "OpaqueWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,11 @@ TEST_F(ZincComboBoxWindow, ShowPopupOpensAMenuDrawnByTheBoxsLookAndFeel)
     auto& mode = Get<juce::ComboBox>("mode");
     mode.setSelectedId(2, juce::dontSendNotification);
 
+    // The window paints nothing itself: an opaque backdrop behind the panel fills it.
+    Orn::Test::OpaqueWindow backdrop;
+    window.addAndMakeVisible(backdrop);
+    backdrop.toBack();
+    backdrop.setBounds(window.getLocalBounds());
     window.setTopLeftPosition(40, 40);
     window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
     window.setVisible(true);

@@ -7,6 +7,7 @@
 #include "ZincWrapperTestSupport.h"
 
 #include "MessageLoop.h"
+#include "OpaqueWindow.h"
 #include "Widgets/AnalogMeter.h"
 #include "Widgets/ImageButton.h"
 #include "Widgets/LedMeterPeak.h"
@@ -153,6 +154,11 @@ TEST_F(ZincWidgetsWindow, ShowsEveryWrappedWidgetAndSavesAScreenshot)
     Get<Orn::Zinc::TunerSeismograph>("seismo").SetHistory(history);
     Get<Orn::Zinc::TunerSeismograph>("seismo").SetActive(true);
 
+    // The window paints nothing itself: an opaque backdrop behind the panel fills it.
+    Orn::Test::OpaqueWindow backdrop;
+    window.addAndMakeVisible(backdrop);
+    backdrop.toBack();
+    backdrop.setBounds(window.getLocalBounds());
     window.setTopLeftPosition(40, 40);
     window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
     window.setVisible(true);

@@ -8,6 +8,7 @@
 #include "Widgets/DynamicSlider.h"
 
 #include "MessageLoop.h"
+#include "OpaqueWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ protected:
     }
 
     TestResources resources;
-    juce::Component window;
+    Orn::Test::OpaqueWindow window;
 };
 
 TEST_F(ControlsInAViewport, DragsOnControlsDoNotScrollAndAScreenshotIsSaved)
@@ -115,7 +116,6 @@ TEST_F(ControlsInAViewport, DragsOnControlsDoNotScrollAndAScreenshotIsSaved)
     viewport.setScrollBarsShown(false, false);
     viewport.setBounds(0, 0, 300, 220);
 
-    window.setOpaque(true);
     window.setSize(300, 220);
     window.addAndMakeVisible(viewport);
     window.setTopLeftPosition(60, 60);
