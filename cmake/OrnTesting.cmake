@@ -20,6 +20,11 @@ set(ORN_SCREENSHOT_DIR "${CMAKE_BINARY_DIR}/screenshots")
 string(MD5 ORN_JACK_SERVER_HASH "${CMAKE_BINARY_DIR}")
 string(SUBSTRING "${ORN_JACK_SERVER_HASH}" 0 12 ORN_JACK_SERVER_HASH)
 set(ORN_JACK_SERVER "orn-test-${ORN_JACK_SERVER_HASH}")
+# JUCE's words for a logged assertion (JUCE_LOG_ASSERTIONS). A test whose output holds them
+# fails: the test mains record their own JUCE's assertions and echo them otherwise, so this
+# catches the copies they cannot hear (a plug-in a test host loads, a program a test runs).
+# No spaces: the pattern passes through the discovery script.
+set(ORN_JUCE_ASSERTION_PATTERN "JUCE.Assertion.failure.in")
 
 add_library(orn_test_alloc OBJECT
     "${ORN_TEST_SUPPORT_DIR}/AllocationCounter.cpp"
@@ -86,7 +91,8 @@ function(orn_add_tests name)
 
     # Skipped only on the test main's mark: gtest's own "[  SKIPPED ]" also follows a failed
     # suite set-up, which must count as a failure.
-    set(properties LABELS ${ARG_LABEL} TIMEOUT 600 SKIP_REGULAR_EXPRESSION "ORN_TESTS_SKIPPED_CLEANLY")
+    set(properties LABELS ${ARG_LABEL} TIMEOUT 600 SKIP_REGULAR_EXPRESSION "ORN_TESTS_SKIPPED_CLEANLY"
+                   FAIL_REGULAR_EXPRESSION "${ORN_JUCE_ASSERTION_PATTERN}")
     if(ARG_GUI)
         target_compile_definitions(${name} PRIVATE ORN_SCREENSHOT_DIR="${ORN_SCREENSHOT_DIR}")
         set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ORN_XVFB_WRAPPER}")

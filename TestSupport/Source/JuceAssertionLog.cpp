@@ -12,34 +12,22 @@ std::atomic<JuceAssertionLog*> gsInstalled{nullptr};
 class AssertionListener : public ::testing::EmptyTestEventListener
 {
 public:
-    AssertionListener(JuceAssertionLog& log, bool failTests) : mLog(log), mFailTests(failTests) {}
+    explicit AssertionListener(JuceAssertionLog& log) : mLog(log) {}
 
     // Assertions from before the test (a suite's set-up, the previous test's threads) are
     // reported on their own; then the test's own. Listeners hear the end of a test in reverse
     // order, so this runs before the printer and the failure counts for the test.
     void OnTestStart(const ::testing::TestInfo&) override { mPending = mLog.TakeUnexpected(); }
-    void OnTestEnd(const ::testing::TestInfo& info) override
+    void OnTestEnd(const ::testing::TestInfo&) override
     {
-        if (mFailTests)
-        {
-            for (const auto& message : mPending)
-                ADD_FAILURE() << "JUCE assertion logged before this test started: " << message;
-            mLog.FailOnUnexpected("during this test");
-        }
-        else
-        {
-            const auto name = juce::String(info.test_suite_name()) + "." + info.name();
-            for (const auto& message : mPending)
-                std::cerr << "[ JUCE assertion ] before " << name << ": " << message << std::endl;
-            for (const auto& message : mLog.TakeUnexpected())
-                std::cerr << "[ JUCE assertion ] during " << name << ": " << message << std::endl;
-        }
+        for (const auto& message : mPending)
+            ADD_FAILURE() << "JUCE assertion logged before this test started: " << message;
         mPending.clear();
+        mLog.FailOnUnexpected("during this test");
     }
 
 private:
     JuceAssertionLog& mLog;
-    const bool mFailTests;
     juce::StringArray mPending;
 };
 } // namespace
@@ -64,14 +52,23 @@ JuceAssertionLog::~JuceAssertionLog()
 
 void JuceAssertionLog::logMessage(const juce::String& message)
 {
-    juce::Logger::outputDebugString(message);
     if (!message.startsWith(kAssertionPrefix))
+    {
+        juce::Logger::outputDebugString(message);
         return;
+    }
+    const auto where = message.substring(kAssertionPrefix.length());
     const std::lock_guard<std::mutex> lock(mLock);
     if (mExpecting > 0)
+    {
         mExpected.add(message);
+        std::cerr << "[ JUCE assertion ] expected, at " << where << std::endl;
+    }
     else
+    {
         mUnexpected.add(message);
+        std::cerr << "[ JUCE assertion ] at " << where << std::endl;
+    }
 }
 
 juce::StringArray JuceAssertionLog::TakeUnexpected()
@@ -88,15 +85,9 @@ void JuceAssertionLog::FailOnUnexpected(const char* when)
         ADD_FAILURE() << "JUCE assertion logged " << when << ": " << message;
 }
 
-bool JuceAssertionLog::FailsTests()
-{
-    const auto* mode = std::getenv("ORN_JUCE_ASSERTIONS");
-    return mode != nullptr && juce::String(mode) == "fail";
-}
-
 ::testing::TestEventListener* JuceAssertionLog::MakeListener()
 {
-    return new AssertionListener(*this, FailsTests());
+    return new AssertionListener(*this);
 }
 
 ExpectedJuceAssertions::ExpectedJuceAssertions()

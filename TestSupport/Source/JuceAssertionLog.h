@@ -2,11 +2,12 @@
 
 // JUCE's assertions as the tests see them. Test builds define JUCE_LOG_ASSERTIONS, so a failed
 // jassert logs "JUCE Assertion failure in <file>:<line>" through juce::Logger even in Release.
-// The JUCE test main installs JuceAssertionLog as the current logger and a listener that names
-// every assertion logged during a test ("[ JUCE assertion ]" lines); with ORN_JUCE_ASSERTIONS=fail
-// it fails that test instead (the suite still has assertions to clear before that is the
-// default). A test that provokes one on purpose says so with an ExpectedJuceAssertions for that
-// span. Any thread may log (a lock guards the
+// The JUCE test main installs JuceAssertionLog as the current logger and a listener that fails
+// the test during which one was logged (one logged outside any test fails the run). A test that
+// provokes one on purpose says so with an ExpectedJuceAssertions over that span. Recorded lines
+// are echoed as "[ JUCE assertion ]" lines, never in JUCE's own words: CTest fails any test whose
+// output holds those (cmake/OrnTesting.cmake), which catches the JUCE copies this log cannot hear
+// (a plug-in loaded by a test host, a program a test runs). Any thread may log (a lock guards the
 // record); the rest runs on the main thread. Allocates.
 
 #include <gtest/gtest.h>
@@ -24,15 +25,13 @@ public:
     // The log installed by the test main, or null (a suite without it).
     static JuceAssertionLog* GetInstalled() noexcept;
 
-    // Whether logged assertions fail tests (ORN_JUCE_ASSERTIONS=fail) or are only named.
-    static bool FailsTests();
-
     // Makes this log the current logger (remembering the previous one) and the installed log.
     JuceAssertionLog();
     // Restores the previous logger.
     ~JuceAssertionLog() override;
 
-    // Every message still reaches the debug output; assertions are also recorded.
+    // Assertions are recorded and echoed in a form of their own; other messages reach the
+    // debug output unchanged.
     void logMessage(const juce::String& message) override;
 
     // The unexpected assertions recorded since the last call; the record starts afresh.

@@ -24,8 +24,8 @@ int main(int argc, char** argv)
     // error handlers and thread support (a bare virtual display has no window manager).
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
 
-    // Every JUCE assertion logged during a test is named (or fails it, see JuceAssertionLog);
-    // those logged outside any test (start-up, shut-down) are named too (or fail the run).
+    // Every JUCE assertion logged during a test fails it (see JuceAssertionLog); those logged
+    // outside any test (start-up, shut-down) fail the run.
     Orn::Test::JuceAssertionLog assertions;
     ::testing::UnitTest::GetInstance()->listeners().Append(assertions.MakeListener());
 
@@ -38,8 +38,7 @@ int main(int argc, char** argv)
     for (const auto& message : assertions.TakeUnexpected())
     {
         std::cerr << "JUCE assertion logged outside a test: " << message << std::endl;
-        if (Orn::Test::JuceAssertionLog::FailsTests())
-            result = 1;
+        result = 1;
     }
     return result;
 }

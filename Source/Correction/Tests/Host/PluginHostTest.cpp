@@ -4,6 +4,7 @@
 // step on, with one notice per filter at most; its state moves into a fresh instance; and what
 // a plug-in validator tries: many instances, every rate and block size with a filter installed,
 // damaged states.
+#include "JuceAssertionLog.h"
 #include "MessageLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -36,6 +37,16 @@ struct Host
             description = *found[0];
     }
 
+    // This host attaches no run loop (it opens no editor), so on Linux the plug-in's JUCE runs
+    // its messages on a thread of its own, and a latency notice reaches restartComponent there:
+    // JUCE's host asserts that it is off its message thread and passes it on to that thread.
+    // That is the only assertion a host run may log.
+    ~Host()
+    {
+        for (const auto& message : offThreadRestarts.Take())
+            EXPECT_TRUE(message.contains("juce_VST3PluginFormat.cpp:")) << message;
+    }
+
     std::unique_ptr<juce::AudioPluginInstance> Create(double rate, int block)
     {
         juce::String error;
@@ -44,6 +55,7 @@ struct Host
         return plugin;
     }
 
+    Orn::Test::ExpectedJuceAssertions offThreadRestarts;
     juce::AudioPluginFormatManager manager;
     juce::KnownPluginList list;
     juce::PluginDescription description;

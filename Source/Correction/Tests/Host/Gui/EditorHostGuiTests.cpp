@@ -7,6 +7,9 @@
 // renderer by itself. The screenshots land in the build's screenshot folder for people to look at.
 // A tour with two analysis results, in the dark and in the light look, clicks into the editor with
 // xdotool: the measurement chooser's menu open over PLAY, then the EDIT panel.
+// The child's JUCE assertions fail its case; the plug-in's own copy of JUCE only prints its
+// assertions, so the parent fails on those in the child's output.
+#include "JuceAssertionLog.h"
 #include "MessageLoop.h"
 #include "TemporaryUserFolders.h"
 
@@ -407,6 +410,7 @@ TEST_P(EditorHost, OpensPaintsAndClosesTheBundlesEditor)
         &output);
     ASSERT_EQ(code, 0) << output;
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output;
+    EXPECT_FALSE(output.contains(Orn::Test::JuceAssertionLog::kAssertionPrefix)) << output;
 
     // The editor fills the window at the top left.
     const auto image = juce::ImageFileFormat::loadFrom(shot);
