@@ -296,6 +296,34 @@ juce::String FindHugeNumber(const juce::XmlElement& element, double limit)
     return {};
 }
 
+// JUCE's path parser steps one character past the end of path data that ends in an "H" or "V"
+// command without its number: such a last command (which draws nothing) is dropped.
+void TrimEmptyLastLineCommands(juce::XmlElement& element)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+    {
+        if (element.getAttributeName(i).fromLastOccurrenceOf(":", false, false) != "d")
+            continue;
+        const auto data = element.getAttributeValue(i);
+        auto end = data.length();
+        const auto isSeparator = [&data](int at) {
+            return juce::CharacterFunctions::isWhitespace(data[at]) || data[at] == ',';
+        };
+        for (;;)
+        {
+            while (end > 0 && isSeparator(end - 1))
+                --end;
+            if (end == 0 || juce::String("HhVv").indexOfChar(data[end - 1]) < 0)
+                break;
+            --end;
+        }
+        if (end < data.length())
+            element.setAttribute(element.getAttributeName(i), data.substring(0, end));
+    }
+    for (auto* child : element.getChildIterator())
+        TrimEmptyLastLineCommands(*child);
+}
+
 DrawingReadResult Refuse(const juce::String& reason)
 {
     return {nullptr, reason};
@@ -324,6 +352,7 @@ DrawingReadResult ReadDrawing(const void* data, std::size_t size, const DrawingR
 
     if (const auto reason = DrawingReferences(limits).MakeSafe(*xml.element); reason.isNotEmpty())
         return Refuse(reason);
+    TrimEmptyLastLineCommands(*xml.element);
     if (const auto attribute = FindHugeNumber(*xml.element, limits.maxCoordinate); attribute.isNotEmpty())
         return Refuse("coordinates beyond " + juce::String(limits.maxCoordinate, 0) + " in \"" + attribute + "\"");
 

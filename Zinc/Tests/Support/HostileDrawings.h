@@ -70,6 +70,10 @@ inline std::vector<HostileDrawing> HostileDrawings()
         // Read, it would take most of a second to paint.
         {"TwoMiBPath", BytesOf(LongPath(2 * 1024 * 1024)), false},
         {"InvalidUtf8", BytesOf(SvgOpen() + "<text>\xff\xfe\xc3</text></svg>"), false},
+        // Found by fuzzing: JUCE's path parser read past the end of a last "V" without a number.
+        {"PathEndingInAnEmptyLine",
+         BytesOf(SvgOpen() + R"(<rect width="4" height="4"/><path d="M0 0 L8 8 V,, "/><path d="M1 1 h"/></svg>)"),
+         true},
         // Found by fuzzing: painting such a path into a small box overflowed JUCE's integer clip.
         {"HugeCoordinate", BytesOf(SvgOpen() + R"(<path d="M2 8 L6 2222222222222222222222 L13 5"/></svg>)"), false},
     };
