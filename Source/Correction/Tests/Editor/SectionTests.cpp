@@ -104,6 +104,9 @@ protected:
         ASSERT_TRUE(mResults.createDirectory().wasOk());
         for (const auto* name : {"a", "b"})
             ASSERT_TRUE(mResults.getChildFile(juce::String(name) + ".vor4a").create().wasOk());
+        // The log is pointed at the test's file before the processor's threads start.
+        mLog = std::make_unique<Orn::Test::DebugLogCapture>(
+            Orn::Test::TemporaryUserFolders::GetHome().getChildFile("sections-log.txt"));
         mProcessor = std::make_unique<AudioProcessor>();
     }
 
@@ -111,6 +114,7 @@ protected:
     {
         mEditor.reset();
         mProcessor.reset();
+        mLog.reset();
         mResults.deleteRecursively();
         Common::Locations::GetCorrectionPresetsFolder().deleteRecursively();
     }
@@ -133,6 +137,7 @@ protected:
     juce::String Points() { return Root().Serialize(Common::State::Attributes::SavedToPreset).toXmlString(); }
 
     juce::File mResults;
+    std::unique_ptr<Orn::Test::DebugLogCapture> mLog;
     std::unique_ptr<AudioProcessor> mProcessor;
     std::unique_ptr<AudioProcessorEditor> mEditor;
 };
@@ -298,7 +303,7 @@ TEST_F(Sections, SaveWritesTheCustomPresetThatLoadsBackAndASecondSaveIsIdentical
 
 TEST_F(Sections, SaveOntoADirectoryKeepsItLogsOneErrorAndShowsTheAlert)
 {
-    Orn::Test::DebugLogCapture log(Orn::Test::TemporaryUserFolders::GetHome().getChildFile("sections-log.txt"));
+    auto& log = *mLog;
     auto& editor = Open();
     auto* save = Find<Orn::Zinc::LambdaButton>(editor.GetEditSection().GetBuilder(), "Save");
     ASSERT_NE(save, nullptr);
@@ -546,7 +551,7 @@ TEST_F(Sections, BottomWithoutSpeakerLStillFollowsTheLook)
 // Missing panels
 TEST_F(Sections, MissingPanelsLeaveTheBackgroundOnlyWithOneErrorLineEach)
 {
-    Orn::Test::DebugLogCapture log(Orn::Test::TemporaryUserFolders::GetHome().getChildFile("sections-log.txt"));
+    auto& log = *mLog;
     {
         const HiddenResource play("Panels/PlaySection.xml");
         const HiddenResource edit("Panels/EditSection.xml");
