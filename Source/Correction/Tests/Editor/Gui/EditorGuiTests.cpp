@@ -2,6 +2,7 @@
 // frames) or, with the software switch, through JUCE's software renderer, whose painting is
 // saved as a screenshot and checked at a few places.
 #include "EditorTestSupport.h"
+#include "OpenGLDriverSupport.h"
 
 #include "Correction/State/Properties.h"
 #include "MessageLoop.h"
@@ -47,6 +48,7 @@ TEST_F(EditorOnDisplay, OpenGLContextRendersTheEditorAndStopsWhenItCloses)
     EXPECT_TRUE(Orn::Test::RunMessageLoopUntil(
         [&] { return !editor->GetPlaySection().isVisible() && editor->GetEditSection().getAlpha() == 1.0f; }, 10000));
     EXPECT_TRUE(editor->GetEditSection().isVisible());
+    Orn::Test::KeepOpenGLDriverLoaded();
 
     editor.reset();
     EXPECT_EQ(processor.GetAppContext().GetEditor(), nullptr);

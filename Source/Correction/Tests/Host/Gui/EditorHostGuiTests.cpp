@@ -11,6 +11,7 @@
 // assertions, so the parent fails on those in the child's output.
 #include "JuceAssertionLog.h"
 #include "MessageLoop.h"
+#include "OpenGLDriverSupport.h"
 #include "TemporaryUserFolders.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -284,6 +285,7 @@ void OpenEditorInWindow(const HostRun& run)
         if (run.tour.isNotEmpty())
             Tour(run.tour, run.light);
 
+        Orn::Test::KeepOpenGLDriverLoaded();
         window.removeChildComponent(editor);
         plugin->editorBeingDeleted(editor);
         delete editor;
