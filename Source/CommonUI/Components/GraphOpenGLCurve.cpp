@@ -217,6 +217,9 @@ void GraphOpenGLCurve::SetRangeY(float min, float max)
 void GraphOpenGLCurve::ReleaseResources()
 {
     const juce::ScopedLock lock(mParamLock);
+    ++mCounters.releases;
+    if (juce::OpenGLContext::getCurrentContext() != nullptr)
+        ++mCounters.releasesWithContext;
     mTexturesNeeded = true;
     mDataDirty = true;
     mHorizontalFadeDirty = true;

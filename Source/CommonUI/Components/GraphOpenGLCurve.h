@@ -84,6 +84,9 @@ private:
         int horizontalFadeRebuilds = 0;
         int verticalFadeRebuilds = 0;
         int textureCreations = 0;
+        // ReleaseResources calls, and those made while a GL context was current.
+        int releases = 0;
+        int releasesWithContext = 0;
     };
 
     // Runs `change` on the pending slots under the lock, raises the flag, then repaints.

@@ -19,6 +19,8 @@ public:
         int horizontalFadeRebuilds = 0;
         int verticalFadeRebuilds = 0;
         int textureCreations = 0;
+        int releases = 0;
+        int releasesWithContext = 0;
     };
 
     explicit GraphOpenGLCurveTestSeam(GraphOpenGLCurve& curve) : mCurve(curve) {}
@@ -27,8 +29,8 @@ public:
     Counters GetCounters() const
     {
         const auto& c = mCurve.mCounters;
-        return {c.takeOverAttempts,     c.takeOvers,       c.dataRebuilds, c.horizontalFadeRebuilds,
-                c.verticalFadeRebuilds, c.textureCreations};
+        return {c.takeOverAttempts,     c.takeOvers,        c.dataRebuilds, c.horizontalFadeRebuilds,
+                c.verticalFadeRebuilds, c.textureCreations, c.releases,     c.releasesWithContext};
     }
     const std::vector<float>& ColumnX() const { return mCurve.mColumnX; }
     const std::vector<float>& ColumnY() const { return mCurve.mColumnY; }
