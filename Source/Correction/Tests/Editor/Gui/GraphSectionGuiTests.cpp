@@ -1,0 +1,172 @@
+// The graph section on the virtual display: its grid and labels against reference images in both
+// looks (software renderer), the analyser curve fed with pink noise in screenshots, and the
+// release of the curves' OpenGL objects on the render thread when the context goes.
+#include "EditorTestSupport.h"
+#include "GraphOpenGLCurveTestSeam.h"
+#include "GraphWidgetTestSupport.h"
+
+#include "Correction/Components/GraphSection.h"
+#include "Correction/State/Properties.h"
+#include "MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+using namespace EditorTest;
+namespace P = Correction::State::Properties;
+using Correction::AudioProcessor;
+using Correction::AudioProcessorEditor;
+using Correction::Components::GraphSection;
+using Orn::Products::VOR4::Common::Components::GraphOpenGLCurveTestSeam;
+
+void Show(juce::Component& editor)
+{
+    editor.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    editor.setTopLeftPosition(0, 0);
+    editor.setVisible(true);
+    ASSERT_NE(editor.getPeer(), nullptr);
+}
+
+void SaveScreenshot(const juce::Image& image, const juce::String& name)
+{
+    const juce::File file(juce::String(ORN_SCREENSHOT_DIR) + "/" + name + ".png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(out.openedOk()) << file.getFullPathName();
+    juce::PNGImageFormat().writeImageToStream(image, out);
+}
+
+// Pink noise (Paul Kellett's filter over white noise) into the analyser, then one pump.
+void FeedPinkNoise(AudioProcessor& processor, AudioProcessorEditor& editor, int frames)
+{
+    auto* source = processor.GetMeteringEngine().GetFFTSource();
+    source->SetEnabled(true);
+    juce::Random random(42);
+    std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
+    float b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
+    for (int i = 0; i < frames; ++i)
+    {
+        const float white = random.nextFloat() * 2.0f - 1.0f;
+        b0 = 0.99886f * b0 + white * 0.0555179f;
+        b1 = 0.99332f * b1 + white * 0.0750759f;
+        b2 = 0.96900f * b2 + white * 0.1538520f;
+        b3 = 0.86650f * b3 + white * 0.3104856f;
+        b4 = 0.55000f * b4 + white * 0.5329522f;
+        b5 = -0.7616f * b5 - white * 0.0168980f;
+        const float pink = (b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362f) * 0.11f;
+        b6 = white * 0.115926f;
+        left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = pink;
+    }
+    const float* channels[] = {left.data(), right.data()};
+    for (int done = 0; done < frames; done += 4096)
+    {
+        source->Process(channels, std::min(4096, frames - done));
+        channels[0] += 4096;
+        channels[1] += 4096;
+        Tick(editor);
+    }
+}
+
+class GraphSectionOnDisplay : public ::testing::Test
+{
+protected:
+    void SetUp() override { UseBuildResources(); }
+};
+
+// Grid and labels alone (the analyser switched off), in both looks.
+TEST_F(GraphSectionOnDisplay, GridAndLabelsMatchTheirReferences)
+{
+    const Orn::Test::ScopedEnvironment software(AudioProcessorEditor::scSoftwareRendererVariable, "1");
+    AudioProcessor processor;
+    auto& root = processor.GetAppContext().rootNode;
+    root.Set(P::RTAEnabled, false);
+    auto editor = OpenEditor(processor);
+    Show(*editor);
+    auto& section = editor->GetGraphSection();
+
+    for (const int look : {0, 1})
+    {
+        SCOPED_TRACE(look);
+        root.Set(P::LightMode, look);
+        Tick(*editor);
+        juce::Image image(juce::Image::ARGB, section.getWidth(), section.getHeight(), true);
+        {
+            juce::Graphics g(image);
+            section.paint(g);
+            for (auto* graph : {&section.GetRTAGraph(), &section.GetGraph()})
+            {
+                juce::Graphics::ScopedSaveState state(g);
+                g.setOrigin(graph->getPosition());
+                graph->paintEntireComponent(g, true);
+            }
+        }
+        const juce::String name = look == 0 ? "graph-section-grid-dark" : "graph-section-grid-light";
+        SaveScreenshot(image, name);
+        EXPECT_TRUE(GraphWidgetTest::MatchesGolden(image, name));
+    }
+}
+
+// The whole editor with the analyser showing pink noise, in both looks, through the software
+// renderer; the frames are saved for review.
+TEST_F(GraphSectionOnDisplay, AnalyserShowsPinkNoiseInBothLooks)
+{
+    const Orn::Test::ScopedEnvironment software(AudioProcessorEditor::scSoftwareRendererVariable, "1");
+    AudioProcessor processor;
+    auto& root = processor.GetAppContext().rootNode;
+    root.Set(P::RTAEnabled, true);
+    auto editor = OpenEditor(processor);
+    Show(*editor);
+    if (auto* alert = editor->GetOpenAlert())
+        alert->setVisible(false);
+
+    for (const int look : {0, 1})
+    {
+        root.Set(P::LightMode, look);
+        FeedPinkNoise(processor, *editor, 48000);
+        auto& curve = editor->GetGraphSection().GetCurveRTA();
+        ASSERT_TRUE(curve.isVisible());
+        const auto image = editor->createComponentSnapshot(editor->getLocalBounds());
+        SaveScreenshot(image,
+                       look == 0 ? "graph-section-analyser-dark-software" : "graph-section-analyser-light-software");
+        // The curve has data covering its columns, and not the empty analyser's floor.
+        GraphOpenGLCurveTestSeam seam(curve);
+        ASSERT_FALSE(seam.ColumnY().empty());
+        const auto loudest = *std::max_element(seam.ColumnY().begin(), seam.ColumnY().end());
+        EXPECT_GT(loudest, -100.0f);
+    }
+}
+
+// Detaching the context (as closing the editor does first) releases the seven curves on the
+// render thread while the context is current, with every section still there.
+TEST_F(GraphSectionOnDisplay, ClosingTheContextReleasesEveryCurveWhileItIsCurrent)
+{
+    AudioProcessor processor;
+    processor.GetAppContext().rootNode.Set(P::RTAEnabled, true);
+    auto editor = OpenEditor(processor);
+    ASSERT_TRUE(editor->IsUsingOpenGL()) << "the test display offers GLX";
+    Show(*editor);
+    auto& context = editor->GetOpenGLContext();
+    ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return context.getRawContext() != nullptr; }, 20000));
+    FeedPinkNoise(processor, *editor, 16384);
+    Orn::Test::RunMessageLoopFor(200);
+
+    auto curves = editor->GetGraphSection().GetCurves();
+    ASSERT_EQ(curves.size(), 7u);
+    for (auto* curve : curves)
+        EXPECT_EQ(GraphOpenGLCurveTestSeam(*curve).GetCounters().releases, 0);
+
+    context.detach();
+    for (auto* curve : curves)
+    {
+        const auto counters = GraphOpenGLCurveTestSeam(*curve).GetCounters();
+        EXPECT_EQ(counters.releases, 1);
+        EXPECT_EQ(counters.releasesWithContext, 1);
+    }
+    editor.reset();
+}
+} // namespace
