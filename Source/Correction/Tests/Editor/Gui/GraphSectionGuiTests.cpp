@@ -169,4 +169,63 @@ TEST_F(GraphSectionOnDisplay, ClosingTheContextReleasesEveryCurveWhileItIsCurren
     }
     editor.reset();
 }
+// Real presses through the window: on an empty part of either graph the point is deselected and
+// its tooltip goes; on the tooltip, a child of the custom layer, the section hears nothing.
+TEST_F(GraphSectionOnDisplay, PressesOnTheGraphsDeselectButNotOnALayersChild)
+{
+    const Orn::Test::ScopedEnvironment software(AudioProcessorEditor::scSoftwareRendererVariable, "1");
+    AudioProcessor processor;
+    auto& root = processor.GetAppContext().rootNode;
+    auto editor = OpenEditor(processor);
+    Show(*editor);
+    if (auto* alert = editor->GetOpenAlert())
+        alert->setVisible(false);
+    auto& section = editor->GetGraphSection();
+    auto* peer = editor->getPeer();
+    ASSERT_NE(peer, nullptr);
+
+    auto press = [&](juce::Component& component, juce::Point<int> at) {
+        const auto position = peer->globalToLocal(component.localPointToGlobal(at).toFloat());
+        const auto time = juce::Time::currentTimeMillis();
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, position,
+                               juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, time);
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys(), 1.0f,
+                               0.0f, time + 10);
+    };
+    auto select = [&](int point) {
+        root.Set(P::SelectedCustomPoint, point);
+        Tick(*editor);
+        ASSERT_NE(section.GetPointTooltip(), nullptr);
+    };
+
+    // Empty places of the plot area: the main graph's layer on top, and below the plot area.
+    const juce::Point<int> places[] = {{400, 200}, {600, 380}};
+    for (const auto& place : places)
+    {
+        SCOPED_TRACE(place.toString());
+        select(3);
+        auto* hit = editor->getComponentAt(editor->getLocalPoint(&section.GetGraph(), place));
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit == &section.GetGraph() || hit == &section.GetCustomLayer() || hit == &section.GetTargetLayer())
+            << hit->getName();
+        press(section.GetGraph(), place);
+        EXPECT_EQ(static_cast<int>(root.Get(P::SelectedCustomPoint)), -1);
+        Tick(*editor);
+        EXPECT_EQ(section.GetPointTooltip(), nullptr);
+    }
+
+    // The point's tooltip (on the custom layer, shown in the Edit panel).
+    root.Set(P::ViewedMainPanelId, Correction::State::ViewedMainPanelId::PanelEdit);
+    select(2);
+    Orn::Test::RunMessageLoopUntil([&] { return !section.GetTargetLayer().isVisible(); }, 5000);
+    auto* tooltip = section.GetPointTooltip();
+    ASSERT_TRUE(tooltip->isShowing());
+    const auto centre = tooltip->getLocalBounds().getCentre();
+    ASSERT_TRUE(tooltip->isParentOf(editor->getComponentAt(editor->getLocalPoint(tooltip, centre)))
+                || editor->getComponentAt(editor->getLocalPoint(tooltip, centre)) == tooltip);
+    press(*tooltip, centre);
+    Tick(*editor);
+    EXPECT_EQ(static_cast<int>(root.Get(P::SelectedCustomPoint)), 2);
+    EXPECT_EQ(section.GetPointTooltip(), tooltip);
+}
 } // namespace
