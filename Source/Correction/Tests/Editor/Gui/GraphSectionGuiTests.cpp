@@ -72,6 +72,22 @@ void FeedPinkNoise(AudioProcessor& processor, AudioProcessorEditor& editor, int 
     }
 }
 
+// What the display shows of the window at the top left, through ImageMagick's import (what the
+// OpenGL context rendered, which a component snapshot cannot show).
+void GrabDisplay(const juce::Component& window, const juce::String& name)
+{
+    const juce::File file(juce::String(ORN_SCREENSHOT_DIR) + "/" + name + ".png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::ChildProcess import;
+    const juce::String crop = juce::String(window.getWidth()) + "x" + juce::String(window.getHeight()) + "+0+0";
+    ASSERT_TRUE(import.start(juce::StringArray{"import", "-window", "root", "-crop", crop, file.getFullPathName()}))
+        << "import (ImageMagick) is needed";
+    import.waitForProcessToFinish(20000);
+    EXPECT_EQ(import.getExitCode(), 0u) << import.readAllProcessOutput();
+    EXPECT_TRUE(file.existsAsFile());
+}
+
 class GraphSectionOnDisplay : public ::testing::Test
 {
 protected:
@@ -152,8 +168,15 @@ TEST_F(GraphSectionOnDisplay, ClosingTheContextReleasesEveryCurveWhileItIsCurren
     Show(*editor);
     auto& context = editor->GetOpenGLContext();
     ASSERT_TRUE(Orn::Test::RunMessageLoopUntil([&] { return context.getRawContext() != nullptr; }, 20000));
-    FeedPinkNoise(processor, *editor, 16384);
-    Orn::Test::RunMessageLoopFor(200);
+    if (auto* alert = editor->GetOpenAlert())
+        alert->setVisible(false);
+    for (const int look : {0, 1})
+    {
+        processor.GetAppContext().rootNode.Set(P::LightMode, look);
+        FeedPinkNoise(processor, *editor, 48000);
+        Orn::Test::RunMessageLoopFor(300);
+        GrabDisplay(*editor, look == 0 ? "graph-section-analyser-dark-opengl" : "graph-section-analyser-light-opengl");
+    }
 
     auto curves = editor->GetGraphSection().GetCurves();
     ASSERT_EQ(curves.size(), 7u);
