@@ -45,6 +45,7 @@ constexpr const char* kChildWidth = "ORN_EDITOR_HOST_WIDTH";
 constexpr const char* kChildHeight = "ORN_EDITOR_HOST_HEIGHT";
 constexpr const char* kChildMs = "ORN_EDITOR_HOST_MS";
 constexpr const char* kChildShot = "ORN_EDITOR_HOST_SCREENSHOT";
+constexpr const char* kChildSignal = "ORN_EDITOR_HOST_SIGNAL";
 constexpr const char* kSoftware = "VOR4_SOFTWARE_RENDERER";
 // The tour's screenshot prefix, and "1" for the light look.
 constexpr const char* kChildTour = "ORN_EDITOR_HOST_TOUR";
@@ -54,6 +55,7 @@ constexpr const char* kChildLight = "ORN_EDITOR_HOST_LIGHT";
 const juce::Point<int> kMeasurementBox{182 + 18 + 94, 518 + 66 + 19};
 const juce::Point<int> kEditTab{374, 25};
 const juce::Point<int> kGraph{500, 250};
+const juce::Point<int> kRTAButton{935, 50 + 24 + 13};
 const juce::Rectangle<int> kBelowMeasurementBox{182 + 22, 518 + 110, 180, 70};
 const juce::Point<int> kSaveButton{182 + 418 + 8, 518 + 98 + 18};
 // The strip's background and the Save button's, dark and light.
@@ -204,6 +206,59 @@ struct HostWindow : juce::Component
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
 };
 
+// Whether the analyser's curve shows in the graph of a screenshot of a window of `width`: pixels
+// of a grid-free strip of the plot area (between the 100 and 200 Hz lines, away from the level
+// lines) that differ from the graph's background there, or an empty text.
+juce::String CheckAnalyserShown(const juce::Image& image, int width)
+{
+    if (!image.isValid())
+        return "no image";
+    const double scale = width / 1140.0;
+    const auto at = [&](double x, double y) {
+        return image.getPixelAt(juce::roundToInt(x * scale), juce::roundToInt(y * scale));
+    };
+    const auto background = at(330, 146);
+    int differing = 0;
+    for (int y = 150; y < 455; ++y)
+    {
+        // Horizontal grid lines every 3 dB of the main graph from +14 dB at y 140.
+        const double fromLine = std::fmod(y - 140.0 - 320.0 / 28.0 * 2.0, 320.0 / 28.0 * 3.0);
+        if (std::abs(fromLine) < 3.0 || std::abs(fromLine - 320.0 / 28.0 * 3.0) < 3.0)
+            continue;
+        for (int x = 300; x < 340; ++x)
+        {
+            const auto pixel = at(x, y);
+            if (std::abs(pixel.getRed() - background.getRed()) > 8
+                || std::abs(pixel.getGreen() - background.getGreen()) > 8)
+                ++differing;
+        }
+    }
+    return differing > 0 ? juce::String() : "no analyser curve near " + background.toDisplayString(false);
+}
+
+// Pink noise (Paul Kellett's filter over white noise), one generator per run.
+class PinkNoise
+{
+public:
+    float Next()
+    {
+        const float white = mRandom.nextFloat() * 2.0f - 1.0f;
+        b[0] = 0.99886f * b[0] + white * 0.0555179f;
+        b[1] = 0.99332f * b[1] + white * 0.0750759f;
+        b[2] = 0.96900f * b[2] + white * 0.1538520f;
+        b[3] = 0.86650f * b[3] + white * 0.3104856f;
+        b[4] = 0.55000f * b[4] + white * 0.5329522f;
+        b[5] = -0.7616f * b[5] - white * 0.0168980f;
+        const float pink = (b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + white * 0.5362f) * 0.11f;
+        b[6] = white * 0.115926f;
+        return pink;
+    }
+
+private:
+    juce::Random mRandom{7};
+    float b[7] = {};
+};
+
 //==============================================================================
 // The host side, run in the child: the plug-in's editor in a window of the given size for the
 // given time while another thread processes blocks, then a screenshot of the whole display.
@@ -216,6 +271,7 @@ struct HostRun
     // Empty: no tour.
     juce::String tour;
     bool light = false;
+    bool pinkNoise = false;
 };
 
 void OpenEditorInWindow(const HostRun& run)
@@ -238,11 +294,16 @@ void OpenEditorInWindow(const HostRun& run)
     std::thread audio([&] {
         juce::AudioBuffer<float> buffer(2, kBlock);
         juce::MidiBuffer midi;
+        PinkNoise noise;
         for (int n = 0; !stop.load(); ++n)
         {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < kBlock; ++i)
-                    buffer.setSample(c, i, 0.3f * std::sin(0.02f * static_cast<float>(n * kBlock + i)));
+            for (int i = 0; i < kBlock; ++i)
+            {
+                const float sample =
+                    run.pinkNoise ? noise.Next() : 0.3f * std::sin(0.02f * static_cast<float>(n * kBlock + i));
+                buffer.setSample(0, i, sample);
+                buffer.setSample(1, i, sample);
+            }
             plugin->processBlock(buffer, midi);
             blocks.fetch_add(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -262,6 +323,13 @@ void OpenEditorInWindow(const HostRun& run)
         editor->setBounds(window.getLocalBounds());
         EXPECT_EQ(editor->getBounds(), window.getLocalBounds());
 
+        if (run.pinkNoise)
+        {
+            // The user's click on the analyser button (the plug-in's window belongs to its own
+            // copy of JUCE).
+            Orn::Test::RunMessageLoopFor(800);
+            ClickAt(kRTAButton);
+        }
         Orn::Test::RunMessageLoopFor(run.milliseconds);
         EXPECT_GT(blocks.load(), 10);
 
@@ -311,6 +379,10 @@ TEST(EditorHostChild, DISABLED_OpenEditorInWindow)
     run.tour = juce::SystemStats::getEnvironmentVariable(kChildTour, {});
     run.light = juce::SystemStats::getEnvironmentVariable(kChildLight, {}) == "1";
     if (run.tour.isNotEmpty())
+        PrepareTour(run.light);
+    run.pinkNoise = juce::SystemStats::getEnvironmentVariable(kChildSignal, {}) == "pink";
+    // Results on disk (no first-run alert over the graph) and the look.
+    if (run.pinkNoise)
         PrepareTour(run.light);
     OpenEditorInWindow(run);
 }
@@ -379,6 +451,9 @@ struct Case
     bool software;
     int width;
     int height;
+    // Pink noise instead of a sine, the analyser switched on by a click, in the light look.
+    bool pinkNoise = false;
+    bool light = false;
 };
 
 class EditorHost : public ::testing::TestWithParam<Case>
@@ -404,6 +479,9 @@ TEST_P(EditorHost, OpensPaintsAndClosesTheBundlesEditor)
     const Orn::Test::ScopedEnvironment ms(kChildMs, "2000");
     const Orn::Test::ScopedEnvironment path(kChildShot, shot.getFullPathName().toStdString());
     const Orn::Test::ScopedEnvironment software(kSoftware, c.software ? std::optional<std::string>("1") : std::nullopt);
+    const Orn::Test::ScopedEnvironment signal(kChildSignal,
+                                              c.pinkNoise ? std::optional<std::string>("pink") : std::nullopt);
+    const Orn::Test::ScopedEnvironment look(kChildLight, c.light ? "1" : "0");
 
     const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
     juce::String output;
@@ -424,6 +502,8 @@ TEST_P(EditorHost, OpensPaintsAndClosesTheBundlesEditor)
     const auto image = juce::ImageFileFormat::loadFrom(shot);
     EXPECT_EQ(CheckEditorShown(image, c.width), juce::String()) << shot.getFullPathName();
     EXPECT_EQ(image.getWidth(), c.width + 20);
+    if (c.pinkNoise)
+        EXPECT_EQ(CheckAnalyserShown(image, c.width), juce::String()) << shot.getFullPathName();
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, EditorHost,
@@ -431,7 +511,11 @@ INSTANTIATE_TEST_SUITE_P(Displays, EditorHost,
                                            Case{"OpenGL_1710x1050", true, false, 1710, 1050},
                                            Case{"Software_1140x700", true, true, 1140, 700},
                                            Case{"NoGLX_1140x700", false, false, 1140, 700},
-                                           Case{"NoGLX_1710x1050", false, false, 1710, 1050}),
+                                           Case{"NoGLX_1710x1050", false, false, 1710, 1050},
+                                           Case{"PinkNoise_OpenGL", true, false, 1140, 700, true},
+                                           Case{"PinkNoise_OpenGL_Light", true, false, 1140, 700, true, true},
+                                           Case{"PinkNoise_Software", true, true, 1140, 700, true},
+                                           Case{"PinkNoise_Software_Light", true, true, 1140, 700, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The tour in the dark and in the light look.
