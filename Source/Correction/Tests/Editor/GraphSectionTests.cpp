@@ -528,4 +528,25 @@ TEST_F(GraphSectionTest, SelectionStressKeepsAtMostOneTooltipAndNothingStale)
         EXPECT_EQ(section.GetDraggerTooltip().GetGraphDragger(), nullptr);
     }
 }
+// Without its panel the section binds no buttons, and the graphs still get their size, grid and
+// labels from the editor's layout.
+TEST(GraphSectionWithoutPanel, GraphsGridAndLabelsStillTakeTheirPlaces)
+{
+    UseBuildResources();
+    const HiddenResource panel("Panels/GraphSection.xml");
+    AudioProcessor processor;
+    auto editor = OpenEditor(processor);
+    auto& section = editor->GetGraphSection();
+    EXPECT_EQ(section.GetBuilder(), nullptr);
+    EXPECT_EQ(section.getNumChildComponents(), 2);
+    for (auto* graph : {&section.GetGraph(), &section.GetRTAGraph()})
+        EXPECT_EQ(graph->getBounds(), juce::Rectangle<int>(0, 74, 1000, 394));
+    const auto line = AreaInGraph(*section.GetVerticalLines().back());
+    EXPECT_EQ(line.getY(), 0.0f);
+    EXPECT_EQ(line.getBottom(), 352.0f);
+    EXPECT_NEAR(line.getCentreX(), 925.0f, 1e-3);
+    EXPECT_EQ(section.GetLabels().front()->getBounds(),
+              juce::Rectangle<int>(945, 7 + juce::roundToInt(section.GetRTAGraph().ValueToPosY(0.0)), 60, 18));
+    EXPECT_EQ(section.GetLabels()[5]->getBounds().getCentreX(), 75);
+}
 } // namespace
