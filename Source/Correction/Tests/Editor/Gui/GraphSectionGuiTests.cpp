@@ -239,9 +239,10 @@ TEST_F(GraphSectionOnDisplay, PressesOnTheGraphsDeselectButNotOnALayersChild)
 
     // The point's tooltip (on the custom layer, shown in the Edit panel).
     root.Set(P::ViewedMainPanelId, Correction::State::ViewedMainPanelId::PanelEdit);
-    select(2);
     Orn::Test::RunMessageLoopUntil([&] { return !section.GetTargetLayer().isVisible(); }, 5000);
+    select(2);
     auto* tooltip = section.GetPointTooltip();
+    ASSERT_NE(tooltip, nullptr) << "selected " << static_cast<int>(root.Get(P::SelectedCustomPoint));
     ASSERT_TRUE(tooltip->isShowing());
     const auto centre = tooltip->getLocalBounds().getCentre();
     ASSERT_TRUE(tooltip->isParentOf(editor->getComponentAt(editor->getLocalPoint(tooltip, centre)))
