@@ -323,15 +323,12 @@ void OpenEditorInWindow(const HostRun& run)
         editor->setBounds(window.getLocalBounds());
         EXPECT_EQ(editor->getBounds(), window.getLocalBounds());
 
-        if (run.pinkNoise)
-        {
-            // The user's click on the analyser button (the plug-in's window belongs to its own
-            // copy of JUCE).
-            Orn::Test::RunMessageLoopFor(800);
-            ClickAt(kRTAButton);
-        }
         Orn::Test::RunMessageLoopFor(run.milliseconds);
         EXPECT_GT(blocks.load(), 10);
+        // The user's click on the analyser button (the plug-in's window belongs to its own copy
+        // of JUCE); the screenshots below wait for the curve.
+        if (run.pinkNoise)
+            ClickAt(kRTAButton);
 
         // The first frames of a large OpenGL window can take a while on a loaded machine.
         juce::String output;
@@ -344,7 +341,10 @@ void OpenEditorInWindow(const HostRun& run)
                         30000, &output)
                     != 0)
                     return false;
-                problem = CheckEditorShown(juce::ImageFileFormat::loadFrom(run.screenshot), run.width);
+                const auto image = juce::ImageFileFormat::loadFrom(run.screenshot);
+                problem = CheckEditorShown(image, run.width);
+                if (problem.isEmpty() && run.pinkNoise)
+                    problem = CheckAnalyserShown(image, run.width);
                 return problem.isEmpty();
             },
             60000))
