@@ -8,6 +8,7 @@
 #include "Correction/Components/GraphSection.h"
 #include "Correction/State/Properties.h"
 #include "MessageLoop.h"
+#include "OpenGLDriverSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,7 @@ TEST_F(GraphSectionOnDisplay, ClosingTheContextReleasesEveryCurveWhileItIsCurren
     for (auto* curve : curves)
         EXPECT_EQ(GraphOpenGLCurveTestSeam(*curve).GetCounters().releases, 0);
 
+    Orn::Test::KeepOpenGLDriverLoaded();
     context.detach();
     for (auto* curve : curves)
     {
