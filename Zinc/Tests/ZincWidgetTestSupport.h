@@ -3,6 +3,7 @@
 // Helpers of the toolkit's widget tests on top of the shared ones: the meters' unit range, the
 // value-box colours of the knob and fader looks, and golden-image comparison. Message thread only.
 
+#include "GoldenImage.h"
 #include "WidgetTestSupport.h"
 
 #include "DataStructures/NonlinearRange.h"
@@ -57,42 +58,6 @@ inline void ExpectValueBoxColours(const juce::LookAndFeel& lookAndFeel)
 inline ::testing::AssertionResult MatchesGolden(const juce::Image& image, const juce::String& name,
                                                 int channelTolerance = 40, double maxDifferingShare = 0.01)
 {
-    const auto file = juce::File(ORN_ZINC_GOLDEN_DIR).getChildFile(name + ".png");
-
-    if (std::getenv("ORN_UPDATE_GOLDEN") != nullptr)
-    {
-        file.deleteFile();
-        juce::FileOutputStream stream(file);
-        juce::PNGImageFormat png;
-        if (!stream.openedOk() || !png.writeImageToStream(image, stream))
-            return ::testing::AssertionFailure() << "cannot write " << file.getFullPathName();
-        return ::testing::AssertionSuccess();
-    }
-
-    const auto golden = juce::ImageFileFormat::loadFrom(file);
-    if (!golden.isValid())
-        return ::testing::AssertionFailure() << "missing reference " << file.getFullPathName();
-    if (golden.getBounds() != image.getBounds())
-        return ::testing::AssertionFailure() << "size " << image.getWidth() << "x" << image.getHeight()
-                                             << ", reference " << golden.getWidth() << "x" << golden.getHeight();
-
-    int differing = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-    {
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto a = image.getPixelAt(x, y);
-            const auto b = golden.getPixelAt(x, y);
-            const int delta = std::max({std::abs(a.getAlpha() - b.getAlpha()), std::abs(a.getRed() - b.getRed()),
-                                        std::abs(a.getGreen() - b.getGreen()), std::abs(a.getBlue() - b.getBlue())});
-            if (delta > channelTolerance)
-                ++differing;
-        }
-    }
-
-    const double share = static_cast<double>(differing) / (image.getWidth() * image.getHeight());
-    if (share > maxDifferingShare)
-        return ::testing::AssertionFailure() << differing << " pixels differ from " << name << ".png";
-    return ::testing::AssertionSuccess();
+    return MatchesGoldenIn(image, juce::File(ORN_ZINC_GOLDEN_DIR), name, channelTolerance, maxDifferingShare);
 }
 } // namespace Orn::Test

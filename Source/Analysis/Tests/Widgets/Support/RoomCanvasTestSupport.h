@@ -11,6 +11,7 @@
 #include "Analysis/Widgets/AppContext.h"
 #include "Analysis/Widgets/RoomCanvas.h"
 #include "FakeAudioDevice.h"
+#include "GoldenImage.h"
 #include "Resources/Pak.h"
 #include "TemporaryUserFolders.h"
 #include "Utils/Timer.h"
@@ -166,40 +167,6 @@ inline ::testing::AssertionResult MatchesGolden(const juce::Image& image, const 
                                                 const juce::String& name, int channelTolerance = 40,
                                                 double maxDifferingShare = 0.01)
 {
-    const auto file = folder.getChildFile(name + ".png");
-
-    if (std::getenv("ORN_UPDATE_GOLDEN") != nullptr)
-    {
-        folder.createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream stream(file);
-        if (!stream.openedOk() || !juce::PNGImageFormat().writeImageToStream(image, stream))
-            return ::testing::AssertionFailure() << "cannot write " << file.getFullPathName();
-        return ::testing::AssertionSuccess();
-    }
-
-    const auto golden = juce::ImageFileFormat::loadFrom(file);
-    if (!golden.isValid())
-        return ::testing::AssertionFailure() << "missing reference " << file.getFullPathName();
-    if (golden.getBounds() != image.getBounds())
-        return ::testing::AssertionFailure() << "size " << image.getWidth() << "x" << image.getHeight()
-                                             << ", reference " << golden.getWidth() << "x" << golden.getHeight();
-
-    int differing = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto a = image.getPixelAt(x, y);
-            const auto b = golden.getPixelAt(x, y);
-            const int delta = std::max({std::abs(a.getAlpha() - b.getAlpha()), std::abs(a.getRed() - b.getRed()),
-                                        std::abs(a.getGreen() - b.getGreen()), std::abs(a.getBlue() - b.getBlue())});
-            if (delta > channelTolerance)
-                ++differing;
-        }
-
-    const double share = static_cast<double>(differing) / (image.getWidth() * image.getHeight());
-    if (share > maxDifferingShare)
-        return ::testing::AssertionFailure() << differing << " pixels differ from " << name << ".png";
-    return ::testing::AssertionSuccess();
+    return Orn::Test::MatchesGoldenIn(image, folder, name, channelTolerance, maxDifferingShare);
 }
 } // namespace RoomTest

@@ -7,6 +7,7 @@
 
 #include "CommonUI/Components/Graph.h"
 #include "CommonUI/Components/GraphLayer.h"
+#include "GoldenImage.h"
 #include "WidgetTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -88,32 +89,7 @@ inline juce::Image Paint(juce::Component& component)
 inline ::testing::AssertionResult MatchesGolden(const juce::Image& image, const juce::String& name,
                                                 int channelTolerance = 24, double maxDifferingShare = 0.005)
 {
-    const auto file = juce::File(ORN_EDITOR_GOLDEN_DIR).getChildFile(name + ".png");
-    if (std::getenv("ORN_UPDATE_GOLDEN") != nullptr)
-        return Orn::Test::WritePng(file, image)
-                   ? ::testing::AssertionSuccess()
-                   : ::testing::AssertionFailure() << "cannot write " << file.getFullPathName();
-
-    const auto golden = juce::ImageFileFormat::loadFrom(file);
-    if (!golden.isValid())
-        return ::testing::AssertionFailure() << "missing reference " << file.getFullPathName();
-    if (golden.getBounds() != image.getBounds())
-        return ::testing::AssertionFailure() << "size " << image.getWidth() << "x" << image.getHeight()
-                                             << ", reference " << golden.getWidth() << "x" << golden.getHeight();
-
-    int differing = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto a = image.getPixelAt(x, y);
-            const auto b = golden.getPixelAt(x, y);
-            const int delta = std::max({std::abs(a.getAlpha() - b.getAlpha()), std::abs(a.getRed() - b.getRed()),
-                                        std::abs(a.getGreen() - b.getGreen()), std::abs(a.getBlue() - b.getBlue())});
-            differing += delta > channelTolerance ? 1 : 0;
-        }
-    const double share = static_cast<double>(differing) / (image.getWidth() * image.getHeight());
-    if (share > maxDifferingShare)
-        return ::testing::AssertionFailure() << differing << " pixels differ from " << name << ".png";
-    return ::testing::AssertionSuccess();
+    return Orn::Test::MatchesGoldenIn(image, juce::File(ORN_EDITOR_GOLDEN_DIR), name, channelTolerance,
+                                      maxDifferingShare);
 }
 } // namespace GraphWidgetTest
