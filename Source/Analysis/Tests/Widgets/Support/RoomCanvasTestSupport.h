@@ -10,9 +10,9 @@
 #include "Analysis/State/AnalysisVocabulary.h"
 #include "Analysis/Widgets/AppContext.h"
 #include "Analysis/Widgets/RoomCanvas.h"
+#include "BuildResources.h"
 #include "FakeAudioDevice.h"
 #include "GoldenImage.h"
-#include "Resources/Pak.h"
 #include "TemporaryUserFolders.h"
 #include "Utils/Timer.h"
 
@@ -34,33 +34,14 @@ namespace Properties = Orn::Products::VOR4::Analysis::State::Properties;
 // The resource folder of this process.
 inline juce::File ResourceFolder()
 {
-    return Orn::Test::TemporaryUserFolders::GetHome().getChildFile("VOR4Resources");
+    return Orn::Test::BuildResourceFolder();
 }
 
 // Unpacks the build's archive and writes the machine-wide preference naming the folder; once
 // per process, before any context exists.
 inline void UseBuildResources()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-
-    const Orn::Zinc::Pak::Ptr pak(new Orn::Zinc::Pak(juce::File(ORN_RESOURCE_PAK)));
-    ASSERT_TRUE(pak->Exists()) << ORN_RESOURCE_PAK;
-    for (const auto& [path, info] : pak->GetFileTable())
-    {
-        const std::unique_ptr<juce::InputStream> in(pak->GetFile(juce::String::fromUTF8(path.c_str())));
-        ASSERT_NE(in, nullptr) << path;
-        const auto file = ResourceFolder().getChildFile(juce::String::fromUTF8(path.c_str()));
-        ASSERT_TRUE(file.getParentDirectory().createDirectory().wasOk());
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk()) << file.getFullPathName();
-        out.writeFromInputStream(*in, -1);
-    }
-
-    Orn::Test::WriteBytes(Orn::Test::TemporaryUserFolders::GetSystemConfig().getChildFile("com.ornwell.VOR4.conf"),
-                          "ResPath=" + ResourceFolder().getFullPathName().toStdString() + "\n");
+    Orn::Test::UnpackBuildResources();
 }
 
 // The engine's device types: the fake interface `hardware` only.

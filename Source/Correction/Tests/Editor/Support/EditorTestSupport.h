@@ -5,10 +5,10 @@
 // "ResPath" preference before the first context of the process reads it, a processor with its
 // editor, and manual ticks of the editor's master timer. Message thread only.
 
+#include "BuildResources.h"
 #include "Correction/AppContext.h"
 #include "Correction/AudioProcessor.h"
 #include "Correction/AudioProcessorEditor.h"
-#include "Resources/Pak.h"
 #include "TemporaryUserFolders.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -24,34 +24,14 @@ namespace Correction = Orn::Products::VOR4::Correction;
 // The resource folder of this process.
 inline juce::File ResourceFolder()
 {
-    return Orn::Test::TemporaryUserFolders::GetHome().getChildFile("VOR4Resources");
+    return Orn::Test::BuildResourceFolder();
 }
 
 // Unpacks the build's archive and writes the machine-wide preference naming the folder; once
 // per process, before any context exists (the resource path is cached).
 inline void UseBuildResources()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-
-    const Orn::Zinc::Pak::Ptr pak(new Orn::Zinc::Pak(juce::File(ORN_RESOURCE_PAK)));
-    ASSERT_TRUE(pak->Exists()) << ORN_RESOURCE_PAK;
-    ASSERT_FALSE(pak->GetFileTable().empty());
-    for (const auto& [path, info] : pak->GetFileTable())
-    {
-        const std::unique_ptr<juce::InputStream> in(pak->GetFile(juce::String::fromUTF8(path.c_str())));
-        ASSERT_NE(in, nullptr) << path;
-        const auto file = ResourceFolder().getChildFile(juce::String::fromUTF8(path.c_str()));
-        ASSERT_TRUE(file.getParentDirectory().createDirectory().wasOk());
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk()) << file.getFullPathName();
-        out.writeFromInputStream(*in, -1);
-    }
-
-    Orn::Test::WriteBytes(Orn::Test::TemporaryUserFolders::GetSystemConfig().getChildFile("com.ornwell.VOR4.conf"),
-                          "ResPath=" + ResourceFolder().getFullPathName().toStdString() + "\n");
+    Orn::Test::UnpackBuildResources();
 }
 
 // Moves a resource file aside for the object's life.
