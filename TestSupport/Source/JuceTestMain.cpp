@@ -27,7 +27,9 @@ int main(int argc, char** argv)
     // Every JUCE assertion logged during a test fails it (see JuceAssertionLog); those logged
     // outside any test (start-up, shut-down) fail the run.
     Orn::Test::JuceAssertionLog assertions;
-    ::testing::UnitTest::GetInstance()->listeners().Append(assertions.MakeListener());
+    auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    auto* assertionListener = assertions.MakeListener();
+    listeners.Append(assertionListener);
 
     int result = 0;
     {
@@ -35,6 +37,9 @@ int main(int argc, char** argv)
         result = Orn::Test::RunAllTests();
         juce::DeletedAtShutdown::deleteAll();
     }
+    // The listener refers to the log and holds JUCE objects: it must not outlive them in
+    // GoogleTest's static registry (JUCE's leak detector would count it at exit).
+    delete listeners.Release(assertionListener);
     for (const auto& message : assertions.TakeUnexpected())
     {
         std::cerr << "JUCE assertion logged outside a test: " << message << std::endl;
