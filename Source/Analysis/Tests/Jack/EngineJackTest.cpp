@@ -165,20 +165,22 @@ TEST(EngineOnJack, ACaptureThroughTheLoopbackPortsEndsOkWithEverySweepAtTheLoopb
     // Signal arrived: every recording holds the played sweep, all at one delay.
     const SweepData expected(true, 48000.0);
     const auto played = PlayedSweep(48000.0);
+    // The expected delay and a margin either side of it.
+    const int expectedLag = period + Orn::Products::VOR4::Analysis::Engine::AnalysisEngine::scAlignmentLatency;
     int lag = -1;
     for (int s = 0; s < 4; ++s)
         for (const auto& side : {Properties::DataL, Properties::DataR})
         {
             const auto recording = Samples(point.GetChild(s).Get(side));
             ASSERT_EQ(static_cast<int>(recording.size()), expected.GetRecordedSweepLength());
-            const auto match = FindLag(recording, played, 4096);
+            const auto match = FindLag(recording, played, expectedLag + 1024);
             EXPECT_GT(match.correlation, 0.99) << "sweep " << s;
             if (lag < 0)
                 lag = match.lag;
             EXPECT_EQ(match.lag, lag) << "sweep " << s;
         }
     // One period of the loopback ports and the engine's re-alignment.
-    EXPECT_EQ(lag, period + Orn::Products::VOR4::Analysis::Engine::AnalysisEngine::scAlignmentLatency);
+    EXPECT_EQ(lag, expectedLag);
     EXPECT_FALSE(Samples(point.Get(Properties::RecordedTailL)).empty());
     EXPECT_FALSE(Samples(root.Get(Properties::RecordedNoise)).empty());
 }
