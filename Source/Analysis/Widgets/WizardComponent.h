@@ -64,6 +64,15 @@ public:
     // overlay go; the listener is not called.
     ~WizardComponent() override;
 
+    // Makes `newStep` the current step: the wizard's picture is laid over everything at full
+    // opacity, the old page is hidden (then its WasHidden), the identifier stored, the listener
+    // told, the new page shown (after its WillShow) and the picture faded out. The current
+    // step again does nothing; an identifier without a page leaves no page visible. Allocates
+    // the picture.
+    void SetCurrentStep(juce::Identifier newStep);
+
+    const juce::Identifier& GetCurrentStep() const noexcept { return currentStep; }
+
     // Not owned; null stops the notifications.
     void SetListener(Listener* newListener) noexcept { listener = newListener; }
 
@@ -74,13 +83,19 @@ public:
 
     void resized() override;
 
-    // For tests, until the step switch exists: the fade and its overlay, and the current step
-    // set without a switch.
+    // For tests and benchmarks: the fade, its overlay and the picture a switch takes.
     Common::AnimatedValue& GetFadeForTesting() noexcept { return fade; }
     juce::Component& GetOverlayForTesting() noexcept { return overlay; }
-    void SetCurrentStepIdForTesting(const juce::Identifier& step) { currentStep = step; }
+    juce::Image CreateSnapshotForTesting() { return CreateSnapshot(); }
 
 private:
+    // The wizard's area as it looks now, at the densest display's scale (at least 1) times
+    // the wizard's desktop scale factor. Empty while the wizard has no size.
+    juce::Image CreateSnapshot();
+    // Shows (WillShow first) or hides (WasHidden after) the page of `step`; nothing for an empty
+    // identifier, one without a page, or a page already in that state.
+    void SetStepVisible(const juce::Identifier& step, bool visible);
+
     // Identifiers are pooled strings: equal identifiers share one character buffer.
     struct IdentifierHash
     {

@@ -76,8 +76,8 @@ protected:
         return raw;
     }
 
-    // What the step switch does once the new page shows: the old page's picture at full
-    // opacity, fading from 1 to 0 on the update timer.
+    // A fade restarted as the step switch starts it: the overlay at full opacity, fading from 1
+    // to 0 on the update timer.
     void StartFade()
     {
         auto& fade = wizard->GetFadeForTesting();
@@ -122,7 +122,7 @@ TEST_F(WizardComponentTest, AddedPagesAreVisibleOnlyUnderTheCurrentStepWithoutHo
         wizard = std::make_unique<WizardComponent>(*context);
         wizard->setBounds(10, 20, 300, 200);
         if (c.current)
-            wizard->SetCurrentStepIdForTesting(*c.current);
+            wizard->SetCurrentStep(*c.current);
 
         auto* page = Add(c.page);
         EXPECT_TRUE(IsChild(page)) << c.name;
@@ -147,7 +147,7 @@ TEST_F(WizardComponentTest, ANullPageChangesNothing)
 
 TEST_F(WizardComponentTest, ASecondPageUnderTheSameStepReplacesAndDestroysTheFirst)
 {
-    wizard->SetCurrentStepIdForTesting(kIntro);
+    wizard->SetCurrentStep(kIntro);
     bool firstDestroyed = false;
     auto* first = Add(kIntro);
     first->destroyed = &firstDestroyed;
@@ -185,7 +185,7 @@ TEST_F(WizardComponentTest, PagesKeepTheirStepDataAndFollowTheWizardsSize)
     EXPECT_EQ(alone.GetStepData().progress, 0.375f);
     EXPECT_EQ(alone.GetOwner(), nullptr);
 
-    wizard->SetCurrentStepIdForTesting(kIntro);
+    wizard->SetCurrentStep(kIntro);
     std::vector<ProbePage*> pages{Add(kIntro), Add(kSetup), Add(juce::Identifier("Done"))};
 
     wizard->setBounds(40, 50, 640, 480);
@@ -199,7 +199,7 @@ TEST_F(WizardComponentTest, PagesKeepTheirStepDataAndFollowTheWizardsSize)
 TEST_F(WizardComponentTest, TheOverlayFadesOutOnTheUpdateTimerAndLetsPressesThrough)
 {
     wizard->setVisible(true);
-    wizard->SetCurrentStepIdForTesting(kIntro);
+    wizard->SetCurrentStep(kIntro);
     auto* page = Add(kIntro);
     auto& overlay = wizard->GetOverlayForTesting();
     auto& fade = wizard->GetFadeForTesting();
@@ -256,8 +256,8 @@ TEST_F(WizardComponentTest, DestroyedMidFadeItCallsNothingAndLeavesTheUpdateTime
 
     wizard = std::make_unique<WizardComponent>(*context);
     wizard->setSize(300, 200);
+    wizard->SetCurrentStep(kIntro);
     wizard->SetListener(&listener);
-    wizard->SetCurrentStepIdForTesting(kIntro);
     auto* page = Add(kIntro);
     auto& fade = wizard->GetFadeForTesting();
     EXPECT_EQ(master.GetSlaves().size(), slavesBefore + 1);

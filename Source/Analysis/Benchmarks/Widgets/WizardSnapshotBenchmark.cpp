@@ -1,0 +1,163 @@
+// Milliseconds per picture a step switch takes of the wizard (1140 x 700, pages of 30 widgets
+// built from a panel) at desktop scales 1, 2 and 3, beside allocating and clearing an image of
+// the same size (the floor: what any picture costs before a pixel is painted); and a whole
+// switch between two such pages at scale 2, against the 33 ms tick of the update timer.
+#include "Analysis/Widgets/AppContext.h"
+#include "Analysis/Widgets/WizardComponent.h"
+#include "ZincLayout/Interface/Builder.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+namespace Analysis = Orn::Products::VOR4::Analysis;
+using Analysis::Widgets::WizardComponent;
+
+constexpr int kWidth = 1140;
+constexpr int kHeight = 700;
+const juce::Identifier kFirst("MicSelection");
+const juce::Identifier kSecond("AudioSetup");
+
+// The user folders of a temporary home and a machine-wide "ResPath" naming the build's archive,
+// set before the first context reads them; the home is deleted at exit.
+void Prepare()
+{
+    struct TemporaryHome
+    {
+        ~TemporaryHome() { folder.deleteRecursively(); }
+        juce::File folder;
+    };
+    static TemporaryHome temporary;
+    static const bool prepared = [] {
+        const auto home = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                              .getNonexistentChildFile("wizard-snapshot-benchmark", "", false);
+        temporary.folder = home;
+        const auto system = home.getChildFile("xdg");
+        system.createDirectory();
+        system.getChildFile("com.ornwell.VOR4.conf")
+            .replaceWithText("ResPath=" + juce::File(ORN_RESOURCE_PAK).getFullPathName() + "\n");
+        ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+        ::setenv("XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toRawUTF8(), 1);
+        ::setenv("XDG_CONFIG_DIRS", system.getFullPathName().toRawUTF8(), 1);
+        return true;
+    }();
+    (void)prepared;
+}
+
+juce::ValueTree Widget(const char* type, int index, int x, int y, int width, int height)
+{
+    juce::ValueTree widget(type);
+    widget.setProperty("Id", juce::String(type) + juce::String(index), nullptr);
+    widget.setProperty("X", x, nullptr);
+    widget.setProperty("Y", y, nullptr);
+    widget.setProperty("Width", width, nullptr);
+    widget.setProperty("Height", height, nullptr);
+    widget.setProperty("Visible", 1, nullptr);
+    return widget;
+}
+
+// Ten labels, ten text buttons, five sliders and five combo boxes over the page.
+juce::ValueTree PagePanel()
+{
+    juce::ValueTree panel("Panel");
+    panel.setProperty("Width", kWidth, nullptr);
+    panel.setProperty("Height", kHeight, nullptr);
+    for (int i = 0; i < 10; ++i)
+    {
+        auto label = Widget("Label", i, 40 + (i % 5) * 210, 150 + (i / 5) * 60, 200, 40);
+        label.setProperty("LabelText", "Choose the output device for the left monitor", nullptr);
+        panel.appendChild(label, nullptr);
+        auto button = Widget("TextButton", i, 40 + (i % 5) * 210, 300 + (i / 5) * 60, 180, 36);
+        button.setProperty("ButtonText", "Continue", nullptr);
+        panel.appendChild(button, nullptr);
+    }
+    for (int i = 0; i < 5; ++i)
+    {
+        panel.appendChild(Widget("Slider", i, 40 + i * 210, 440, 200, 30), nullptr);
+        panel.appendChild(Widget("ComboBox", i, 40 + i * 210, 520, 200, 30), nullptr);
+    }
+    return panel;
+}
+
+class PanelPage : public WizardComponent::StepComponent
+{
+public:
+    explicit PanelPage(const juce::Identifier& id)
+        : StepComponent({id, 0.5f}), mPanel(PagePanel()), mBuilder(this, mPanel)
+    {
+        mBuilder.Rebuild();
+    }
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xff1b1b1b)); }
+
+private:
+    juce::ValueTree mPanel;
+    Orn::ZincLayout::Interface::Builder mBuilder;
+};
+
+struct Wizard
+{
+    Wizard() : wizard(context)
+    {
+        context.GetMasterTimer().stopTimer();
+        wizard.setSize(kWidth, kHeight);
+        wizard.AddStep(std::make_unique<PanelPage>(kFirst));
+        wizard.AddStep(std::make_unique<PanelPage>(kSecond));
+        wizard.SetCurrentStep(kFirst);
+    }
+    ~Wizard() { juce::Desktop::getInstance().setGlobalScaleFactor(1.0f); }
+
+    Analysis::AppContext context;
+    WizardComponent wizard;
+};
+
+void BM_WizardSnapshot(benchmark::State& state)
+{
+    Prepare();
+    juce::ScopedJuceInitialiser_GUI juce;
+    Wizard w;
+    const auto scale = static_cast<float>(state.range(0));
+    juce::Desktop::getInstance().setGlobalScaleFactor(scale);
+    for (auto _ : state)
+    {
+        auto picture = w.wizard.CreateSnapshotForTesting();
+        benchmark::DoNotOptimize(picture.getPixelAt(1, 1));
+    }
+    state.counters["width"] = w.wizard.CreateSnapshotForTesting().getWidth();
+}
+BENCHMARK(BM_WizardSnapshot)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: an image of the picture's size allocated and cleared, nothing painted.
+void BM_ClearedImage(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const int scale = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        juce::Image image(juce::Image::ARGB, kWidth * scale, kHeight * scale, true, juce::SoftwareImageType());
+        benchmark::DoNotOptimize(image.getPixelAt(1, 1));
+    }
+}
+BENCHMARK(BM_ClearedImage)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A whole switch back and forth between the two pages at scale 2: picture, overlay, pages,
+// fade restarted.
+void BM_WizardSwitchAtScale2(benchmark::State& state)
+{
+    Prepare();
+    juce::ScopedJuceInitialiser_GUI juce;
+    Wizard w;
+    juce::Desktop::getInstance().setGlobalScaleFactor(2.0f);
+    bool first = false;
+    for (auto _ : state)
+    {
+        w.wizard.SetCurrentStep(first ? kFirst : kSecond);
+        first = !first;
+        benchmark::DoNotOptimize(w.wizard.GetCurrentStep());
+    }
+}
+BENCHMARK(BM_WizardSwitchAtScale2)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
