@@ -43,6 +43,9 @@ void Prepare()
         ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
         ::setenv("XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toRawUTF8(), 1);
         ::setenv("XDG_CONFIG_DIRS", system.getFullPathName().toRawUTF8(), 1);
+        // No display: without one JUCE tries ":0", which a test run's virtual display may hold,
+        // and its displays' scales would multiply the desktop scale once more.
+        ::setenv("DISPLAY", ":no-display", 1);
         return true;
     }();
     (void)prepared;
@@ -107,6 +110,8 @@ struct Wizard
         wizard.AddStep(std::make_unique<PanelPage>(kFirst));
         wizard.AddStep(std::make_unique<PanelPage>(kSecond));
         wizard.SetCurrentStep(kFirst);
+        // The first switch's fade ends: the overlay is hidden, as between switches in use.
+        wizard.GetFadeForTesting().Tick(1.0);
     }
     ~Wizard() { juce::Desktop::getInstance().setGlobalScaleFactor(1.0f); }
 
@@ -127,6 +132,7 @@ void BM_WizardSnapshot(benchmark::State& state)
         benchmark::DoNotOptimize(picture.getPixelAt(1, 1));
     }
     state.counters["width"] = w.wizard.CreateSnapshotForTesting().getWidth();
+    state.counters["displays"] = juce::Desktop::getInstance().getDisplays().displays.size();
 }
 BENCHMARK(BM_WizardSnapshot)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -322,21 +323,25 @@ TEST_F(WizardSwitchTest, ThePictureFollowsTheDesktopScaleAndIsLogged)
     const float savedScale = desktop.getGlobalScaleFactor();
     Orn::Test::DebugLogCapture log(LogFile());
 
-    struct Case
-    {
-        float scale;
-        const char* line;
-    };
-    for (const auto& [scale, line] : {Case{1.0f, "GUI: Creating Wizard snapshot with scale 1."},
-                                      Case{2.0f, "GUI: Creating Wizard snapshot with scale 2."}})
+    // A run without a display has none; JUCE then falls back to ":0", which a virtual display of
+    // another test run may hold. Its displays' scales include the desktop scale.
+    for (const float scale : {1.0f, 2.0f})
     {
         desktop.setGlobalScaleFactor(scale);
+        double densest = 1.0;
+        for (const auto& display : desktop.getDisplays().displays)
+            densest = std::max(densest, display.scale);
+        const double expected = densest * scale;
+
         const auto picture = wizard->CreateSnapshotForTesting();
-        EXPECT_EQ(picture.getWidth(), juce::roundToInt(120 * scale)) << scale;
-        EXPECT_EQ(picture.getHeight(), juce::roundToInt(80 * scale)) << scale;
+        EXPECT_EQ(picture.getWidth(), juce::roundToInt(120 * expected)) << scale;
+        EXPECT_EQ(picture.getHeight(), juce::roundToInt(80 * expected)) << scale;
         const auto lines = log.Take();
         ASSERT_EQ(lines.size(), 1) << scale;
-        EXPECT_EQ(lines[0], line) << scale;
+        EXPECT_EQ(lines[0], "GUI: Creating Wizard snapshot with scale " + juce::String(expected) + ".") << scale;
+        if (desktop.getDisplays().displays.isEmpty())
+            EXPECT_EQ(lines[0], scale == 1.0f ? "GUI: Creating Wizard snapshot with scale 1."
+                                              : "GUI: Creating Wizard snapshot with scale 2.");
     }
     desktop.setGlobalScaleFactor(savedScale);
 
