@@ -7,6 +7,7 @@
 #include "Resources/ImageCache.h"
 #include "Resources/ImageLoader.h"
 #include "Resources/Resources.h"
+#include "Resources/SharedImageStore.h"
 
 #include "JuceAssertionLog.h"
 #include "MessageLoop.h"
@@ -33,7 +34,7 @@ using Orn::Zinc::ScaleManager;
 
 constexpr int kGenerousMs = 10000;
 
-// Every test uses paths of its own below a unique prefix: image ids and JUCE's image cache are
+// Every test uses paths of its own below a unique prefix: image ids and the image store are
 // shared by the whole process.
 juce::String UniquePrefix()
 {
@@ -72,7 +73,7 @@ protected:
     ~ImageLoaderTest() override
     {
         loader.reset();
-        juce::ImageCache::releaseUnusedImages();
+        Orn::Zinc::SharedImageStore::ReleaseUnusedImages();
     }
 
     // A PNG of the given size below the resource folder.

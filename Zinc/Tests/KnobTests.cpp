@@ -7,6 +7,7 @@
 
 #include "Layout/ScaleManager.h"
 #include "Resources/ImageLoader.h"
+#include "Resources/SharedImageStore.h"
 #include "Widgets/FrameNumberPattern.h"
 #include "Widgets/GenericKnobLookAndFeel.h"
 #include "Widgets/Knob.h"
@@ -90,7 +91,7 @@ protected:
 
     static void TearDownTestSuite()
     {
-        juce::ImageCache::releaseUnusedImages();
+        Orn::Zinc::SharedImageStore::ReleaseUnusedImages();
         folder.deleteRecursively();
     }
 

@@ -8,6 +8,7 @@
 #include "Resources/MemoryMappedPNGFormat.h"
 #include "Resources/Pak.h"
 #include "Resources/Resources.h"
+#include "Resources/SharedImageStore.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ class RawImageTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        juce::ImageCache::releaseUnusedImages();
+        Orn::Zinc::SharedImageStore::ReleaseUnusedImages();
 
         const auto packed = mHome.MakeFolder("packed");
         auto put = [&packed](const char* path, const std::string& content) {
@@ -102,7 +103,7 @@ protected:
         ASSERT_TRUE(mSource->AddArchive(mArchive));
     }
 
-    void TearDown() override { juce::ImageCache::releaseUnusedImages(); }
+    void TearDown() override { Orn::Zinc::SharedImageStore::ReleaseUnusedImages(); }
 
     // A cache over the archive with the raw-image source installed.
     ImageCache::Ptr MakeCache()

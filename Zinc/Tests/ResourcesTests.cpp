@@ -5,6 +5,7 @@
 #include "Resources/ImageCache.h"
 #include "Resources/Pak.h"
 #include "Resources/Resources.h"
+#include "Resources/SharedImageStore.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -275,9 +276,9 @@ protected:
         mResources->AddPath(mFolder);
     }
 
-    void TearDown() override { juce::ImageCache::releaseUnusedImages(); }
+    void TearDown() override { Orn::Zinc::SharedImageStore::ReleaseUnusedImages(); }
 
-    // A path no other test uses, since the ids and JUCE's cache are program-wide.
+    // A path no other test uses, since the ids and the image store are program-wide.
     juce::String UniquePath(const juce::String& name) const
     {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -318,7 +319,7 @@ TEST_F(ImageCacheTest, WithoutResourcesEveryRequestIsNull)
     ImageCache cache(nullptr);
 
     EXPECT_FALSE(cache.getImage(path).isValid());
-    EXPECT_FALSE(juce::ImageCache::getFromHashCode(ImageCache::GetPathID(path)).isValid());
+    EXPECT_FALSE(Orn::Zinc::SharedImageStore::Find(ImageCache::GetPathID(path)).isValid());
 }
 
 TEST_F(ImageCacheTest, MissingOrUndecodableFileIsNullAndNotCached)
@@ -330,7 +331,7 @@ TEST_F(ImageCacheTest, MissingOrUndecodableFileIsNullAndNotCached)
 
     EXPECT_FALSE(cache.getImage(broken).isValid());
     EXPECT_FALSE(cache.getImage(missing).isValid());
-    EXPECT_FALSE(juce::ImageCache::getFromHashCode(ImageCache::GetPathID(broken)).isValid());
+    EXPECT_FALSE(Orn::Zinc::SharedImageStore::Find(ImageCache::GetPathID(broken)).isValid());
 
     // The next request tries again.
     WriteFile(mFolder.getChildFile(broken), Orn::Test::MakePng(3, 3, juce::Colours::blue));

@@ -4,6 +4,7 @@
 #include "SliderTestSupport.h"
 #include "WidgetTestSupport.h"
 
+#include "Resources/SharedImageStore.h"
 #include "Widgets/RotatableKnob.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ protected:
 
     static void TearDownTestSuite()
     {
-        juce::ImageCache::releaseUnusedImages();
+        Orn::Zinc::SharedImageStore::ReleaseUnusedImages();
         root.deleteRecursively();
     }
 

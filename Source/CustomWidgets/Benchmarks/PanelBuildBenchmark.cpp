@@ -12,6 +12,7 @@
 #include "Layout/ScaleManager.h"
 #include "Resources/ImageCache.h"
 #include "Resources/ImageLoader.h"
+#include "Resources/SharedImageStore.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -64,7 +65,7 @@ void OpenPanel(benchmark::State& state, bool coldImages)
         {
             state.PauseTiming();
             // The previous run's widgets are gone, so every decoded image is unused.
-            juce::ImageCache::releaseUnusedImages();
+            Orn::Zinc::SharedImageStore::ReleaseUnusedImages();
             state.ResumeTiming();
         }
         auto panel = Orn::ZincLayout::Interface::PanelReader::Read(f.xml);

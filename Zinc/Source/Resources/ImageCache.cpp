@@ -1,18 +1,20 @@
 #include "Resources/ImageCache.h"
 
+#include "Resources/SharedImageStore.h"
+
 namespace Orn::Zinc
 {
-UniqueStringID ImageCache::sUniqueStringID;
-juce::CriticalSection ImageCache::sUniqueStringIDLock;
-
 ImageCache::ImageCache(Resources::Ptr resources) : mResources(std::move(resources)) {}
 
-ImageCache::~ImageCache() = default;
+ImageCache::~ImageCache()
+{
+    // The images of a closed editor or program context go with it; those still shown stay.
+    SharedImageStore::ReleaseUnusedImages();
+}
 
 std::int64_t ImageCache::GetPathID(const juce::String& path)
 {
-    const juce::ScopedLock registryLock(sUniqueStringIDLock);
-    return sUniqueStringID.GetID(path);
+    return SharedImageStore::GetPathID(path);
 }
 
 void ImageCache::SetRawImageSource(std::unique_ptr<MemoryMappedPNGFormat> source)
@@ -28,15 +30,10 @@ juce::Image ImageCache::getImage(const juce::String& path)
 
     const juce::ScopedLock lock(mLock);
 
-    std::int64_t id = 0;
-    {
-        // Several caches (one per program context) share the registry and the global cache.
-        const juce::ScopedLock registryLock(sUniqueStringIDLock);
-        id = sUniqueStringID.GetID(path);
-        auto cached = juce::ImageCache::getFromHashCode(id);
-        if (cached.isValid())
-            return cached;
-    }
+    // Several caches (one per program context) share the store's ids and images.
+    const auto id = SharedImageStore::GetPathID(path);
+    if (auto cached = SharedImageStore::Find(id); cached.isValid())
+        return cached;
 
     juce::Image image;
     if (mRawImageSource != nullptr)
@@ -52,13 +49,7 @@ juce::Image ImageCache::getImage(const juce::String& path)
     if (!image.isValid())
         return {};
 
-    const juce::ScopedLock registryLock(sUniqueStringIDLock);
-    // Another cache may have registered the same path meanwhile: keep one image per id.
-    auto cached = juce::ImageCache::getFromHashCode(id);
-    if (cached.isValid())
-        return cached;
-
-    juce::ImageCache::addImageToCache(image, id);
-    return image;
+    // Another cache may have stored the same path meanwhile: the store keeps one image per id.
+    return SharedImageStore::Add(id, image);
 }
 } // namespace Orn::Zinc

@@ -1,11 +1,11 @@
 #pragma once
 
-// Decodes images found through a Resources object and keeps them in JUCE's global image cache
-// under a stable id per path. getImage may be called from any thread: it holds the cache's own
-// lock for the whole call, and a lock shared by all caches around the id registry and the global
-// cache. Allocates.
+// Decodes images found through a Resources object and keeps them in the program's
+// SharedImageStore under a stable id per path, so every cache hands out one image per path.
+// getImage may be called from any thread: it holds the cache's own lock for the whole call (the
+// store has its own). The destructor drops the store's images that nobody holds any more.
+// Allocates.
 
-#include "DataStructures/UniqueStringID.h"
 #include "Resources/MemoryMappedPNGFormat.h"
 #include "Resources/Resources.h"
 
@@ -32,13 +32,9 @@ public:
     // path is first looked up with every ".png" replaced by ".raw".
     void SetRawImageSource(std::unique_ptr<MemoryMappedPNGFormat> source);
 
-    // The registry's id for path, taken under the shared lock; for other users of the registry.
+    // The program-wide id of path under which the store keeps its image (one per distinct
+    // path, from 0 in order of first use).
     static std::int64_t GetPathID(const juce::String& path);
-
-    // One id per distinct path for the whole program, from 0 in order of first use. Use it only
-    // while holding sUniqueStringIDLock (GetPathID does).
-    static UniqueStringID sUniqueStringID;
-    static juce::CriticalSection sUniqueStringIDLock;
 
 private:
     Resources::Ptr mResources;

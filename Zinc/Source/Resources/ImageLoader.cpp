@@ -7,6 +7,7 @@
 #include "Resources/ImageLoader.h"
 
 #include "ImageResampler/LanczosImageResampler.h"
+#include "Resources/SharedImageStore.h"
 
 namespace Orn::Zinc
 {
@@ -63,7 +64,7 @@ juce::Image ImageLoader::GetImage(const juce::String& path)
 
     if (auto* cache = mImageCache.load())
         return cache->getImage(name);
-    return juce::ImageCache::getFromFile(FileFor(name));
+    return SharedImageStore::GetFromFile(FileFor(name));
 }
 
 juce::Image ImageLoader::GetUnscaledImage(const juce::String& path)
@@ -173,7 +174,7 @@ void ImageLoader::run()
             if (mScaledImages.count(key) != 0)
                 continue;
 
-            const auto image = cache != nullptr ? cache->getImage(path) : juce::ImageCache::getFromFile(FileFor(path));
+            const auto image = cache != nullptr ? cache->getImage(path) : SharedImageStore::GetFromFile(FileFor(path));
             if (!image.isValid())
                 continue;
 

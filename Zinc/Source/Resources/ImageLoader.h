@@ -37,7 +37,7 @@ public:
 
     // The image at path with the high-resolution suffix inserted before the extension (the part
     // from the last "."; ".png" appended when there is none), from the image cache, or read as a
-    // file when no cache is set.
+    // file (kept in the SharedImageStore) when no cache is set.
     juce::Image GetImage(const juce::String& path);
 
     // The image at exactly path from the image cache; null without a cache.

@@ -1,6 +1,7 @@
 #include "Widgets/FrameNumberPattern.h"
 
 #include "Resources/ImageLoader.h"
+#include "Resources/SharedImageStore.h"
 
 namespace Orn::Zinc
 {
@@ -59,6 +60,6 @@ juce::Image LoadFilmStripFrame(const juce::String& filePath, ImageLoader* loader
 {
     if (loader != nullptr)
         return loader->GetImage(filePath);
-    return juce::ImageCache::getFromFile(juce::File::getCurrentWorkingDirectory().getChildFile(filePath));
+    return SharedImageStore::GetFromFile(juce::File::getCurrentWorkingDirectory().getChildFile(filePath));
 }
 } // namespace Orn::Zinc

@@ -29,7 +29,7 @@ inline constexpr int gcMaxFilmStripFrames = 1024;
 juce::String MakeFilmStripFramePath(const juce::String& path, const juce::String& name, const juce::String& extension,
                                     const juce::String& pattern, int index);
 
-// The frame at `filePath`: from the loader when there is one, else from JUCE's image cache with a
-// relative path taken from the working folder. A missing file gives a null image.
+// The frame at `filePath`: from the loader when there is one, else read once into the
+// SharedImageStore with a relative path taken from the working folder. A missing file gives a null image.
 juce::Image LoadFilmStripFrame(const juce::String& filePath, ImageLoader* loader);
 } // namespace Orn::Zinc

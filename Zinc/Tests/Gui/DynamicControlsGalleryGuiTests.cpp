@@ -3,6 +3,7 @@
 // and a row of hovered ones (the value shown). The window is saved as a PNG for a person to look
 // at (ORN_GALLERY_PNG names the file; by default "DynamicControlsGallery.png" in the working
 // folder); what is checked is the state behind the picture, not its pixels.
+#include "Resources/SharedImageStore.h"
 #include "Widgets/DynamicSlider.h"
 #include "Widgets/KnobImageLookAndFeel.h"
 #include "Widgets/SliderImageLookAndFeel.h"
@@ -199,7 +200,7 @@ protected:
 
     static void TearDownTestSuite()
     {
-        juce::ImageCache::releaseUnusedImages();
+        Orn::Zinc::SharedImageStore::ReleaseUnusedImages();
         folder.deleteRecursively();
     }
 

@@ -1,6 +1,7 @@
 // Reset to default and the knob's mouse gating with events injected through a real window peer
 // on the virtual display, so JUCE itself routes them: hit tests, mouse listeners of a plain
 // slider (called after the slider's own handlers), click counting for double clicks.
+#include "Resources/SharedImageStore.h"
 #include "Widgets/Knob.h"
 #include "Widgets/KnobImageLookAndFeel.h"
 #include "Widgets/LambdaSlider.h"
@@ -204,7 +205,7 @@ protected:
     {
         knob.setLookAndFeel(nullptr);
         SlidersOnScreen::TearDown();
-        juce::ImageCache::releaseUnusedImages();
+        Orn::Zinc::SharedImageStore::ReleaseUnusedImages();
         folder.deleteRecursively();
     }
 

@@ -59,8 +59,8 @@ protected:
         return *loader;
     }
 
-    // Writes the image below a folder named after the running test (JUCE's image cache, shared by
-    // the whole process, is keyed by path) and returns its resource path.
+    // Writes the image below a folder named after the running test (the image store, shared by the
+    // whole process, is keyed by path) and returns its resource path.
     juce::String AddPng(const juce::String& name, const juce::Image& image)
     {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();

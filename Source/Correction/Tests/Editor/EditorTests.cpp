@@ -11,6 +11,7 @@
 #include "DebugLogCapture.h"
 #include "Graphics/OpenGLAvailability.h"
 #include "MessageLoop.h"
+#include "Resources/SharedImageStore.h"
 
 #include <gtest/gtest.h>
 
@@ -251,8 +252,8 @@ TEST_F(Editor, OpensBlankWithOneErrorLineEachWithoutBackgroundOrSpinnerImage)
     {
         HiddenResource background("Panels/Background.xml");
         HiddenResource wheel("Images/SpinningWheel.png");
-        // Images of earlier editors of this process stay in JUCE's image cache for a while.
-        juce::ImageCache::releaseUnusedImages();
+        // Images of earlier editors of this process may still be in the shared image store.
+        Orn::Zinc::SharedImageStore::ReleaseUnusedImages();
 
         AudioProcessor processor;
         processor.GetAppContext().rootNode.Set(P::IsCalculatingFilter, true);

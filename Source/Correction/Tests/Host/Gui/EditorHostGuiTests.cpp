@@ -490,11 +490,9 @@ TEST_P(EditorHost, OpensPaintsAndClosesTheBundlesEditor)
         &output);
     ASSERT_EQ(code, 0) << output;
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output;
-    // Known and not yet mended: when the last instance goes after an editor was open, JUCE's
-    // shutdown on the host's thread deletes the shared image cache with its timer running.
     juce::StringArray assertions;
     for (const auto& line : juce::StringArray::fromLines(output))
-        if (line.contains(Orn::Test::JuceAssertionLog::kAssertionPrefix) && !line.contains("juce_Timer.cpp:325"))
+        if (line.contains(Orn::Test::JuceAssertionLog::kAssertionPrefix))
             assertions.add(line);
     EXPECT_TRUE(assertions.isEmpty()) << assertions.joinIntoString("\n");
 
