@@ -19,7 +19,9 @@ std::atomic<bool> gsStoreGone{false};
 
 struct Store
 {
-    Store() = default;
+    // JUCE's leak counters of software images (debug builds) are made before the store, so they
+    // are destroyed after it and count none of its images as leaked.
+    Store() { const juce::Image counted(juce::Image::ARGB, 1, 1, false, juce::SoftwareImageType()); }
 
     // Releases every image at exit; later calls see gsStoreGone and leave the store alone.
     ~Store()
