@@ -1,8 +1,8 @@
 #pragma once
 
 // Hands out a stable integer per distinct string, counting from 0 in the order of first request.
-// Not synchronised: every caller of one instance holds the same lock (the image cache calls it
-// under its own critical section). Allocates when a new string is seen.
+// Not synchronised: every caller of one instance holds the same lock (the image store calls it
+// under its own lock). Allocates when a new string is seen.
 
 #include <juce_core/juce_core.h>
 

@@ -133,7 +133,7 @@ void ImageLoader::ResizeEnded()
 
 std::int64_t ImageLoader::KeyFor(const juce::String& path, ImageCache* cache) const
 {
-    // The registry has no lock of its own: GetPathID takes the one every image cache uses.
+    // GetPathID takes the image store's lock around its id registry.
     return cache != nullptr ? ImageCache::GetPathID(path) : FileFor(path).hashCode64();
 }
 
