@@ -10,6 +10,7 @@
 #include "Correction/State/Properties.h"
 #include "Widgets/LambdaButton.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Orn::Products::VOR4::Correction::Components
@@ -365,14 +366,241 @@ void GraphSection::UpdateLabelsColour()
     }
 }
 
-// The response curves and the custom points' widgets are attached by their own set-up; these
-// leave the curves empty and the layers without handles.
-void GraphSection::SetupCurveBefore() {}
-void GraphSection::SetupCurveAfter() {}
-void GraphSection::SetupCurveTarget() {}
-void GraphSection::SetupCurveCustom() {}
-void GraphSection::SetupRangeWidgets() {}
-void GraphSection::SetupCustomPoints() {}
+void GraphSection::ConfigureResponseCurve(GraphOpenGLCurve& curve, juce::Colour colour, float thickness)
+{
+    curve.SetCurveColour(colour);
+    curve.SetCurveThickness(thickness);
+    curve.SetHighlightEnabled(false);
+    curve.SetVerticalFadeSizes(16, 16);
+    curve.SetHorizontalFadeSizes(0, 0);
+    curve.SetRangeX(20.0f, 20000.0f);
+    curve.SetRangeY(-14.0f, 14.0f);
+}
+
+void GraphSection::SetupCurveBefore()
+{
+    ConfigureResponseCurve(mCurveBeforeL, Palette::curveBeforeL, 1.0f);
+    ConfigureResponseCurve(mCurveBeforeR, Palette::curveBeforeR, 1.0f);
+    mGraph.AddAndMakeVisible(&mCurveBeforeL);
+    mGraph.AddAndMakeVisible(&mCurveBeforeR);
+
+    mWidgetController.CreateUpdater(
+        {P::MeasurementFFT, P::CurveSmoothing},
+        [this] {
+            UpdateSpectrumCurves(P::MeasurementFFT, CurveData::SpectrumLayout::Packed, mCurveBeforeL, mCurveBeforeR);
+        },
+        false, true);
+    mWidgetController.CreateUpdater(
+        {P::CurveEnabledBeforeL},
+        [this] { mCurveBeforeL.setVisible(static_cast<bool>(mContext.rootNode.Get(P::CurveEnabledBeforeL))); }, false,
+        true);
+    mWidgetController.CreateUpdater(
+        {P::CurveEnabledBeforeR},
+        [this] { mCurveBeforeR.setVisible(static_cast<bool>(mContext.rootNode.Get(P::CurveEnabledBeforeR))); }, false,
+        true);
+}
+
+void GraphSection::SetupCurveAfter()
+{
+    ConfigureResponseCurve(mCurveAfterL, Palette::curveAfterL, 1.25f);
+    ConfigureResponseCurve(mCurveAfterR, Palette::curveAfterR, 1.25f);
+    mGraph.AddAndMakeVisible(&mCurveAfterL);
+    mGraph.AddAndMakeVisible(&mCurveAfterR);
+
+    mWidgetController.CreateUpdater(
+        {P::AfterFFT, P::CurveSmoothing},
+        [this] { UpdateSpectrumCurves(P::AfterFFT, CurveData::SpectrumLayout::Plain, mCurveAfterL, mCurveAfterR); },
+        false, true);
+    mWidgetController.CreateUpdater(
+        {P::CurveEnabledAfterL},
+        [this] { mCurveAfterL.setVisible(static_cast<bool>(mContext.rootNode.Get(P::CurveEnabledAfterL))); }, false,
+        true);
+    mWidgetController.CreateUpdater(
+        {P::CurveEnabledAfterR},
+        [this] { mCurveAfterR.setVisible(static_cast<bool>(mContext.rootNode.Get(P::CurveEnabledAfterR))); }, false,
+        true);
+}
+
+void GraphSection::SetupCurveTarget()
+{
+    ConfigureResponseCurve(mCurveTarget, Palette::curveTarget[static_cast<size_t>(ThemeIndex())], 1.5f);
+    mTargetLayer.AddAndMakeVisible(&mCurveTarget);
+
+    mNodeController.CreateUpdater(
+        {P::PointFreq, P::PointGain, P::VirtualMonitoringResponse}, [this] { UpdateTargetCurve(); }, false, true);
+    mWidgetController.CreateUpdater(
+        {P::CurveEnabledTarget},
+        [this] { mCurveTarget.setVisible(static_cast<bool>(mContext.rootNode.Get(P::CurveEnabledTarget))); }, false,
+        true);
+}
+
+void GraphSection::SetupCurveCustom()
+{
+    ConfigureResponseCurve(mCurveCustom, Palette::curveTarget[static_cast<size_t>(ThemeIndex())], 1.5f);
+    mCustomLayer.AddAndMakeVisible(&mCurveCustom);
+}
+
+void GraphSection::SetupRangeWidgets()
+{
+    const auto faint = [](juce::Graphics& g, GraphLambdaElement*) { g.fillAll(juce::Colours::white.withAlpha(0.04f)); };
+    mLowRangeShade.SetPaint(faint);
+    mHighRangeShade.SetPaint(faint);
+
+    mLowRangeHandle.SetHandleIsOnLeft(false);
+    mHighRangeHandle.SetHandleIsOnLeft(true);
+
+    mLowRangeUpdater.SetUpdate([this] { UpdateLowRange(); });
+    mLowRangeUpdater.SetTriggerProperties({P::LowRange});
+    mLowRangeUpdater.AttachTo(&mWidgetController, true);
+    mLowRangeHandle.SetValueChangeFunc([this](float freq) {
+        mContext.rootNode.Set(P::LowRange, static_cast<double>(freq));
+        mLowRangeUpdater.ForceUpdate();
+    });
+
+    mHighRangeUpdater.SetUpdate([this] { UpdateHighRange(); });
+    mHighRangeUpdater.SetTriggerProperties({P::HighRange});
+    mHighRangeUpdater.AttachTo(&mWidgetController, true);
+    mHighRangeHandle.SetValueChangeFunc([this](float freq) {
+        mContext.rootNode.Set(P::HighRange, static_cast<double>(freq));
+        mHighRangeUpdater.ForceUpdate();
+    });
+
+    mCustomLayer.AddAndMakeVisible(&mLowRangeShade);
+    mCustomLayer.AddAndMakeVisible(&mHighRangeShade);
+    mCustomLayer.AddAndMakeVisible(&mLowRangeHandle);
+    mCustomLayer.AddAndMakeVisible(&mHighRangeHandle);
+}
+
+void GraphSection::SetupCustomPoints()
+{
+    mNodeController.CreateUpdater(
+        {P::PointFreq, P::PointGain}, [this] { UpdateCustomCurve(); }, false, true);
+
+    mWidgetController.SetChildAdded([this](Common::State::Node&, int index) { AddPoint(index); });
+    mWidgetController.SetChildRemoved(
+        [this](Common::State::Node&, Common::State::Node& child, int) { RemovePoint(child); });
+    mWidgetController.InitChildren();
+}
+
+void GraphSection::UpdateSpectrumCurves(const juce::Identifier& property, CurveData::SpectrumLayout layout,
+                                        GraphOpenGLCurve& left, GraphOpenGLCurve& right)
+{
+    const auto spectrum = mContext.rootNode.Get(property);
+    const auto width = static_cast<float>(mContext.rootNode.Get(P::CurveSmoothing));
+    left.SetDataUpdateFunction(CurveData::SpectrumCurve(spectrum, 0, layout, width));
+    right.SetDataUpdateFunction(CurveData::SpectrumCurve(spectrum, 1, layout, width));
+}
+
+std::vector<CurveData::Point> GraphSection::ReadPoints() const
+{
+    const auto& root = mContext.rootNode;
+    if (root.GetNumChildren() != static_cast<int>(Orn::Brume::FX::VOR4::CustomCurve::scNumPoints))
+        return {};
+    std::vector<CurveData::Point> points;
+    for (int i = 0; i < root.GetNumChildren(); ++i)
+    {
+        const auto child = root.GetChild(i);
+        points.push_back({static_cast<float>(child.Get(P::PointFreq)), static_cast<float>(child.Get(P::PointGain))});
+    }
+    return points;
+}
+
+void GraphSection::UpdateTargetCurve()
+{
+    // Held while computing: the property may be replaced meanwhile.
+    const Common::VMResponse::Ptr response =
+        dynamic_cast<Common::VMResponse*>(mContext.rootNode.Get(P::VirtualMonitoringResponse).getObject());
+    const auto rate = mContext.GetProcessor().GetCurrentSampleRate();
+    mCurveTarget.SetDataUpdateFunction(CurveData::TargetCurve(ReadPoints(), response.get(), rate));
+}
+
+void GraphSection::UpdateCustomCurve()
+{
+    mCurveCustom.SetDataUpdateFunction(CurveData::CustomCurve(ReadPoints()));
+}
+
+void GraphSection::UpdateLowRange()
+{
+    const auto low = static_cast<double>(mContext.rootNode.Get(P::LowRange));
+    mLowRangeShade.SetPositionFunc([low](Graph* g, GraphLambdaElement* element) {
+        const auto b = g->GetGraphBounds();
+        element->setBounds(0, b.getY(), 1, b.getHeight());
+        const auto scale = static_cast<float>(juce::jmax(g->ValueToPosX(low) - 0.5, 0.01));
+        element->setTransform(juce::AffineTransform::scale(scale, 1.0f).translated(static_cast<float>(b.getX()), 0.0f));
+    });
+    mLowRangeHandle.SetValueX(static_cast<float>(low));
+}
+
+void GraphSection::UpdateHighRange()
+{
+    const auto high = static_cast<double>(mContext.rootNode.Get(P::HighRange));
+    mHighRangeShade.SetPositionFunc([high](Graph* g, GraphLambdaElement* element) {
+        const auto b = g->GetGraphBounds();
+        element->setBounds(0, b.getY(), 1, b.getHeight());
+        const auto p = g->ValueToPosX(high) + 0.5;
+        const auto scale = static_cast<float>(juce::jmax(b.getWidth() - p, 0.01));
+        element->setTransform(
+            juce::AffineTransform::scale(scale, 1.0f).translated(static_cast<float>(b.getX() + p), 0.0f));
+    });
+    mHighRangeHandle.SetValueX(static_cast<float>(high));
+}
+
+void GraphSection::AddPoint(int index)
+{
+    const auto child = mContext.rootNode.GetChild(index);
+    auto dragger = std::make_unique<GraphDragger>();
+    auto controller = std::make_unique<Common::State::ValueTreeWidgetController>(QueueOf(mContext), child);
+    dragger->SetColour(Palette::curveTarget[static_cast<size_t>(ThemeIndex())]);
+
+    auto* handle = dragger.get();
+    controller->CreateUpdater(
+        {P::PointFreq, P::PointGain},
+        [handle, point = child.GetNode()] {
+            handle->SetValue(static_cast<float>(point[P::PointFreq]), static_cast<float>(point[P::PointGain]));
+        },
+        false, true);
+    dragger->SetValueChangeFunc([this, point = child.GetNode()](float freq, float gain) {
+        Common::State::Node node(point);
+        node.Set(P::PointFreq, static_cast<double>(freq));
+        node.Set(P::PointGain, static_cast<double>(gain));
+        mContext.rootNode.Set(P::SelectedCustomPoint, node.GetIndexInParent());
+    });
+    dragger->AddListener(this);
+    dragger->SetID(index);
+    mCustomLayer.AddAndMakeVisible(handle);
+
+    mDraggers.push_back(std::move(dragger));
+    mPointControllers.push_back(std::move(controller));
+    mPointTrees.push_back(child.GetNode());
+
+    mNodeController.AddNode(child);
+    mNodeController.ForceUpdates();
+}
+
+void GraphSection::RemovePoint(const Common::State::Node& child)
+{
+    const auto tree = child.GetNode();
+    const auto entry = std::find(mPointTrees.begin(), mPointTrees.end(), tree);
+    if (entry == mPointTrees.end())
+        return;
+    const auto i = entry - mPointTrees.begin();
+
+    auto* dragger = mDraggers[static_cast<size_t>(i)].get();
+    if (mDraggerTooltip.GetGraphDragger() == dragger)
+    {
+        HideCurrentValueTooltip();
+        mDraggerTooltip.SetGraphDragger(nullptr);
+    }
+    dragger->RemoveListener(this);
+
+    mPointTrees.erase(entry);
+    mPointControllers.erase(mPointControllers.begin() + i);
+    // The element leaves the layer and the graph as it is destroyed.
+    mDraggers.erase(mDraggers.begin() + i);
+
+    mNodeController.RemoveNode(child);
+    mNodeController.ForceUpdates();
+}
 
 void GraphSection::SpectrumUpdate(Engine::FFTSource* source, unsigned int, const float* spectrum)
 {

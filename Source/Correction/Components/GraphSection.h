@@ -23,6 +23,7 @@
 #include "Correction/Components/GraphDraggerTooltip.h"
 #include "Correction/Components/GraphHorizontalDragger.h"
 #include "Correction/Components/GraphTooltip.h"
+#include "Correction/Components/ResponseCurveData.h"
 #include "Correction/Engine/FFTSource.h"
 #include "ZincLayout/Interface/Builder.h"
 
@@ -92,6 +93,12 @@ public:
     GraphOpenGLCurve& GetCurveRTA() noexcept { return mCurveRTA; }
     GraphOpenGLCurve& GetCurveTarget() noexcept { return mCurveTarget; }
     GraphOpenGLCurve& GetCurveCustom() noexcept { return mCurveCustom; }
+    GraphOpenGLCurve& GetCurveBeforeL() noexcept { return mCurveBeforeL; }
+    GraphOpenGLCurve& GetCurveBeforeR() noexcept { return mCurveBeforeR; }
+    GraphOpenGLCurve& GetCurveAfterL() noexcept { return mCurveAfterL; }
+    GraphOpenGLCurve& GetCurveAfterR() noexcept { return mCurveAfterR; }
+    GraphHorizontalDragger& GetLowRangeHandle() noexcept { return mLowRangeHandle; }
+    GraphHorizontalDragger& GetHighRangeHandle() noexcept { return mHighRangeHandle; }
     // The seven curves, in the order in which their OpenGL objects are released.
     std::vector<GraphOpenGLCurve*> GetCurves() noexcept;
     GraphLayer& GetTargetLayer() noexcept { return mTargetLayer; }
@@ -118,6 +125,21 @@ private:
     void SetupCurveCustom();
     void SetupRangeWidgets();
     void SetupCustomPoints();
+    // Colour, thickness, fades and ranges common to the six response curves.
+    void ConfigureResponseCurve(GraphOpenGLCurve& curve, juce::Colour colour, float thickness);
+    // New data functions from the state.
+    void UpdateSpectrumCurves(const juce::Identifier& property, CurveData::SpectrumLayout layout,
+                              GraphOpenGLCurve& left, GraphOpenGLCurve& right);
+    void UpdateTargetCurve();
+    void UpdateCustomCurve();
+    // The six points of the root node's children; empty unless there are exactly six.
+    std::vector<CurveData::Point> ReadPoints() const;
+    void UpdateLowRange();
+    void UpdateHighRange();
+    // A dragger and its controller for the root node's child at `index`.
+    void AddPoint(int index);
+    // Drops the dragger and controller of the entry that watches `child`; nothing when none does.
+    void RemovePoint(const Common::State::Node& child);
 
     void AddAnalyserLabel(double value);
     void AddFrequencyLabel(double value);
@@ -137,6 +159,8 @@ private:
     Common::State::UpdateFunction mLowRangeUpdater;
     Common::State::UpdateFunction mHighRangeUpdater;
     std::vector<std::unique_ptr<Common::State::ValueTreeWidgetController>> mPointControllers;
+    // The child each entry of mPointControllers and mDraggers watches.
+    std::vector<juce::ValueTree> mPointTrees;
     Common::State::ValueTreeController mNodeController;
     Graph mGraph;
     Graph mRTAGraph;

@@ -47,6 +47,21 @@ public:
 
     // What a paint does first.
     void TakeOverPending() { mCurve.TakeOverPending(); }
+    // The data-update function a paint would use now (pending changes taken over first):
+    // whether there is one, and its values at the given column frequencies.
+    bool HasDataFunction()
+    {
+        TakeOverPending();
+        return static_cast<bool>(mCurve.mDataUpdateFunction);
+    }
+    std::vector<float> Evaluate(const std::vector<float>& x)
+    {
+        TakeOverPending();
+        std::vector<float> y(x.size(), 0.0f);
+        if (mCurve.mDataUpdateFunction)
+            mCurve.mDataUpdateFunction(x, y);
+        return y;
+    }
     // The data part of an OpenGL rebuild at a pixel scale, without GL: `count` device columns
     // from the element's left edge.
     void PrepareTextureColumns(int count, double scale)

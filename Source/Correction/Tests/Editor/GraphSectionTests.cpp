@@ -521,12 +521,17 @@ TEST_F(GraphSectionTest, SelectionStressKeepsAtMostOneTooltipAndNothingStale)
     section.setSize(1000, 468);
 
     // No handle has these ids: nothing shows.
-    for (const int id : {0, 3, 99, -1})
+    for (const int id : {6, 99, -1})
     {
         section.ShowCurrentValueTooltip(1000.0f, 3.0f, id);
         EXPECT_FALSE(section.GetDraggerTooltip().isVisible());
         EXPECT_EQ(section.GetDraggerTooltip().GetGraphDragger(), nullptr);
     }
+    // The handle of point 3 has its balloon.
+    section.ShowCurrentValueTooltip(1000.0f, 3.0f, 3);
+    EXPECT_TRUE(section.GetDraggerTooltip().isVisible());
+    EXPECT_EQ(section.GetDraggerTooltip().GetGraphDragger(), section.GetDraggers()[3].get());
+    section.HideCurrentValueTooltip();
 }
 // Without its panel the section binds no buttons, and the graphs still get their size, grid and
 // labels from the editor's layout.

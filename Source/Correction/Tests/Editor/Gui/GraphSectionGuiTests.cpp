@@ -5,14 +5,18 @@
 #include "GraphOpenGLCurveTestSeam.h"
 #include "GraphWidgetTestSupport.h"
 
+#include "Common/Constants.h"
+#include "Common/RefCountedAudioBuffer.h"
 #include "Correction/Components/GraphSection.h"
 #include "Correction/State/Properties.h"
 #include "MessageLoop.h"
 #include "OpenGLDriverSupport.h"
+#include "Utils/Timer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -102,6 +106,9 @@ TEST_F(GraphSectionOnDisplay, GridAndLabelsMatchTheirReferences)
     AudioProcessor processor;
     auto& root = processor.GetAppContext().rootNode;
     root.Set(P::RTAEnabled, false);
+    for (const auto& flag :
+         {P::CurveEnabledBeforeL, P::CurveEnabledBeforeR, P::CurveEnabledAfterL, P::CurveEnabledAfterR})
+        root.Set(flag, false);
     auto editor = OpenEditor(processor);
     Show(*editor);
     auto& section = editor->GetGraphSection();
@@ -111,6 +118,9 @@ TEST_F(GraphSectionOnDisplay, GridAndLabelsMatchTheirReferences)
         SCOPED_TRACE(look);
         root.Set(P::LightMode, look);
         Tick(*editor);
+        // Without the layers of the target curve and of the points.
+        section.GetTargetLayer().setVisible(false);
+        section.GetCustomLayer().setVisible(false);
         juce::Image image(juce::Image::ARGB, section.getWidth(), section.getHeight(), true);
         {
             juce::Graphics g(image);
@@ -126,6 +136,97 @@ TEST_F(GraphSectionOnDisplay, GridAndLabelsMatchTheirReferences)
         SaveScreenshot(image, name);
         EXPECT_TRUE(GraphWidgetTest::MatchesGolden(image, name));
     }
+}
+
+// A room's spectra, packed (measured) or one level per bin (corrected, flatter).
+juce::var RoomSpectra(bool packed)
+{
+    constexpr int bins = 16384;
+    juce::AudioBuffer<float> buffer(2, packed ? 2 * bins : bins);
+    buffer.clear();
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < bins; ++k)
+        {
+            const double f = std::max(k, 1) * 24000.0 / bins;
+            const double octaves = std::log2(f / 1000.0);
+            const double bump = 7.0 * std::exp(-2.0 * std::pow(std::log2(f / 70.0), 2.0));
+            const double ripple = 2.5 * std::sin(9.0 * octaves + c) + 1.5 * std::sin(23.0 * octaves);
+            const double dB = packed ? -1.2 * octaves + bump + ripple - 2.0 * c : 0.25 * ripple - 1.0 * c;
+            buffer.setSample(c, packed ? 2 * k : k, static_cast<float>(std::pow(10.0, dB / 20.0)));
+        }
+    return juce::var(new Orn::Products::VOR4::Common::RefCountedAudioBuffer(std::move(buffer), 48000.0));
+}
+
+// Pixels of the plot area (editor at 1140 x 700) near `colour`.
+int CountInPlot(const juce::Image& image, juce::Colour colour)
+{
+    const juce::Rectangle<int> plot{75, 140, 850, 320};
+    int count = 0;
+    for (int y = plot.getY(); y < plot.getBottom(); ++y)
+        for (int x = plot.getX(); x < plot.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt(x, y);
+            if (std::abs(p.getRed() - colour.getRed()) < 30 && std::abs(p.getGreen() - colour.getGreen()) < 30
+                && std::abs(p.getBlue() - colour.getBlue()) < 30)
+                ++count;
+        }
+    return count;
+}
+
+// The whole editor with a room's measured and corrected curves, the target curve and, on the
+// Edit panel, the points, the range handles with their shades and the selected point's balloon,
+// in both looks (software renderer); saved for review.
+TEST_F(GraphSectionOnDisplay, CurvesPointsAndHandlesOnBothPanels)
+{
+    namespace Palette = Orn::Products::VOR4::Common::ColourPalette;
+    namespace PanelId = Correction::State::ViewedMainPanelId;
+    const Orn::Test::ScopedEnvironment software(AudioProcessorEditor::scSoftwareRendererVariable, "1");
+    double now = 1000.0;
+    Orn::Zinc::Timer::SetClockForTesting([&now] { return now; });
+    AudioProcessor processor;
+    auto& root = processor.GetAppContext().rootNode;
+    root.Set(P::RTAEnabled, false);
+    auto editor = OpenEditor(processor);
+    Show(*editor);
+    if (auto* alert = editor->GetOpenAlert())
+        alert->setVisible(false);
+
+    root.Set(P::MeasurementFFT, RoomSpectra(true));
+    root.Set(P::AfterFFT, RoomSpectra(false));
+    root.GetChild(1).Set(P::PointGain, 3.0);
+    root.GetChild(3).Set(P::PointFreq, 2500.0);
+    root.GetChild(3).Set(P::PointGain, -2.5);
+    root.Set(P::LowRange, 60.0);
+    root.Set(P::HighRange, 12000.0);
+
+    for (const int look : {0, 1})
+        for (const auto& panel : {PanelId::PanelPlay, PanelId::PanelEdit})
+        {
+            const bool edit = panel == PanelId::PanelEdit;
+            SCOPED_TRACE(juce::String(look) + panel);
+            root.Set(P::LightMode, look);
+            root.Set(P::ViewedMainPanelId, panel);
+            root.Set(P::SelectedCustomPoint, edit ? 3 : -1);
+            Tick(*editor);
+            now += 1.0;
+            Tick(*editor);
+            const auto image = editor->createComponentSnapshot(editor->getLocalBounds());
+            SaveScreenshot(image, juce::String("graph-section-curves-") + (edit ? "edit-" : "play-")
+                                      + (look == 0 ? "dark" : "light"));
+
+            EXPECT_GT(CountInPlot(image, Palette::curveBeforeL), 300);
+            EXPECT_GT(CountInPlot(image, Palette::curveAfterL), 300);
+            const auto target = Palette::curveTarget[static_cast<size_t>(look)];
+            EXPECT_GT(CountInPlot(image, target), 300);
+            // The dot of point 1 (140 Hz, +3 dB) shows on the Edit panel only.
+            auto& graph = editor->GetGraphSection().GetGraph();
+            const auto dot = image.getPixelAt(juce::roundToInt(75 + graph.ValueToPosX(140.0)),
+                                              juce::roundToInt(140 + graph.ValueToPosY(3.0)));
+            const bool atDot =
+                std::abs(dot.getRed() - target.getRed()) < 12 && std::abs(dot.getBlue() - target.getBlue()) < 12;
+            EXPECT_EQ(atDot, edit) << dot.toDisplayString(true);
+        }
+    Orn::Zinc::Timer::SetClockForTesting({});
 }
 
 // The whole editor with the analyser showing pink noise, in both looks, through the software

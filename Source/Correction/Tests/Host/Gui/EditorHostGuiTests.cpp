@@ -7,8 +7,12 @@
 // renderer by itself. The screenshots land in the build's screenshot folder for people to look at.
 // A tour with two analysis results, in the dark and in the light look, clicks into the editor with
 // xdotool: the measurement chooser's menu open over PLAY, then the EDIT panel.
+// A curves tour loads a room's analysis result named by the plug-in's settings file: PLAY with the
+// measured, target and corrected curves, then EDIT after a drag of point 3 by xdotool.
 // The child's JUCE assertions fail its case; the plug-in's own copy of JUCE only prints its
 // assertions, so the parent fails on those in the child's output.
+#include "Common/Engine/AnalysisData.h"
+#include "Common/SpeakerData.h"
 #include "JuceAssertionLog.h"
 #include "MessageLoop.h"
 #include "OpenGLDriverSupport.h"
@@ -50,6 +54,8 @@ constexpr const char* kSoftware = "VOR4_SOFTWARE_RENDERER";
 // The tour's screenshot prefix, and "1" for the light look.
 constexpr const char* kChildTour = "ORN_EDITOR_HOST_TOUR";
 constexpr const char* kChildLight = "ORN_EDITOR_HOST_LIGHT";
+// The curves tour's screenshot prefix.
+constexpr const char* kChildCurves = "ORN_EDITOR_HOST_CURVES";
 
 // Content coordinates (the window at 1140 x 700) of what the tour clicks and looks at.
 const juce::Point<int> kMeasurementBox{182 + 18 + 94, 518 + 66 + 19};
@@ -58,6 +64,8 @@ const juce::Point<int> kGraph{500, 250};
 const juce::Point<int> kRTAButton{935, 50 + 24 + 13};
 const juce::Rectangle<int> kBelowMeasurementBox{182 + 22, 518 + 110, 180, 70};
 const juce::Point<int> kSaveButton{182 + 418 + 8, 518 + 98 + 18};
+// The main graph's plot area (+14 … −14 dB, 20 Hz … 20 kHz, logarithmic) in content coordinates.
+const juce::Rectangle<int> kPlot{75, 50 + 74 + 16, 850, 320};
 // The strip's background and the Save button's, dark and light.
 const juce::Colour kStrip[] = {juce::Colour(27, 27, 27), juce::Colour(228, 228, 228)};
 const juce::Colour kButtonOff[] = {juce::Colour(59, 59, 59), juce::Colour(196, 196, 196)};
@@ -185,6 +193,117 @@ void Tour(const juce::String& prefix, bool light)
               juce::String());
 }
 
+// A point of the main graph in content coordinates.
+juce::Point<int> PlotPoint(double freq, double gain)
+{
+    const double x = kPlot.getX() + kPlot.getWidth() * std::log10(freq / 20.0) / 3.0;
+    const double y = kPlot.getY() + kPlot.getHeight() * (14.0 - gain) / 28.0;
+    return {juce::roundToInt(x), juce::roundToInt(y)};
+}
+
+// How many pixels of the plot area lie near `colour`.
+int CountNear(const juce::Image& image, juce::Colour colour, int tolerance)
+{
+    int count = 0;
+    for (int y = kPlot.getY(); y < kPlot.getBottom(); ++y)
+        for (int x = kPlot.getX(); x < kPlot.getRight(); ++x)
+            if (Near(image.getPixelAt(x, y), colour, tolerance))
+                ++count;
+    return count;
+}
+
+// The room of the curves tour: a tilt with a bass bump and a few narrow peaks and notches, the
+// right monitor a little different; saved as the application saves a result.
+void PrepareCurves()
+{
+    namespace Common = Orn::Products::VOR4::Common;
+    Common::Engine::AnalysisData data;
+    data.name = "Studio A";
+    data.sampleRate = 48000.0;
+    data.micType = "test microphone";
+    data.speakerUuid = Orn::Zinc::Uuid(Common::GetSpeakerUUIDs().at(1).toString());
+    constexpr int n = 32768;
+    data.fftL.assign(n, 0.0f);
+    data.fftR.assign(n, 0.0f);
+    for (int k = 0; k < n / 2; ++k)
+    {
+        const double f = std::max(k, 1) * 48000.0 / n;
+        const double octaves = std::log2(f / 1000.0);
+        const double bump = 7.0 * std::exp(-std::pow(std::log2(f / 70.0), 2.0) * 2.0);
+        const double ripple = 2.5 * std::sin(9.0 * octaves) + 1.5 * std::sin(23.0 * octaves);
+        const double left = -1.2 * octaves + bump + ripple;
+        const double right = left - 2.0 * std::exp(-std::pow(std::log2(f / 3000.0), 2.0));
+        data.fftL[static_cast<size_t>(2 * k)] = static_cast<float>(std::pow(10.0, left / 20.0));
+        data.fftR[static_cast<size_t>(2 * k)] = static_cast<float>(std::pow(10.0, right / 20.0));
+    }
+    data.fftL[1] = data.fftL[static_cast<size_t>(n - 2)];
+    data.fftR[1] = data.fftR[static_cast<size_t>(n - 2)];
+    ASSERT_TRUE(data.SaveToFile().existsAsFile());
+    Orn::Test::WriteBytes(Orn::Test::TemporaryUserFolders::GetUserConfig().getChildFile(
+                              "Ornwell/VOR4 Correction/VOR4 Correction.properties"),
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<PROPERTIES>\n  <VALUE name=\"Measurement\" val=\"Studio A\"/>\n</PROPERTIES>\n");
+}
+
+// PLAY with the room's curves, then EDIT after point 3 (1600 Hz) is dragged to 3 kHz, +4 dB.
+void CurvesTour(const juce::String& prefix)
+{
+    const auto play = kScreenshots.getChildFile(prefix + "-play.png");
+    const auto edit = kScreenshots.getChildFile(prefix + "-edit.png");
+    // Measured (green), corrected (orange) and target (white) curves in the plot.
+    EXPECT_EQ(ShootUntil(play, 1160, 720,
+                         [](const juce::Image& image) -> juce::String {
+                             const int measured = CountNear(image, juce::Colour(0xFF6FA465), 40);
+                             const int corrected = CountNear(image, juce::Colour(0xFFD27544), 40);
+                             const int target = CountNear(image, juce::Colours::white, 30);
+                             if (measured < 400 || corrected < 400 || target < 400)
+                                 return "measured " + juce::String(measured) + ", corrected " + juce::String(corrected)
+                                        + ", target " + juce::String(target);
+                             return {};
+                         }),
+              juce::String());
+
+    ClickAt(kEditTab);
+    const auto from = PlotPoint(1600.0, 0.0);
+    const auto to = PlotPoint(3000.0, 4.0);
+    // The Edit panel is there once the point's white dot shows at 1600 Hz.
+    EXPECT_EQ(ShootUntil(edit, 1160, 720,
+                         [&](const juce::Image& image) -> juce::String {
+                             const auto dot = image.getPixelAt(from.x, from.y);
+                             return Near(dot, juce::Colours::white, 30)
+                                        ? juce::String()
+                                        : "no point at 1600 Hz " + dot.toDisplayString(false);
+                         }),
+              juce::String());
+    const auto move = [](juce::Point<int> at) {
+        return juce::StringArray{"mousemove", juce::String(at.x), juce::String(at.y)};
+    };
+    juce::StringArray drag{"xdotool"};
+    drag.addArray(move(from));
+    drag.addArray({"sleep", "0.2", "mousedown", "1"});
+    for (int step = 1; step <= 8; ++step)
+    {
+        const auto at = from + (to - from) * step / 8;
+        drag.addArray(move(at));
+        drag.addArray({"sleep", "0.05"});
+    }
+    drag.addArray({"sleep", "0.1", "mouseup", "1"});
+    // Off the point, so that only the selected point's balloon shows.
+    drag.addArray(move(PlotPoint(300.0, -10.0)));
+    EXPECT_EQ(RunCommand(drag, 20000), 0) << "xdotool missing (tools/install-deps)";
+    EXPECT_EQ(ShootUntil(edit, 1160, 720,
+                         [&](const juce::Image& image) -> juce::String {
+                             const auto dot = image.getPixelAt(to.x, to.y);
+                             const auto old = image.getPixelAt(from.x, from.y);
+                             if (!Near(dot, juce::Colours::white, 30))
+                                 return "no point at 3 kHz " + dot.toDisplayString(false);
+                             if (Near(old, juce::Colours::white, 30))
+                                 return "the point stays at 1600 Hz";
+                             return {};
+                         }),
+              juce::String());
+}
+
 // What the tour needs before the plug-in starts: two analysis results, and the look.
 void PrepareTour(bool light)
 {
@@ -270,6 +389,8 @@ struct HostRun
     juce::File screenshot;
     // Empty: no tour.
     juce::String tour;
+    // Empty: no curves tour.
+    juce::String curves;
     bool light = false;
     bool pinkNoise = false;
 };
@@ -352,6 +473,8 @@ void OpenEditorInWindow(const HostRun& run)
 
         if (run.tour.isNotEmpty())
             Tour(run.tour, run.light);
+        if (run.curves.isNotEmpty())
+            CurvesTour(run.curves);
 
         Orn::Test::KeepOpenGLDriverLoaded();
         window.removeChildComponent(editor);
@@ -380,6 +503,9 @@ TEST(EditorHostChild, DISABLED_OpenEditorInWindow)
     run.light = juce::SystemStats::getEnvironmentVariable(kChildLight, {}) == "1";
     if (run.tour.isNotEmpty())
         PrepareTour(run.light);
+    run.curves = juce::SystemStats::getEnvironmentVariable(kChildCurves, {});
+    if (run.curves.isNotEmpty())
+        PrepareCurves();
     run.pinkNoise = juce::SystemStats::getEnvironmentVariable(kChildSignal, {}) == "pink";
     // Results on disk (no first-run alert over the graph) and the look.
     if (run.pinkNoise)
@@ -553,4 +679,35 @@ TEST_P(EditorHostTour, MeasurementMenuOverPlayThenEdit)
 
 INSTANTIATE_TEST_SUITE_P(Looks, EditorHostTour, ::testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "Light" : "Dark"); });
+
+// The room's curves on PLAY, then the points, handles, shades and balloon of EDIT after a drag.
+TEST(EditorHostCurves, PlayShowsTheRoomsCurvesAndEditFollowsADraggedPoint)
+{
+    VirtualDisplay display(true, 2048, 1536);
+    ASSERT_TRUE(display.GetName().isNotEmpty()) << "Xvfb did not start (apt-get install xvfb)";
+    ASSERT_TRUE(kScreenshots.createDirectory().wasOk());
+    const juce::String prefix = "plugin-host-curves";
+    const auto shot = kScreenshots.getChildFile(prefix + ".png");
+    for (const auto* suffix : {"-play.png", "-edit.png"})
+        kScreenshots.getChildFile(prefix + suffix).deleteFile();
+
+    const Orn::Test::ScopedEnvironment displayName("DISPLAY", display.GetName().toStdString());
+    const Orn::Test::ScopedEnvironment width(kChildWidth, "1140");
+    const Orn::Test::ScopedEnvironment height(kChildHeight, "700");
+    const Orn::Test::ScopedEnvironment ms(kChildMs, "1000");
+    const Orn::Test::ScopedEnvironment path(kChildShot, shot.getFullPathName().toStdString());
+    const Orn::Test::ScopedEnvironment software(kSoftware, "1");
+    const Orn::Test::ScopedEnvironment curves(kChildCurves, prefix.toStdString());
+    const Orn::Test::ScopedEnvironment look(kChildLight, "0");
+
+    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
+    juce::String output;
+    const int code = RunCommand(
+        {self, "--gtest_also_run_disabled_tests", "--gtest_filter=EditorHostChild.DISABLED_OpenEditorInWindow"}, 240000,
+        &output);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output;
+    for (const auto* suffix : {"-play.png", "-edit.png"})
+        EXPECT_TRUE(kScreenshots.getChildFile(prefix + suffix).existsAsFile()) << suffix;
+}
 } // namespace
