@@ -14,6 +14,7 @@
 #include "Correction/Components/GraphSection.h"
 #include "Correction/State/CustomPointNode.h"
 #include "Correction/State/Properties.h"
+#include "Utils/Timer.h"
 
 #include <gtest/gtest.h>
 
@@ -296,6 +297,42 @@ TEST_F(GraphCurvesAndPoints, TheLowHandleStopsAt200HzAndTheHighOneNotBelow)
     EXPECT_FLOAT_EQ(section.GetLowRangeHandle().GetValueX(), 200.0f);
     Tick(*editor);
     EXPECT_FLOAT_EQ(section.GetLowRangeHandle().GetValueX(), 80.0f);
+}
+
+TEST_F(GraphCurvesAndPoints, OnTheEditPanelAPressOnAPointOrAHandleReachesIt)
+{
+    // A result on disk: no alert over the editor.
+    const auto result = Orn::Products::VOR4::Common::Locations::GetAnalysisResultsFolder().getChildFile("Room.vor4a");
+    ASSERT_TRUE(result.create().wasOk());
+    editor.reset();
+    editor = OpenEditor(*processorHolder);
+    result.deleteFile();
+    ASSERT_EQ(editor->GetOpenAlert(), nullptr);
+
+    double now = 1000.0;
+    Orn::Zinc::Timer::SetClockForTesting([&now] { return now; });
+    Root().Set(P::ViewedMainPanelId, Correction::State::ViewedMainPanelId::PanelEdit);
+    Tick(*editor);
+    now += 1.0;
+    Tick(*editor);
+    Orn::Zinc::Timer::SetClockForTesting({});
+    editor->setVisible(true);
+
+    auto& section = Section();
+    for (size_t i = 0; i < Draggers().size(); ++i)
+    {
+        auto& d = *Draggers()[i];
+        const auto centre = editor->getLocalPoint(&d, juce::Point<int>(13, 13));
+        auto* hit = editor->getComponentAt(centre);
+        juce::String chain;
+        for (auto* c = hit; c != nullptr; c = c->getParentComponent())
+            chain << typeid(*c).name() << " " << c->getName() << " " << c->getComponentID() << " "
+                  << c->getBounds().toString() << " / ";
+        EXPECT_EQ(hit, &d) << i << ": " << chain;
+    }
+    auto& low = section.GetLowRangeHandle();
+    const auto line = editor->getLocalPoint(&low, juce::Point<int>(19, 100));
+    EXPECT_EQ(editor->getComponentAt(line), &low);
 }
 
 TEST_F(GraphCurvesAndPoints, DraggingPoint3SelectsItAndRecomputesBothCurvesAtOnce)

@@ -242,10 +242,12 @@ void PrepareCurves()
     Orn::Test::WriteBytes(Orn::Test::TemporaryUserFolders::GetUserConfig().getChildFile(
                               "Ornwell/VOR4 Correction/VOR4 Correction.properties"),
                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<PROPERTIES>\n  <VALUE name=\"Measurement\" val=\"Studio A\"/>\n</PROPERTIES>\n");
+                          "<PROPERTIES>\n  <VALUE name=\"Measurement\" val=\"Studio A\"/>\n"
+                          "  <VALUE name=\"Target\" val=\"Default\"/>\n</PROPERTIES>\n");
 }
 
-// PLAY with the room's curves, then EDIT after point 3 (1600 Hz) is dragged to 3 kHz, +4 dB.
+// PLAY with the room's curves, then EDIT after point 3 of the "Default" target (765 Hz, 0 dB) is
+// dragged to 1.5 kHz, +4 dB.
 void CurvesTour(const juce::String& prefix)
 {
     const auto play = kScreenshots.getChildFile(prefix + "-play.png");
@@ -264,44 +266,81 @@ void CurvesTour(const juce::String& prefix)
               juce::String());
 
     ClickAt(kEditTab);
-    const auto from = PlotPoint(1600.0, 0.0);
-    const auto to = PlotPoint(3000.0, 4.0);
-    // The Edit panel is there once the point's white dot shows at 1600 Hz.
-    EXPECT_EQ(ShootUntil(edit, 1160, 720,
-                         [&](const juce::Image& image) -> juce::String {
-                             const auto dot = image.getPixelAt(from.x, from.y);
-                             return Near(dot, juce::Colours::white, 30)
-                                        ? juce::String()
-                                        : "no point at 1600 Hz " + dot.toDisplayString(false);
-                         }),
-              juce::String());
-    const auto move = [](juce::Point<int> at) {
-        return juce::StringArray{"mousemove", juce::String(at.x), juce::String(at.y)};
+    const auto from = PlotPoint(765.0, 0.0);
+    const auto to = PlotPoint(1500.0, 4.0);
+    // A point's handle: the white dot and, left of it, its ring in full colour, white or the
+    // selection's orange (the Edit panel has faded in; the target curve alone has no ring).
+    const auto handleAt = [](const juce::Image& image, juce::Point<int> at) {
+        bool ring = false;
+        for (int x = at.x - 13; x <= at.x - 10; ++x)
+        {
+            const auto p = image.getPixelAt(x, at.y);
+            ring = ring || Near(p, juce::Colours::white, 30) || (p.getRed() > 180 && p.getRed() > p.getBlue() + 100);
+        }
+        return ring && Near(image.getPixelAt(at.x, at.y), juce::Colours::white, 30);
     };
-    juce::StringArray drag{"xdotool"};
-    drag.addArray(move(from));
-    drag.addArray({"sleep", "0.2", "mousedown", "1"});
-    for (int step = 1; step <= 8; ++step)
-    {
-        const auto at = from + (to - from) * step / 8;
-        drag.addArray(move(at));
-        drag.addArray({"sleep", "0.05"});
-    }
-    drag.addArray({"sleep", "0.1", "mouseup", "1"});
-    // Off the point, so that only the selected point's balloon shows.
-    drag.addArray(move(PlotPoint(300.0, -10.0)));
-    EXPECT_EQ(RunCommand(drag, 20000), 0) << "xdotool missing (tools/install-deps)";
     EXPECT_EQ(ShootUntil(edit, 1160, 720,
                          [&](const juce::Image& image) -> juce::String {
-                             const auto dot = image.getPixelAt(to.x, to.y);
-                             const auto old = image.getPixelAt(from.x, from.y);
-                             if (!Near(dot, juce::Colours::white, 30))
-                                 return "no point at 3 kHz " + dot.toDisplayString(false);
-                             if (Near(old, juce::Colours::white, 30))
-                                 return "the point stays at 1600 Hz";
-                             return {};
+                             return handleAt(image, from) ? juce::String() : "no handle at 765 Hz";
                          }),
               juce::String());
+    // One xdotool run per event, each awaited on the screen: the plug-in reads the buttons' state
+    // when it handles an event, so a release sent before it handled the moves ends the drag early.
+    const auto xdotool = [](const juce::StringArray& arguments) {
+        juce::StringArray command{"xdotool"};
+        command.addArray(arguments);
+        EXPECT_EQ(RunCommand(command, 20000), 0) << "xdotool missing (tools/install-deps)";
+    };
+    const auto move = [&](juce::Point<int> at) { xdotool({"mousemove", juce::String(at.x), juce::String(at.y)}); };
+    const auto scratch = kScreenshots.getChildFile(prefix + "-scratch.png");
+    // The hover balloon of the point at 765 Hz: two corners of its dark box 22 … 42 px above it.
+    const auto balloon = [from](const juce::Image& image) {
+        return Near(image.getPixelAt(from.x - 60, from.y - 39), juce::Colour(0xFF070707), 10)
+               && Near(image.getPixelAt(from.x + 60, from.y - 26), juce::Colour(0xFF070707), 10);
+    };
+    move(from);
+    EXPECT_EQ(ShootUntil(scratch, 1160, 720,
+                         [&](const juce::Image& image) -> juce::String {
+                             return balloon(image) ? juce::String() : "no balloon over the hovered point";
+                         }),
+              juce::String());
+    xdotool({"mousedown", "1"});
+    EXPECT_EQ(ShootUntil(scratch, 1160, 720,
+                         [&](const juce::Image& image) -> juce::String {
+                             return balloon(image) ? "the press leaves the balloon" : juce::String();
+                         }),
+              juce::String());
+    // The handle follows each step (at most one every 25 ms) before the next one comes.
+    for (int step = 1; step <= 4; ++step)
+    {
+        const auto at = from + (to - from) * step / 4;
+        move(at);
+        EXPECT_EQ(ShootUntil(scratch, 1160, 720,
+                             [&](const juce::Image& image) -> juce::String {
+                                 return handleAt(image, at) ? juce::String()
+                                                            : "the dragged handle is not at step " + juce::String(step);
+                             }),
+                  juce::String());
+    }
+    xdotool({"mouseup", "1"});
+    // Off the point, so that only the selected point's balloon shows.
+    move(PlotPoint(300.0, -10.0));
+    EXPECT_EQ(
+        ShootUntil(edit, 1160, 720,
+                   [&](const juce::Image& image) -> juce::String {
+                       if (!handleAt(image, to))
+                           return "no handle at 1.5 kHz";
+                       if (handleAt(image, from))
+                           return "the handle stays at 765 Hz";
+                       // The selected point's balloon over it at its final place.
+                       for (const auto corner : {juce::Point<int>(-28, -50), juce::Point<int>(28, -50),
+                                                 juce::Point<int>(-28, -30), juce::Point<int>(28, -30)})
+                           if (!Near(image.getPixelAt(to.x + corner.x, to.y + corner.y), juce::Colour(0xFF070707), 10))
+                               return "no balloon over the point";
+                       return {};
+                   }),
+        juce::String());
+    scratch.deleteFile();
 }
 
 // What the tour needs before the plug-in starts: two analysis results, and the look.
