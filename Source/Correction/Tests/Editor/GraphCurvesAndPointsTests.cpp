@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -268,6 +269,54 @@ TEST_F(GraphCurvesAndPoints, EachCurveIsShownByItsFlagWhileItsDataFollowTheSpect
     EXPECT_TRUE(HasData(section.GetCurveAfterL()));
     EXPECT_FALSE(HasData(section.GetCurveAfterR()));
     EXPECT_FALSE(HasData(section.GetCurveBeforeL()));
+    EXPECT_FALSE(HasData(section.GetCurveBeforeR()));
+}
+
+TEST_F(GraphCurvesAndPoints, DamagedSpectraGiveNoCurvesOrFiniteOnes)
+{
+    auto& section = Section();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto spectrum = [](int channels, int samples, double rate, float level) {
+        juce::AudioBuffer<float> buffer(channels, samples);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < samples; ++i)
+                buffer.setSample(c, i, i % 5 == 0 ? level : 1.0f);
+        return juce::var(new RefCountedAudioBuffer(std::move(buffer), rate));
+    };
+    struct Case
+    {
+        const char* name;
+        juce::var value;
+    };
+    const Case cases[] = {{"one channel", spectrum(1, 32768, 48000.0, 1.0f)},
+                          {"one sample", spectrum(2, 1, 48000.0, 1.0f)},
+                          {"rate 0", spectrum(2, 32768, 0.0, 1.0f)},
+                          {"rate NaN", spectrum(2, 32768, nan, 1.0f)},
+                          {"another object", juce::var(new Orn::Products::VOR4::Common::VMResponse())},
+                          {"NaN bins", spectrum(2, 32768, 48000.0, nan)}};
+    std::vector<float> x(850);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<float>(20.0 * std::pow(1000.0, static_cast<double>(i) / 849.0));
+    for (const auto& c : cases)
+        for (const auto& property : {P::MeasurementFFT, P::AfterFFT})
+        {
+            SCOPED_TRACE(juce::String(c.name) + " in " + property.toString());
+            Root().Set(property, c.value);
+            Tick(*editor);
+            for (auto* curve : {&section.GetCurveBeforeL(), &section.GetCurveBeforeR(), &section.GetCurveAfterL(),
+                                &section.GetCurveAfterR()})
+            {
+                GraphOpenGLCurveTestSeam seam(*curve);
+                if (!seam.HasDataFunction())
+                    continue;
+                for (const auto y : seam.Evaluate(x))
+                    ASSERT_TRUE(std::isfinite(y));
+            }
+        }
+    // One channel: a left curve and no right one.
+    Root().Set(P::MeasurementFFT, cases[0].value);
+    Tick(*editor);
+    EXPECT_TRUE(HasData(section.GetCurveBeforeL()));
     EXPECT_FALSE(HasData(section.GetCurveBeforeR()));
 }
 
