@@ -10,6 +10,7 @@
 #include "Analysis/State/AnalysisVocabulary.h"
 #include "Common/Constants.h"
 #include "Common/SpeakerData.h"
+#include "Resources/SharedImageStore.h"
 
 #include "RoomCanvasTestSupport.h"
 #include "WidgetTestSupport.h"
@@ -375,7 +376,7 @@ TEST_F(PickerTest, AMissingPictureLeavesTheFrameEmpty)
 {
     const auto path = Common::GetSpeakers()[35].image.replace(".png", "@3x.png");
     RoomTest::HiddenResource hidden(path);
-    juce::ImageCache::releaseUnusedImages();
+    Orn::Zinc::SharedImageStore::ReleaseUnusedImages();
 
     Cell cell(*context, 35);
     cell.setSize(131, 131);
