@@ -1,0 +1,51 @@
+#include "Analysis/App/Window/AlertCorrectionWindow.h"
+
+#include "Windows/ModalWindowCollector.h"
+
+namespace Orn::Products::VOR4::Analysis::Window
+{
+namespace
+{
+Orn::Zinc::ModalWindowCollector* FindCollector(juce::Component* from)
+{
+    for (auto* component = from; component != nullptr; component = component->getParentComponent())
+        if (auto* collector = dynamic_cast<Orn::Zinc::ModalWindowCollector*>(component))
+            return collector;
+    return nullptr;
+}
+} // namespace
+
+AlertCorrectionWindow::AlertCorrectionWindow(Common::AppContext& context)
+    : DimmedWindow(scName, kDefaultDimColour, juce::BorderSize<int>(0)), mAppContext(context),
+      mContent(std::make_unique<AlertCorrectionContentComponent>(context))
+{
+    setUsingNativeTitleBar(false);
+    setTitleBarHeight(0);
+    setContentNonOwned(mContent.get(), true);
+    setResizable(false, false);
+    centreWithSize(scWidth, scHeight);
+    setResizeLimits(scMinimumSize, scMinimumSize, scMaximumSize, scMaximumSize);
+}
+
+// The content leaves the window before the window's member deletes it.
+AlertCorrectionWindow::~AlertCorrectionWindow()
+{
+    clearContentComponent();
+}
+
+void AlertCorrectionWindow::Show(juce::Component* host)
+{
+    if (auto* collector = FindCollector(host))
+    {
+        collector->Show(this, host, true);
+        return;
+    }
+    delete this;
+}
+
+void AlertCorrectionWindow::closeButtonPressed()
+{
+    if (auto* collector = FindCollector(getParentComponent()))
+        collector->Close(this);
+}
+} // namespace Orn::Products::VOR4::Analysis::Window
