@@ -31,6 +31,8 @@ public:
     // every call.
     Orn::Zinc::LambdaButton* GetPrevButton() const;
     Orn::Zinc::LambdaButton* GetNextButton() const;
+    // The page's panel, or null when it is missing.
+    const ZincLayout::Interface::Builder* GetBuilder() const noexcept { return mBuilder.get(); }
 
     void paint(juce::Graphics&) override {}
     void resized() override {}
