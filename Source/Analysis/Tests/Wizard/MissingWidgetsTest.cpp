@@ -1,0 +1,151 @@
+// Every shipped panel of the accuracy, room analysis and correction-notice pages with each named
+// widget removed, or replaced by a label of the same name, in turn: the page builds, shows and
+// takes clicks on what is left, the missing widget is absent, and the rest keeps its action.
+#include "Analysis/App/Steps/ChooseAccuracyComponent.h"
+#include "Analysis/App/Steps/RoomAnalysisLayerComponent.h"
+#include "Analysis/App/Steps/RoomAnalysisLayerEasyComponent.h"
+#include "Analysis/App/Window/AlertCorrectionWindow.h"
+
+#include "CommonUI/Components/AlertWindow.h"
+#include "PageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+namespace Analysis = Orn::Products::VOR4::Analysis;
+namespace Properties = Analysis::State::Properties;
+using Analysis::Steps::VOR4WizardStepComponent;
+using Orn::Products::VOR4::Common::Components::AlertWindow;
+using Orn::Zinc::LambdaButton;
+using WizardTest::LeftClick;
+using WizardTest::WidgetOf;
+
+// A button of a page and the step its click leads to from the marker step (the marker itself
+// when it writes none; "alert" when it opens the restart warning).
+struct Action
+{
+    const char* button;
+    const char* leadsTo;
+};
+
+struct PanelCase
+{
+    const char* panel;
+    std::function<std::unique_ptr<VOR4WizardStepComponent>(Analysis::AppContext&)> make;
+    std::vector<const char*> widgets;
+    std::vector<Action> actions;
+};
+
+// A step none of these buttons writes.
+constexpr const char* kMarker = "Save";
+
+std::vector<PanelCase> Pages()
+{
+    using namespace Analysis::Steps;
+    auto layer = [](int k) {
+        return [k](Analysis::AppContext& c) -> std::unique_ptr<VOR4WizardStepComponent> {
+            return std::make_unique<RoomAnalysisLayerComponent>(c, k);
+        };
+    };
+    return {
+        {"ChooseAccuracy",
+         [](Analysis::AppContext& c) -> std::unique_ptr<VOR4WizardStepComponent> {
+             return std::make_unique<ChooseAccuracyComponent>(c);
+         },
+         {"QuickMode", "AdvancedMode", "Prev", "Next"},
+         {{"QuickMode", kMarker}, {"AdvancedMode", kMarker}, {"Next", "RoomAnalysisLayer1"}, {"Prev", "LevelTesting"}}},
+        {"RoomAnalysisEasyMode",
+         [](Analysis::AppContext& c) -> std::unique_ptr<VOR4WizardStepComponent> {
+             return std::make_unique<RoomAnalysisLayerEasyComponent>(c);
+         },
+         {"MEASURELAYER1Button", "SVGBackground", "Prev", "Next"},
+         {{"MEASURELAYER1Button", "RoomAnalysis"}, {"Next", kMarker}, {"Prev", "ChooseAccuracy"}}},
+        {"RoomAnalysisLayer1",
+         layer(0),
+         {"MEASURELAYER1Button", "Component", "Prev", "Next"},
+         {{"MEASURELAYER1Button", "RoomAnalysis"}, {"Next", kMarker}, {"Prev", "ChooseAccuracy"}}},
+        {"RoomAnalysisLayer2",
+         layer(1),
+         {"MEASURELAYER2Button", "Component", "Prev", "Next"},
+         {{"MEASURELAYER2Button", "RoomAnalysis"}, {"Next", kMarker}, {"Prev", "alert"}}},
+        {"RoomAnalysisLayer3",
+         layer(2),
+         {"MEASURELAYER3Button", "Component", "Prev", "Next"},
+         {{"MEASURELAYER3Button", "RoomAnalysis"}, {"Next", kMarker}, {"Prev", "alert"}}},
+    };
+}
+
+class MissingWidgetsTest : public WizardTest::PageFixture
+{
+};
+
+TEST_F(MissingWidgetsTest, PagesWithAWidgetMissingOrOfAnotherTypeSkipOnlyItsSteps)
+{
+    for (const auto& page : Pages())
+        for (const auto* widget : page.widgets)
+            for (const juce::String replacement : {"", "Label"})
+            {
+                const auto label = juce::String(page.panel) + " without " + widget
+                                   + (replacement.isEmpty() ? "" : " (a label instead)");
+                WizardTest::ScopedPanel panel(page.panel, WizardTest::PanelWithout(page.panel, widget, replacement));
+                Root().Set(Properties::EasyMode, false);
+                auto built = page.make(*context);
+                Host(built);
+                ASSERT_NE(built->GetBuilder(), nullptr) << label;
+                EXPECT_EQ(WidgetOf<LambdaButton>(built->GetBuilder(), widget), nullptr) << label;
+                EXPECT_EQ(built->GetBuilder()->GetWidget(widget) != nullptr, replacement.isNotEmpty()) << label;
+
+                for (const auto& action : page.actions)
+                {
+                    auto* button = WidgetOf<LambdaButton>(built->GetBuilder(), action.button);
+                    if (juce::String(action.button) == widget)
+                    {
+                        EXPECT_EQ(button, nullptr) << label;
+                        continue;
+                    }
+                    ASSERT_NE(button, nullptr) << label << ": " << action.button;
+                    Root().Set(Properties::ViewedStepId, kMarker);
+                    LeftClick(*button);
+                    const auto alerts = WindowsOf<AlertWindow>();
+                    if (juce::String(action.leadsTo) == "alert")
+                    {
+                        ASSERT_EQ(alerts.size(), 1u) << label;
+                        LeftClick(*WidgetOf<LambdaButton>(alerts[0]->GetBuilder(), "Button0"));
+                        EXPECT_EQ(Viewed(), kMarker) << label;
+                    }
+                    else
+                    {
+                        EXPECT_TRUE(alerts.empty()) << label;
+                        EXPECT_EQ(Viewed(), action.leadsTo) << label << ": " << action.button;
+                    }
+                }
+                EXPECT_EQ(holder->GetNumWindows(), 0) << label;
+                built.reset();
+            }
+}
+
+TEST_F(MissingWidgetsTest, TheNoticeWithoutItsOkButtonShowsAndClosesFromOutside)
+{
+    for (const juce::String replacement : {"", "Label"})
+    {
+        WizardTest::ScopedPanel panel("AlertCorrectionWindow",
+                                      WizardTest::PanelWithout("AlertCorrectionWindow", "OKButton", replacement));
+        juce::Component::SafePointer<Analysis::Window::AlertCorrectionWindow> window(
+            new Analysis::Window::AlertCorrectionWindow(*context));
+        EXPECT_EQ(window->GetContent().GetOkButton(), nullptr) << replacement;
+        EXPECT_NE(window->GetContent().GetBuilder(), nullptr) << replacement;
+        window->Show(holder.get());
+        ASSERT_TRUE(holder->Holds(window.getComponent())) << replacement;
+        LeftClick(window->GetContent());
+        for (auto* child : window->GetContent().getChildren())
+            LeftClick(*child);
+        EXPECT_NE(window.getComponent(), nullptr) << replacement;
+        window->closeButtonPressed();
+        EXPECT_EQ(window.getComponent(), nullptr) << replacement;
+    }
+}
+} // namespace
