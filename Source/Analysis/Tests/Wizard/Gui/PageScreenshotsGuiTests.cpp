@@ -148,7 +148,7 @@ TEST_F(PageScreens, RoomAnalysisPagesShowTheRoomInTheirPlaceholder)
 TEST_F(PageScreens, RestartWarningAndCorrectionNoticeOverAPage)
 {
     auto& layer2 = Show<Analysis::Steps::RoomAnalysisLayerComponent>(1);
-    const auto plain = Shoot("room-analysis-layer2-plain");
+    const auto plain = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
     LeftClick(*layer2.GetPrevButton());
     ASSERT_EQ(holder->GetNumWindows(), 1);
     const auto warning = Shoot("restart-warning");
