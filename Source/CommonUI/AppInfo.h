@@ -2,8 +2,9 @@
 
 // What a program tells its context: its name (which names the settings file and its folder),
 // the unscaled size of its main panel, the range of interface scales, where its resources are
-// and the type of its root state node (registered in NodeTypeDB before the context is made).
-// A plain value; any thread.
+// and the type of its root state node (registered in NodeTypeDB before the context is made),
+// and whether it is the measurement application (the shared top bar and settings window take
+// the application's form then). A plain value; any thread.
 
 #include <juce_core/juce_core.h>
 
@@ -18,5 +19,6 @@ struct AppInfo
     float maximumScale = 3.0f;
     juce::File resources; // the resource archive (".pak") or folder
     juce::Identifier rootNodeType;
+    bool isApplication = false;
 };
 } // namespace Orn::Products::VOR4::Common

@@ -21,6 +21,7 @@ Common::AppInfo CreateAppInfo()
     info.maximumScale = 3.0f;
     info.resources = Common::Locations::GetResPath();
     info.rootNodeType = State::VOR4AnalysisNode::GetTypeName();
+    info.isApplication = true;
 
     State::RegisterAnalysisNodeTypes();
     return info;

@@ -2,6 +2,7 @@
 
 #include "Common/Constants.h"
 #include "CommonUI/Components/SettingsWindow.h"
+#include "VexaLogger.h"
 
 #include "Config.h"
 
@@ -19,6 +20,8 @@ ContentComponent::ContentComponent(AppContext& context, const juce::String& layo
     mBuilder = mContext.CreatePanelBuilder(this, layoutName);
     if (mBuilder != nullptr)
         mBuilder->Rebuild();
+    else
+        ORN_DEBUG_LOG(VexaLogger::Severity::Error, "GUI: Settings panel '" + layoutName + "' missing or unreadable");
 
     if (auto* close = FindButton(scCloseButton))
     {
@@ -35,6 +38,8 @@ ContentComponent::ContentComponent(AppContext& context, const juce::String& layo
             button->SetButtonClicked([this](Zinc::LambdaButton*) { RefreshWindow(); });
     if (auto* manual = FindButton(scManualButton))
         manual->SetButtonClicked([this](Zinc::LambdaButton*) { OpenUserManual(); });
+    if (mContext.GetAppInfo().isApplication)
+        ShowInformationOnly();
 
     addChildComponent(mSettingsPage);
     mSettingsPage.setBounds(scPageBounds);
@@ -53,6 +58,23 @@ ContentComponent::~ContentComponent()
 Zinc::LambdaButton* ContentComponent::FindButton(const juce::String& name) const
 {
     return mBuilder != nullptr ? dynamic_cast<Zinc::LambdaButton*>(mBuilder->GetWidget(name)) : nullptr;
+}
+
+void ContentComponent::ShowInformationOnly()
+{
+    if (auto* settings = FindButton(scSettingsButton))
+        settings->setVisible(false);
+    if (auto* info = FindButton(scInfoButton))
+    {
+        info->setBounds(scApplicationHeaderBounds);
+        // Turns the settings button of its radio group off as well.
+        info->setToggleState(true, juce::dontSendNotification);
+        // The painter reads its text when it paints.
+        auto painter = mBuilder->GetModifierTreeForWidget(scInfoButton, scTextPainter);
+        if (painter.isValid())
+            painter.setProperty(scTextProperty, juce::String(), nullptr);
+        info->repaint();
+    }
 }
 
 void ContentComponent::RefreshWindow()

@@ -6,6 +6,8 @@
 // shows. The manual is the file the machine-wide preference "HelpFile" names: it is opened
 // only when it is an existing regular file without execute permission ending in ".pdf",
 // ".html" or ".htm", through a launcher (no shell); anything else does nothing.
+// In the measurement application (the context's AppInfo says so) only the information page is
+// offered: "SettingsButton" hidden, "InfoButton" widened into the header, on and without text.
 // Message thread only; construction allocates and reads the context's resources.
 
 #include "CommonUI/AppContext.h"
@@ -33,6 +35,10 @@ public:
     static inline const std::string scHelpFileKey{"HelpFile"};
     // Where both pages lie.
     static inline const juce::Rectangle<int> scPageBounds{0, 30, 500, 270};
+    // The application's header: "InfoButton" alone across the row above the pages.
+    static inline const juce::Rectangle<int> scApplicationHeaderBounds{0, 0, 404, 30};
+    static inline const juce::String scTextPainter{"LambdaButtonTextPainter"};
+    static inline const juce::Identifier scTextProperty{"Text"};
 
     // Builds the pages, then the panel of "Panels/" + layoutName.
     explicit ContentComponent(AppContext& context, const juce::String& layoutName = scLayoutName);
@@ -65,6 +71,8 @@ public:
 
 private:
     Zinc::LambdaButton* FindButton(const juce::String& name) const;
+    // The application's header: the information page only.
+    void ShowInformationOnly();
 
     std::unique_ptr<ZincLayout::Interface::Builder> mBuilder;
     AppContext& mContext;

@@ -1,6 +1,8 @@
 #pragma once
 
-// The settings window's information page: the layout with the version text in "VersionLabel".
+// The settings window's information page: the layout with the version text in "VersionLabel":
+// the plug-in's version, or in the measurement application the running application's version
+// (the plug-in's text while there is no application object, as in tests).
 // Message thread only; construction allocates and reads the context's resources.
 
 #include "CommonUI/AppContext.h"
@@ -20,7 +22,8 @@ public:
     static constexpr int scWidth = 500;
     static constexpr int scHeight = 270;
 
-    // The program's version number, before the build's postfix.
+    // The program's version number, before the build's postfix; checked against the project's
+    // version when the build is configured.
     static inline const juce::String scVersion{"4.0.0"};
 
     explicit InfoTabComponent(AppContext& context);
@@ -31,6 +34,9 @@ public:
 
     // "4.0.0", a blank, then the build's postfix (which starts with a blank itself).
     static juce::String GetVersionText();
+    // The running application's version, a blank and the build's postfix; GetVersionText()
+    // without an application object.
+    static juce::String GetApplicationVersionText();
 
     // Null when the layout is missing.
     ZincLayout::Interface::Builder* GetBuilder() const noexcept { return mBuilder.get(); }

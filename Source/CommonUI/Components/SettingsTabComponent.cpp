@@ -2,6 +2,7 @@
 
 #include "Common/Constants.h"
 #include "CommonUI/LookAndFeel/VOR4LookAndFeel.h"
+#include "VexaLogger.h"
 
 namespace Orn::Products::VOR4::Common::Components
 {
@@ -10,7 +11,12 @@ SettingsTabComponent::SettingsTabComponent(AppContext& context) : mContext(conte
     mBuilder = mContext.CreatePanelBuilder(this, scLayoutName);
     if (mBuilder != nullptr)
         mBuilder->Rebuild();
+    else
+        ORN_DEBUG_LOG(VexaLogger::Severity::Error,
+                      "GUI: Settings page panel '" + scLayoutName + "' missing or unreadable");
     setSize(scWidth, scHeight);
+    if (mContext.GetAppInfo().isApplication)
+        return;
 
     const bool light = static_cast<bool>(mContext.GetRootNode().Get(scLightMode));
     if (auto* button = FindButton(scLightModeButton))

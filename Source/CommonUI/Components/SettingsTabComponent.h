@@ -4,7 +4,8 @@
 // behind the chosen one. It shows the root node's "LightMode" when built; a click on either
 // button stores its mode (also when unchanged), moves the highlight, sets the popup menus'
 // background of the product look-and-feel and tells the root node's after-user-change function.
-// Everything else that follows the mode reads the property itself.
+// Everything else that follows the mode reads the property itself. In the measurement
+// application the page is only built: nothing is looked up or bound (it is never shown).
 // Message thread only; construction allocates and reads the context's resources.
 
 #include "CommonUI/AppContext.h"

@@ -3,6 +3,7 @@
 #include "Common/Constants.h"
 #include "Common/Steps/StepData.h"
 #include "CommonUI/Components/SettingsWindow.h"
+#include "VexaLogger.h"
 
 namespace Orn::Products::VOR4::Common::Components
 {
@@ -49,11 +50,15 @@ const std::vector<RecolouredWidget>& RecolouredWidgets()
 } // namespace
 
 TopBar::TopBar(AppContext& context, State::ValueTreeWidgetController& widgetController)
-    : mContext(context), mWidgetController(widgetController), mBackgroundColour(ColourPalette::backGroundTopBar[0])
+    : mContext(context), mIsApplication(context.GetAppInfo().isApplication), mWidgetController(widgetController),
+      mBackgroundColour(ColourPalette::backGroundTopBar[0])
 {
-    mBuilder = mContext.CreatePanelBuilder(this, scLayoutName);
+    const auto& layoutName = mIsApplication ? scApplicationLayoutName : scLayoutName;
+    mBuilder = mContext.CreatePanelBuilder(this, layoutName);
     if (mBuilder != nullptr)
         mBuilder->Rebuild();
+    else
+        ORN_DEBUG_LOG(VexaLogger::Severity::Error, "GUI: Top bar panel '" + layoutName + "' missing or unreadable");
 
     mStateComboBox = dynamic_cast<juce::ComboBox*>(FindWidget(scStateComboBox));
     if (mStateComboBox != nullptr)
@@ -70,8 +75,10 @@ TopBar::TopBar(AppContext& context, State::ValueTreeWidgetController& widgetCont
     if (auto* menu = dynamic_cast<Zinc::LambdaButton*>(FindWidget(scMenuButton)))
         menu->SetButtonClicked([this](Zinc::LambdaButton*) { OpenSettings(); });
 
-    mLightModeUpdater = mWidgetController.CreateUpdater(
-        {scLightMode}, [this] { Recolour(); }, false, true);
+    // The application has one look.
+    if (!mIsApplication)
+        mLightModeUpdater = mWidgetController.CreateUpdater(
+            {scLightMode}, [this] { Recolour(); }, false, true);
 }
 
 TopBar::~TopBar()
@@ -91,6 +98,8 @@ juce::Component* TopBar::FindWidget(const juce::String& name) const
 
 Zinc::LambdaButton* TopBar::AddTabButton(juce::Identifier id, const juce::String& widgetName)
 {
+    if (mIsApplication)
+        return nullptr;
     auto* button = dynamic_cast<Zinc::LambdaButton*>(FindWidget(widgetName));
     mTabButtonList.push_back(button);
     mTabButtons[id] = button;
@@ -106,6 +115,8 @@ Zinc::LambdaButton* TopBar::GetTabButton(juce::Identifier id) const
 
 void TopBar::ShowUnderline(bool first)
 {
+    if (mIsApplication)
+        return;
     if (auto* line = FindWidget(scTabSubLine1))
         line->setVisible(first);
     if (auto* line = FindWidget(scTabSubLine2))
@@ -115,6 +126,22 @@ void TopBar::ShowUnderline(bool first)
 void TopBar::paint(juce::Graphics& g)
 {
     g.fillAll(mBackgroundColour);
+}
+
+void TopBar::comboBoxChanged(juce::ComboBox* comboBox)
+{
+    if (comboBox == nullptr || comboBox != mStateComboBox || !mSwitchStep)
+        return;
+    // Id 0 follows a clear; an empty text would make an invalid identifier.
+    const int id = comboBox->getSelectedId();
+    if (id <= 0 || id > comboBox->getNumItems())
+        return;
+    const auto text = comboBox->getItemText(id - 1);
+    if (text.isEmpty())
+        return;
+    // A copy: the call may end in a switch that touches the bar.
+    const auto switchStep = mSwitchStep;
+    switchStep(juce::Identifier(text));
 }
 
 void TopBar::Recolour()
