@@ -29,6 +29,7 @@ juce::String InfoTabComponent::GetVersionText()
 {
     return scVersion + " " + Zinc::BuildInfo::scBuildVersionPostfixArch;
 }
+
 juce::String InfoTabComponent::GetApplicationVersionText()
 {
     auto* application = juce::JUCEApplicationBase::getInstance();
