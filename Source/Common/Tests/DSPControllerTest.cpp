@@ -614,20 +614,24 @@ TEST_P(DSPControllerStress, LastValuesAndEveryOneShotArriveWithoutAllocatingOnTh
 
     std::atomic<bool> done{false};
     std::uint64_t audioAllocations = 1, audioFrees = 1;
-    int drains = 0;
+    std::atomic<int> drains{0};
 
     std::thread audio([&] {
         AllocationCounter counter;
         while (!done.load(std::memory_order_acquire))
         {
             dsp.RunPendingFunctions(module);
-            ++drains;
+            drains.fetch_add(1, std::memory_order_release);
             std::this_thread::yield();
         }
         dsp.RunPendingFunctions(module); // everything pushed before `done`
         audioAllocations = counter.GetAllocations();
         audioFrees = counter.GetDeallocations();
     });
+
+    // The changes start once the audio thread drains: on a loaded machine it may start late.
+    while (drains.load(std::memory_order_acquire) == 0)
+        std::this_thread::yield();
 
     std::array<int, MockModule::kNumParameters> last{};
     std::uint32_t random = 12345;
@@ -654,7 +658,6 @@ TEST_P(DSPControllerStress, LastValuesAndEveryOneShotArriveWithoutAllocatingOnTh
 
     EXPECT_EQ(audioAllocations, 0u);
     EXPECT_EQ(audioFrees, 0u);
-    EXPECT_GT(drains, 0);
     EXPECT_EQ(module.GetOverflowCount(), 0u);
     EXPECT_EQ(module.GetOutOfOrderCount(), 0);
     for (int i = 0; i < MockModule::kNumParameters; ++i)
