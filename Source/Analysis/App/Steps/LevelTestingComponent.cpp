@@ -28,6 +28,17 @@ Orn::Zinc::NonlinearRange MeterScale()
     range.addPoint(0.0, 1.0);
     return range;
 }
+// The type each widget of the panel must have; one of another type counts as absent.
+bool HasItsType(const juce::String& name, juce::Component& widget)
+{
+    if (name.endsWith("Label"))
+        return dynamic_cast<juce::Label*>(&widget) != nullptr;
+    if (name == "Playbutton" || name == "DoneLevel")
+        return dynamic_cast<Orn::Zinc::LambdaButton*>(&widget) != nullptr;
+    if (name == "MicLevelMeter")
+        return dynamic_cast<Orn::Zinc::LambdaMeter*>(&widget) != nullptr;
+    return dynamic_cast<Orn::Zinc::LambdaComponent*>(&widget) != nullptr;
+}
 } // namespace
 
 LevelTestingComponent::LevelTestingComponent(AppContext& context)
@@ -196,15 +207,21 @@ void LevelTestingComponent::PlaceRoomCanvas()
                      std::max(area.getHeight() - 2, 0));
 }
 
+juce::Component* LevelTestingComponent::Widget(const char* name) const
+{
+    auto* widget = mBuilder != nullptr ? mBuilder->GetWidget(name) : nullptr;
+    return widget != nullptr && HasItsType(name, *widget) ? widget : nullptr;
+}
+
 void LevelTestingComponent::SetVisible(const char* name, bool visible)
 {
-    if (auto* widget = mBuilder != nullptr ? mBuilder->GetWidget(name) : nullptr)
+    if (auto* widget = Widget(name))
         widget->setVisible(visible);
 }
 
 void LevelTestingComponent::SetAlpha(const char* name, float alpha)
 {
-    if (auto* widget = mBuilder != nullptr ? mBuilder->GetWidget(name) : nullptr)
+    if (auto* widget = Widget(name))
         widget->setAlpha(alpha);
 }
 } // namespace Orn::Products::VOR4::Analysis::Steps

@@ -51,6 +51,8 @@ private:
     void ResultStep();
     void FinishStep(bool ok);
     void PlaceRoomCanvas();
+    // The panel's widget when it has the type the page expects of that name, else null.
+    juce::Component* Widget(const char* name) const;
     void SetVisible(const char* name, bool visible);
     void SetAlpha(const char* name, float alpha);
 

@@ -217,6 +217,39 @@ TEST_F(LevelTestingPage, WithoutADeviceAClickStartsNothing)
     ExpectNotTested(*page, "no device");
 }
 
+TEST_F(LevelTestingPage, WidgetsMissingOrOfAnotherTypeAreLeftAlone)
+{
+    RoomTest::UseBuildResources();
+    WizardTest::ScopedPanel panel("LevelTesting", R"(<?xml version="1.0" encoding="UTF-8"?>
+<Panel Width="900" Height="500">
+  <ZincLambdaButton Id="Playbutton" X="20" Y="20" Width="120" Height="36" Visible="1"/>
+  <ZincLambdaComponent Id="MicLevelMeter" X="20" Y="80" Width="300" Height="14" Visible="1"/>
+  <ZincLambdaButton Id="OKLabel" X="20" Y="120" Width="120" Height="36" Visible="1"/>
+  <Label Id="TestProgressCircle" X="200" Y="120" Width="40" Height="40" Visible="1"/>
+  <ZincLambdaButton Id="Next" X="760" Y="440" Width="120" Height="36" Visible="1"/>
+</Panel>
+)");
+    MakeContext();
+    auto page = MakePage();
+    // Without "DoneLabel" and "DoneLevel" the play button is not bound.
+    auto* play = page->Get<Orn::Zinc::LambdaButton>("Playbutton");
+    ASSERT_NE(play, nullptr);
+    WizardTest::ClickAndWait(*play);
+    EXPECT_FALSE(static_cast<bool>(Root().Get(IsPlayingTest)));
+
+    WizardTest::FeedLevel(*hardware->running, -50.0f);
+    Root().Set(LevelTestIsOK, true);
+    for (int i = 0; i < 12; ++i)
+        clock->Tick();
+    EXPECT_TRUE(page->GetNextButton()->isEnabled());
+    for (const auto* name : {"MicLevelMeter", "OKLabel", "TestProgressCircle"})
+    {
+        EXPECT_TRUE(Widget(*page, name).isVisible()) << name;
+        EXPECT_FLOAT_EQ(Widget(*page, name).getAlpha(), 1.0f) << name;
+    }
+    EXPECT_EQ(context->GetRoomCanvas().getParentComponent(), nullptr);
+}
+
 // The arc's pixels by quadrant of a 44 x 44 circle.
 juce::Image Progress(float p)
 {
