@@ -1,5 +1,6 @@
 // Test entry point for suites that use JUCE: the main thread is JUCE's message thread.
 #include "JuceAssertionLog.h"
+#include "OpenGLDriverSupport.h"
 #include "RunAllTests.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,9 @@ int main(int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
         result = Orn::Test::RunAllTests();
+        // Before JUCE closes the display (which unloads the OpenGL driver): what the driver
+        // keeps for the process stays attributable to it in the leak check.
+        Orn::Test::KeepOpenGLDriverLoaded();
         juce::DeletedAtShutdown::deleteAll();
     }
     // The listener refers to the log and holds JUCE objects: it must not outlive them in
