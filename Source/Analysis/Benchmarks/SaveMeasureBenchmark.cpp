@@ -4,6 +4,8 @@
 // FFTW3 doing the transforms the build rests on, per point and monitor one 131072-point r2c and
 // c2r pair and one 32768-point r2c. The save runs on the message thread and freezes the interface
 // for its whole time.
+#include "BenchmarkUserFolders.h"
+
 #include "Analysis/State/AnalysisVocabulary.h"
 #include "Analysis/State/SingleSweepData.h"
 #include "Analysis/Widgets/AppContext.h"
@@ -32,31 +34,10 @@ using VOR4::Common::State::Node;
 
 constexpr double kRate = 48000.0;
 
-// A temporary home (settings, results folder) and a machine-wide "ResPath" naming the build's
-// archive, set before the first context reads them; the home is deleted at exit.
+// A temporary home naming the build's archive, set before the first context reads it.
 void Prepare()
 {
-    struct TemporaryHome
-    {
-        ~TemporaryHome() { folder.deleteRecursively(); }
-        juce::File folder;
-    };
-    static TemporaryHome temporary;
-    static const bool prepared = [] {
-        const auto home = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                              .getNonexistentChildFile("save-measure-benchmark", "", false);
-        temporary.folder = home;
-        const auto system = home.getChildFile("xdg");
-        system.createDirectory();
-        home.getChildFile("Documents").createDirectory();
-        system.getChildFile("com.ornwell.VOR4.conf")
-            .replaceWithText("ResPath=" + juce::File(ORN_RESOURCE_PAK).getFullPathName() + "\n");
-        ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-        ::setenv("XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toRawUTF8(), 1);
-        ::setenv("XDG_CONFIG_DIRS", system.getFullPathName().toRawUTF8(), 1);
-        return true;
-    }();
-    (void)prepared;
+    Orn::Test::PrepareBenchmarkUserFolders("save-measure-benchmark", juce::File(ORN_RESOURCE_PAK));
 }
 
 // The stored sweep and a reflection `delay` samples later, in a recording of twice its length.

@@ -2,6 +2,8 @@
 // listening area), at 1x (489 x 449) and 2x (978 x 898), against the 33 ms tick of the update
 // timer; beside it the same scenario drawing pre-rendered once to an image and drawn with the
 // zoom's transform each frame, which is what caching the picture per zoom step would cost.
+#include "BenchmarkUserFolders.h"
+
 #include "Analysis/State/AnalysisVocabulary.h"
 #include "Analysis/Widgets/AppContext.h"
 #include "Analysis/Widgets/RoomCanvas.h"
@@ -21,30 +23,10 @@ namespace Properties = Analysis::State::Properties;
 
 constexpr int kFrames = 30; // one second of zoom at 30 Hz
 
-// The user folders of a temporary home and a machine-wide "ResPath" naming the build's archive,
-// set before the first context reads them; the home is deleted at exit.
+// A temporary home naming the build's archive, set before the first context reads it.
 void Prepare()
 {
-    struct TemporaryHome
-    {
-        ~TemporaryHome() { folder.deleteRecursively(); }
-        juce::File folder;
-    };
-    static TemporaryHome temporary;
-    static const bool prepared = [] {
-        const auto home = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                              .getNonexistentChildFile("room-canvas-benchmark", "", false);
-        temporary.folder = home;
-        const auto system = home.getChildFile("xdg");
-        system.createDirectory();
-        system.getChildFile("com.ornwell.VOR4.conf")
-            .replaceWithText("ResPath=" + juce::File(ORN_RESOURCE_PAK).getFullPathName() + "\n");
-        ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-        ::setenv("XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toRawUTF8(), 1);
-        ::setenv("XDG_CONFIG_DIRS", system.getFullPathName().toRawUTF8(), 1);
-        return true;
-    }();
-    (void)prepared;
+    Orn::Test::PrepareBenchmarkUserFolders("room-canvas-benchmark", juce::File(ORN_RESOURCE_PAK));
 }
 
 double Zoom(int frame)

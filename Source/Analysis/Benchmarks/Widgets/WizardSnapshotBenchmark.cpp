@@ -2,6 +2,8 @@
 // built from a panel) at desktop scales 1, 2 and 3, beside allocating and clearing an image of
 // the same size (the floor: what any picture costs before a pixel is painted); and a whole
 // switch between two such pages at scale 2, against the 33 ms tick of the update timer.
+#include "BenchmarkUserFolders.h"
+
 #include "Analysis/Widgets/AppContext.h"
 #include "Analysis/Widgets/WizardComponent.h"
 #include "ZincLayout/Interface/Builder.h"
@@ -22,33 +24,13 @@ constexpr int kHeight = 700;
 const juce::Identifier kFirst("MicSelection");
 const juce::Identifier kSecond("AudioSetup");
 
-// The user folders of a temporary home and a machine-wide "ResPath" naming the build's archive,
-// set before the first context reads them; the home is deleted at exit.
+// A temporary home naming the build's archive, set before the first context reads it.
 void Prepare()
 {
-    struct TemporaryHome
-    {
-        ~TemporaryHome() { folder.deleteRecursively(); }
-        juce::File folder;
-    };
-    static TemporaryHome temporary;
-    static const bool prepared = [] {
-        const auto home = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                              .getNonexistentChildFile("wizard-snapshot-benchmark", "", false);
-        temporary.folder = home;
-        const auto system = home.getChildFile("xdg");
-        system.createDirectory();
-        system.getChildFile("com.ornwell.VOR4.conf")
-            .replaceWithText("ResPath=" + juce::File(ORN_RESOURCE_PAK).getFullPathName() + "\n");
-        ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-        ::setenv("XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toRawUTF8(), 1);
-        ::setenv("XDG_CONFIG_DIRS", system.getFullPathName().toRawUTF8(), 1);
-        // No display: without one JUCE tries ":0", which a test run's virtual display may hold,
-        // and its displays' scales would multiply the desktop scale once more.
-        ::setenv("DISPLAY", ":no-display", 1);
-        return true;
-    }();
-    (void)prepared;
+    Orn::Test::PrepareBenchmarkUserFolders("wizard-snapshot-benchmark", juce::File(ORN_RESOURCE_PAK));
+    // No display: without one JUCE tries ":0", which a test run's virtual display may hold,
+    // and its displays' scales would multiply the desktop scale once more.
+    ::setenv("DISPLAY", ":no-display", 1);
 }
 
 juce::ValueTree Widget(const char* type, int index, int x, int y, int width, int height)
