@@ -10,20 +10,7 @@ SettingsWindow::SettingsWindow(AppContext& context, std::unique_ptr<ContentCompo
     : Window::DimmedWindow(scTitle, Window::DimmedWindow::kDefaultDimColour, juce::BorderSize<int>(0)),
       mContent(content != nullptr ? std::move(content) : std::make_unique<ContentComponent>(context)), mContext(context)
 {
-    setUsingNativeTitleBar(false);
-    setTitleBarHeight(0);
-    // The window's size whatever the layout says (a content without layout has none, which the
-    // window cannot fit).
-    mContent->setSize(scWidth, scHeight);
-    setContentNonOwned(mContent.get(), true);
-    setResizable(false, false);
-    // Centred on the screen when there is one (JUCE has no screen to centre on without a
-    // display); the collector centres it again in its host.
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
-        centreWithSize(scWidth, scHeight);
-    else
-        setSize(scWidth, scHeight);
-    setResizeLimits(scMinSize, scMinSize, scMaxSize, scMaxSize);
+    SetFixedContent(*mContent, scWidth, scHeight, scMinSize, scMaxSize);
 }
 
 SettingsWindow::~SettingsWindow()

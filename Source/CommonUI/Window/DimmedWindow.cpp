@@ -35,6 +35,20 @@ DimmedWindow::DimmedWindow(const juce::String& title, juce::Colour dimColour, ju
 // The layer leaves the host as it is destroyed.
 DimmedWindow::~DimmedWindow() = default;
 
+void DimmedWindow::SetFixedContent(juce::Component& content, int width, int height, int minimumSize, int maximumSize)
+{
+    setUsingNativeTitleBar(false);
+    setTitleBarHeight(0);
+    content.setSize(width, height);
+    setContentNonOwned(&content, true);
+    setResizable(false, false);
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        centreWithSize(width, height);
+    else
+        setSize(width, height);
+    setResizeLimits(minimumSize, minimumSize, maximumSize, maximumSize);
+}
+
 juce::Component* DimmedWindow::FindHost(juce::Component* parent)
 {
     if (auto* top = FindAncestor<Zinc::TopModalWindowCollector>(parent))

@@ -35,6 +35,13 @@ public:
     // The component a window with this parent dims, or null.
     static juce::Component* FindHost(juce::Component* parent);
 
+protected:
+    // A fixed-size window around `content` (not owned; the subclass clears it in its destructor):
+    // no title bar, the content given the window's size whatever its layout says, centred on the
+    // screen when there is one (without a display JUCE has none; the collector centres the
+    // window in its host when shown), resizable only between the two limits.
+    void SetFixedContent(juce::Component& content, int width, int height, int minimumSize, int maximumSize);
+
 private:
     Zinc::LambdaComponent mDimLayer;
     juce::BorderSize<int> mBorder;
