@@ -1,7 +1,8 @@
-// Every shipped panel of the accuracy, room analysis and correction-notice pages with each named
+// Every shipped panel of the accuracy, room analysis, capture and correction-notice pages with each named
 // widget removed, or replaced by a label of the same name, in turn: the page builds, shows and
 // takes clicks on what is left, the missing widget is absent, and the rest keeps its action.
 #include "Analysis/App/Steps/ChooseAccuracyComponent.h"
+#include "Analysis/App/Steps/RoomAnalysisComponent.h"
 #include "Analysis/App/Steps/RoomAnalysisLayerComponent.h"
 #include "Analysis/App/Steps/RoomAnalysisLayerEasyComponent.h"
 #include "Analysis/App/Window/AlertCorrectionWindow.h"
@@ -76,6 +77,17 @@ std::vector<PanelCase> Pages()
          layer(2),
          {"MEASURELAYER3Button", "Component", "Prev", "Next"},
          {{"MEASURELAYER3Button", "RoomAnalysis"}, {"Next", kMarker}, {"Prev", "alert"}}},
+        // Next stays disabled with nothing captured; the capture comes last, as it disables Prev.
+        {"RoomAnalysis",
+         [](Analysis::AppContext& c) -> std::unique_ptr<VOR4WizardStepComponent> {
+             c.GetRootNode().Set(Properties::ShowAlertCorrection, false);
+             c.GetRootNode().Set(Properties::CaptureInProgress, false);
+             c.GetRootNode().Set(Properties::CurrentLayerIndex, 0);
+             return std::make_unique<RoomAnalysisComponent>(c);
+         },
+         {"ModeTitleLabel", "LayerTitleLabel", "LayerLabel", "CaptureButton", "CapturePointBackground", "Component",
+          "Prev", "Next"},
+         {{"Prev", "RoomAnalysisLayer1"}, {"Next", kMarker}, {"CaptureButton", kMarker}}},
     };
 }
 

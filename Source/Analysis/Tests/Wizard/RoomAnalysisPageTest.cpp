@@ -852,4 +852,95 @@ TEST_F(RoomAnalysisPageTest, TheStatusPanelTakesThePlaceOfItsBackground)
     EXPECT_EQ(context->GetRoomCanvas().getBounds(), room->getBounds().reduced(1));
     EXPECT_EQ(page->GetStepData().id.toString(), "RoomAnalysis");
 }
+TEST_F(RoomAnalysisPageTest, AMissingWidgetSkipsOnlyTheStepsThatUseIt)
+{
+    for (const juce::String replacement : {"", "ZincLambdaComponent"})
+    {
+        const auto without = [&](const char* widget) {
+            return std::make_unique<WizardTest::ScopedPanel>(
+                "RoomAnalysis", WizardTest::PanelWithout("RoomAnalysis", widget, replacement));
+        };
+        const auto label = [&](const char* widget) { return juce::String(widget) + " " + replacement; };
+        {
+            // Nothing to capture with; the status follows the state all the same.
+            const auto panel = without("CaptureButton");
+            MakePage();
+            EXPECT_EQ(Get<LambdaButton>("CaptureButton"), nullptr);
+            if (auto* other = page->GetBuilder()->GetWidget("CaptureButton"))
+                LeftClick(*other);
+            EXPECT_FALSE(Bool(Properties::CaptureInProgress));
+            Root().Set(Properties::AnalysisResultErrorFlags, 0x10);
+            Root().Set(Properties::AnalysisResultState, PointState::Error);
+            clock->Tick();
+            EXPECT_EQ(page->GetStatusPanel().GetMessageType(), 3) << label("CaptureButton");
+            SetPoints(0, "OOOOOOO");
+            Root().Set(Properties::AnalysisResultLastOkStepInd, 6);
+            Root().Set(Properties::AnalysisResultState, PointState::Ok);
+            clock->Tick();
+            EXPECT_EQ(Int(Properties::SelectedMeasureStepIndex), -1) << label("CaptureButton");
+            EXPECT_TRUE(page->GetNextButton()->isEnabled());
+        }
+        {
+            // Removed, the status panel keeps the bounds it has; any component gives its place.
+            const auto panel = without("CapturePointBackground");
+            MakePage();
+            if (replacement.isNotEmpty())
+            {
+                EXPECT_EQ(page->GetStatusPanel().getBounds(), juce::Rectangle<int>(60, 390, 400, 110));
+            }
+            else
+            {
+                EXPECT_TRUE(page->GetStatusPanel().getBounds().isEmpty()) << label("CapturePointBackground");
+                page->GetStatusPanel().setBounds(10, 20, 300, 90);
+                page->setSize(WizardTest::kMainWidth - 10, WizardTest::kMainHeight);
+                EXPECT_EQ(page->GetStatusPanel().getBounds(), juce::Rectangle<int>(10, 20, 300, 90));
+            }
+        }
+        for (const char* widget : {"LayerTitleLabel", "LayerLabel"})
+        {
+            // Without either label no title is written.
+            const auto panel = without(widget);
+            Root().Set(Properties::EasyMode, true);
+            MakePage();
+            Root().Set(Properties::CurrentLayerIndex, 1);
+            clock->Tick();
+            EXPECT_EQ(Get<juce::Label>("ModeTitleLabel")->getText(), "Advanced Mode -") << label(widget);
+            for (const char* other : {"LayerTitleLabel", "LayerLabel"})
+                if (auto* text = Get<juce::Label>(other))
+                {
+                    EXPECT_TRUE(text->isVisible()) << label(widget);
+                    EXPECT_EQ(text->getText(), juce::String(other) == "LayerLabel"
+                                                   ? "Set the microphone approx. at ear level."
+                                                   : "Layer 1")
+                        << label(widget);
+                }
+            Root().Set(Properties::CurrentLayerIndex, 0);
+            Root().Set(Properties::EasyMode, false);
+        }
+        {
+            // Without "Next" the points are still watched, for nothing; Prev keeps its action.
+            const auto panel = without("Next");
+            MakePage();
+            EXPECT_EQ(page->GetNextButton(), nullptr);
+            SetPoints(0, "OOOOOOO");
+            Layer(0).AppendChild(Node(MeasureStep::GetTypeName()));
+            Layer(0).GetNodeRef().removeChild(7, nullptr);
+            Root().Set(Properties::ViewedStepId, "RoomAnalysis");
+            LeftClick(*page->GetPrevButton());
+            EXPECT_EQ(Viewed(), "RoomAnalysisLayer1") << label("Next");
+        }
+        {
+            // The room canvas stays with the page that had it.
+            MakePage();
+            auto* before = page.get();
+            auto previous = std::move(page);
+            WizardTest::ScopedPanel panel(
+                "RoomAnalysis",
+                WizardTest::PanelWithout("RoomAnalysis", "Component", replacement.isEmpty() ? "" : "Label"));
+            MakePage();
+            EXPECT_EQ(context->GetRoomCanvas().getParentComponent(), before) << label("Component");
+            previous.reset();
+        }
+    }
+}
 } // namespace
