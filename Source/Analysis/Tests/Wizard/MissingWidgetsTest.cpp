@@ -1,7 +1,11 @@
-// Every shipped panel of the accuracy, room analysis, capture and correction-notice pages with each named
-// widget removed, or replaced by a label of the same name, in turn: the page builds, shows and
-// takes clicks on what is left, the missing widget is absent, and the rest keeps its action.
+// Every shipped panel of the accuracy, room analysis, capture, microphone, listening-area and
+// correction-notice pages with each named widget removed, or replaced by a label of the same
+// name, in turn: the page builds, shows and takes clicks on what is left, the missing widget is
+// absent, and the rest keeps its action.
 #include "Analysis/App/Steps/ChooseAccuracyComponent.h"
+#include "Analysis/App/Steps/ListeningAreaSelectionComponent.h"
+#include "Analysis/App/Steps/MicPositioningComponent.h"
+#include "Analysis/App/Steps/MicSelectionComponent.h"
 #include "Analysis/App/Steps/RoomAnalysisComponent.h"
 #include "Analysis/App/Steps/RoomAnalysisLayerComponent.h"
 #include "Analysis/App/Steps/RoomAnalysisLayerEasyComponent.h"
@@ -77,6 +81,24 @@ std::vector<PanelCase> Pages()
          layer(2),
          {"MEASURELAYER3Button", "Component", "Prev", "Next"},
          {{"MEASURELAYER3Button", "RoomAnalysis"}, {"Next", kMarker}, {"Prev", "alert"}}},
+        {"MicSelection",
+         [](Analysis::AppContext& c) -> std::unique_ptr<VOR4WizardStepComponent> {
+             return std::make_unique<MicSelectionComponent>(c);
+         },
+         {"RightArrow", "LeftArrow", "InfoGenericMic", "Prev", "Next"},
+         {{"RightArrow", kMarker}, {"Next", "AudioSetup"}, {"Prev", "Intro"}}},
+        {"ListeningAreaSelection",
+         [](Analysis::AppContext& c) -> std::unique_ptr<VOR4WizardStepComponent> {
+             return std::make_unique<ListeningAreaSelectionComponent>(c);
+         },
+         {"Studio1", "Studio2", "Studio1plus", "Moviemixing", "ProjectStudio", "Component", "Prev", "Next"},
+         {{"Studio1", kMarker}, {"ProjectStudio", kMarker}, {"Next", "MicPositioning"}, {"Prev", "AudioSetup"}}},
+        {"MicPositioning",
+         [](Analysis::AppContext& c) -> std::unique_ptr<VOR4WizardStepComponent> {
+             return std::make_unique<MicPositioningComponent>(c);
+         },
+         {"SVG", "Component", "Prev", "Next"},
+         {{"Next", "LevelTesting"}, {"Prev", "ListeningAreaSelection"}}},
         // Next stays disabled with nothing captured; the capture comes last, as it disables Prev.
         {"RoomAnalysis",
          [](Analysis::AppContext& c) -> std::unique_ptr<VOR4WizardStepComponent> {
