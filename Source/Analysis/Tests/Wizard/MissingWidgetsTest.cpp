@@ -1,14 +1,17 @@
-// Every shipped panel of the accuracy, room analysis, capture, microphone, listening-area and
-// correction-notice pages with each named widget removed, or replaced by a label of the same
-// name, in turn: the page builds, shows and takes clicks on what is left, the missing widget is
-// absent, and the rest keeps its action.
+// Every shipped panel of the intro, accuracy, room analysis, capture, microphone,
+// listening-area, save, done and correction-notice pages with each named widget removed, or
+// replaced by a label of the same name, in turn: the page builds, shows and takes clicks on what
+// is left, the missing widget is absent, and the rest keeps its action.
 #include "Analysis/App/Steps/ChooseAccuracyComponent.h"
+#include "Analysis/App/Steps/DoneComponent.h"
+#include "Analysis/App/Steps/IntroComponent.h"
 #include "Analysis/App/Steps/ListeningAreaSelectionComponent.h"
 #include "Analysis/App/Steps/MicPositioningComponent.h"
 #include "Analysis/App/Steps/MicSelectionComponent.h"
 #include "Analysis/App/Steps/RoomAnalysisComponent.h"
 #include "Analysis/App/Steps/RoomAnalysisLayerComponent.h"
 #include "Analysis/App/Steps/RoomAnalysisLayerEasyComponent.h"
+#include "Analysis/App/Steps/SaveComponent.h"
 #include "Analysis/App/Window/AlertCorrectionWindow.h"
 
 #include "CommonUI/Components/AlertWindow.h"
@@ -110,6 +113,25 @@ std::vector<PanelCase> Pages()
          {"ModeTitleLabel", "LayerTitleLabel", "LayerLabel", "CaptureButton", "CapturePointBackground", "Component",
           "Prev", "Next"},
          {{"Prev", "RoomAnalysisLayer1"}, {"Next", kMarker}, {"CaptureButton", kMarker}}},
+        {"Intro",
+         [](Analysis::AppContext& c) -> std::unique_ptr<VOR4WizardStepComponent> {
+             return std::make_unique<IntroComponent>(c);
+         },
+         {"Next"},
+         {{"Next", "MicSelection"}}},
+        // Without a name SAVE is disabled and Prev always is; SelectButton opens a pop-up (gui).
+        {"Save",
+         [](Analysis::AppContext& c) -> std::unique_ptr<VOR4WizardStepComponent> {
+             return std::make_unique<SaveComponent>(c);
+         },
+         {"Save", "SelectButton", "ComboBox", "Prev", "Next"},
+         {{"Next", kMarker}, {"Prev", kMarker}}},
+        {"Done",
+         [](Analysis::AppContext& c) -> std::unique_ptr<VOR4WizardStepComponent> {
+             return std::make_unique<DoneComponent>(c);
+         },
+         {"NameAnalisyslabel", "NewButton", "QuitButton"},
+         {{"NewButton", "Intro"}, {"QuitButton", kMarker}}},
     };
 }
 
