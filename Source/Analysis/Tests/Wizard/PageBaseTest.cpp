@@ -156,6 +156,7 @@ TEST_F(PageBaseTest, ButtonsOfAnotherTypeAreAbsent)
 TEST_F(PageBaseTest, AMissingPanelLeavesAnEmptyPageAndOneLogLine)
 {
     // No panel file for "Save" in the resources of this process.
+    RoomTest::HiddenResource hidden("Panels/Save.xml");
     ASSERT_FALSE(RoomTest::ResourceFolder().getChildFile("Panels/Save.xml").exists());
 
     {
