@@ -11,7 +11,7 @@
 
 #include "Common/Constants.h"
 #include "CommonUI/Components/AlertWindow.h"
-#include "PageTestSupport.h"
+#include "ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,87 +23,25 @@ namespace Analysis = Orn::Products::VOR4::Analysis;
 namespace Properties = Analysis::State::Properties;
 namespace ColourPalette = Orn::Products::VOR4::Common::ColourPalette;
 using Analysis::Steps::MicSelectionComponent;
-using Analysis::Steps::VOR4WizardStepComponent;
 using Orn::Zinc::LambdaButton;
-using WizardTest::kMainHeight;
-using WizardTest::kMainWidth;
 using WizardTest::LeftClick;
 using WizardTest::WidgetOf;
 
-const juce::File kScreens(ORN_SCREENSHOT_DIR);
-
-// The main window's stand-in: opaque, in the application's dark background colour.
-struct MainWindow : juce::Component
-{
-    MainWindow() { setOpaque(true); }
-    void paint(juce::Graphics& g) override { g.fillAll(ColourPalette::darkBackground); }
-};
-
-class MicAndRoomScreens : public WizardTest::PageFixture
+class MicAndRoomScreens : public WizardTest::ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        WizardTest::PageFixture::SetUp();
-        window.setSize(kMainWidth, kMainHeight);
-        window.addAndMakeVisible(*holder);
-        holder->setBounds(window.getLocalBounds());
-        window.addToDesktop(0);
-        window.setVisible(true);
+        WizardTest::ScreenFixture::SetUp();
         folder = Orn::Test::MakeTemporaryFolder("MicAndRoomScreens");
     }
 
     void TearDown() override
     {
-        page.reset();
-        window.removeFromDesktop();
-        window.removeChildComponent(holder.get());
         folder.deleteRecursively();
-        WizardTest::PageFixture::TearDown();
+        WizardTest::ScreenFixture::TearDown();
     }
 
-    template <typename Page>
-    Page& Show()
-    {
-        page.reset();
-        auto made = std::make_unique<Page>(*context);
-        auto& shown = *made;
-        page = std::move(made);
-        Root().Set(Properties::ViewedStepId, shown.GetStepData().id.toString());
-        Host(page);
-        for (int i = 0; i < 20; ++i)
-            clock->Tick();
-        return shown;
-    }
-
-    juce::Image Shoot(const juce::String& name)
-    {
-        for (int i = 0; i < 3; ++i)
-            clock->Tick();
-        auto image = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
-        EXPECT_EQ(image.getWidth(), kMainWidth);
-        EXPECT_EQ(image.getHeight(), kMainHeight);
-        EXPECT_TRUE(Orn::Test::WritePng(kScreens.getChildFile("wizard-" + name + ".png"), image)) << name;
-        return image;
-    }
-
-    static int Count(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
-    {
-        int count = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                count += Orn::Test::SameRgba(image.getPixelAt(x, y), colour) ? 1 : 0;
-        return count;
-    }
-
-    static int Inked(const juce::Image& image, juce::Rectangle<int> area)
-    {
-        const int all = area.getWidth() * area.getHeight();
-        return all - Count(image, area, ColourPalette::darkBackground);
-    }
-
-    MainWindow window;
-    std::unique_ptr<VOR4WizardStepComponent> page;
     juce::File folder;
 };
 

@@ -8,7 +8,7 @@
 
 #include "Common/Constants.h"
 #include "CommonUI/Components/AlertWindow.h"
-#include "PageTestSupport.h"
+#include "ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,90 +18,17 @@ namespace
 {
 namespace Analysis = Orn::Products::VOR4::Analysis;
 namespace ColourPalette = Orn::Products::VOR4::Common::ColourPalette;
-using Analysis::Steps::VOR4WizardStepComponent;
 using Orn::Zinc::LambdaButton;
-using WizardTest::kMainHeight;
-using WizardTest::kMainWidth;
 using WizardTest::LeftClick;
 using WizardTest::WidgetOf;
 
-const juce::File kScreens(ORN_SCREENSHOT_DIR);
-
-// The main window's stand-in: opaque, in the application's dark background colour.
-struct MainWindow : juce::Component
-{
-    MainWindow() { setOpaque(true); }
-    void paint(juce::Graphics& g) override { g.fillAll(ColourPalette::darkBackground); }
-};
-
-class PageScreens : public WizardTest::PageFixture
+class PageScreens : public WizardTest::ScreenFixture
 {
 protected:
-    void SetUp() override
-    {
-        WizardTest::PageFixture::SetUp();
-        window.setSize(kMainWidth, kMainHeight);
-        window.addAndMakeVisible(*holder);
-        holder->setBounds(window.getLocalBounds());
-        window.addToDesktop(0);
-        window.setVisible(true);
-    }
-
-    void TearDown() override
-    {
-        page.reset();
-        window.removeFromDesktop();
-        window.removeChildComponent(holder.get());
-        WizardTest::PageFixture::TearDown();
-    }
-
-    template <typename Page, typename... Args>
-    Page& Show(Args&&... args)
-    {
-        page.reset();
-        auto made = std::make_unique<Page>(*context, std::forward<Args>(args)...);
-        auto& shown = *made;
-        page = std::move(made);
-        // As the wizard does: the viewed step first, then the page shows.
-        Root().Set(Orn::Products::VOR4::Analysis::State::Properties::ViewedStepId, shown.GetStepData().id.toString());
-        Host(page);
-        for (int i = 0; i < 20; ++i)
-            clock->Tick();
-        return shown;
-    }
-
-    juce::Image Shoot(const juce::String& name)
-    {
-        for (int i = 0; i < 3; ++i)
-            clock->Tick();
-        auto image = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
-        EXPECT_EQ(image.getWidth(), kMainWidth);
-        EXPECT_EQ(image.getHeight(), kMainHeight);
-        EXPECT_TRUE(Orn::Test::WritePng(kScreens.getChildFile("wizard-" + name + ".png"), image)) << name;
-        return image;
-    }
-
-    // Pixels of the area that differ from the background.
-    static int Inked(const juce::Image& image, juce::Rectangle<int> area)
-    {
-        int count = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                count += image.getPixelAt(x, y) != ColourPalette::darkBackground ? 1 : 0;
-        return count;
-    }
-
     static int Orange(const juce::Image& image, juce::Rectangle<int> area)
     {
-        int count = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                count += Orn::Test::SameRgba(image.getPixelAt(x, y), ColourPalette::mainOrange) ? 1 : 0;
-        return count;
+        return Count(image, area, ColourPalette::mainOrange);
     }
-
-    MainWindow window;
-    std::unique_ptr<VOR4WizardStepComponent> page;
 };
 
 TEST_F(PageScreens, AccuracyChoiceWithEitherChoice)

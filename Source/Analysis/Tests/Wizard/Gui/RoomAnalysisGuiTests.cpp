@@ -6,7 +6,7 @@
 #include "Analysis/State/MeasureStep.h"
 #include "Common/Constants.h"
 #include "CommonUI/Components/AlertWindow.h"
-#include "PageTestSupport.h"
+#include "ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,39 +20,10 @@ namespace Properties = Analysis::State::Properties;
 namespace PointState = Analysis::State::MeasureStepState;
 using Analysis::Steps::RoomAnalysisComponent;
 using Orn::Products::VOR4::Common::Components::AlertWindow;
-using WizardTest::kMainHeight;
-using WizardTest::kMainWidth;
 
-const juce::File kScreens(ORN_SCREENSHOT_DIR);
-
-// The main window's stand-in: opaque, in the application's dark background colour.
-struct MainWindow : juce::Component
-{
-    MainWindow() { setOpaque(true); }
-    void paint(juce::Graphics& g) override { g.fillAll(ColourPalette::darkBackground); }
-};
-
-class CaptureScreens : public WizardTest::PageFixture
+class CaptureScreens : public WizardTest::ScreenFixture
 {
 protected:
-    void SetUp() override
-    {
-        WizardTest::PageFixture::SetUp();
-        window.setSize(kMainWidth, kMainHeight);
-        window.addAndMakeVisible(*holder);
-        holder->setBounds(window.getLocalBounds());
-        window.addToDesktop(0);
-        window.setVisible(true);
-    }
-
-    void TearDown() override
-    {
-        page.reset();
-        window.removeFromDesktop();
-        window.removeChildComponent(holder.get());
-        WizardTest::PageFixture::TearDown();
-    }
-
     // The page shown as the wizard shows it, on the given layer and mode, the room zoomed in.
     RoomAnalysisComponent& Show(int layer, bool easyMode)
     {
@@ -61,13 +32,15 @@ protected:
         Root().Set(Properties::EasyMode, easyMode);
         Root().Set(Properties::CurrentLayerIndex, layer);
         Root().Set(Properties::LayerShouldReset, true);
-        page = std::make_unique<RoomAnalysisComponent>(*context);
+        auto made = std::make_unique<RoomAnalysisComponent>(*context);
+        auto& shown = *made;
+        page = std::move(made);
         Root().Set(Properties::ViewedStepId, "RoomAnalysis");
         Host(page);
         Root().Set(Properties::LayerShouldReset, false);
         for (int i = 0; i < 40; ++i)
             clock->Tick();
-        return *page;
+        return shown;
     }
 
     // The points of the current layer, one letter each (R, I, O, E; anything else Disabled), and
@@ -90,39 +63,6 @@ protected:
         Root().Set(Properties::AnalysisResultState, state);
         Root().Set(Properties::CaptureInProgress, state == PointState::InProgress);
     }
-
-    juce::Image Shoot(const juce::String& name)
-    {
-        for (int i = 0; i < 3; ++i)
-            clock->Tick();
-        auto image = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
-        EXPECT_EQ(image.getWidth(), kMainWidth);
-        EXPECT_EQ(image.getHeight(), kMainHeight);
-        EXPECT_TRUE(Orn::Test::WritePng(kScreens.getChildFile("wizard-capture-" + name + ".png"), image)) << name;
-        return image;
-    }
-
-    // Pixels of the area that differ from the colour.
-    static int Inked(const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
-    {
-        int count = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                count += image.getPixelAt(x, y) != background ? 1 : 0;
-        return count;
-    }
-
-    static int Coloured(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
-    {
-        int count = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                count += Orn::Test::SameRgba(image.getPixelAt(x, y), colour) ? 1 : 0;
-        return count;
-    }
-
-    MainWindow window;
-    std::unique_ptr<RoomAnalysisComponent> page;
 };
 
 TEST_F(CaptureScreens, EachMessageTypeOfTheStatusPanel)
@@ -148,7 +88,7 @@ TEST_F(CaptureScreens, EachMessageTypeOfTheStatusPanel)
     {
         auto& shown = Show(c.layer, c.easyMode);
         SetCapture(c.points, c.last, c.selected, c.state, c.type == 3 ? 0x30 : 0);
-        const auto image = Shoot(c.name);
+        const auto image = Shoot("capture-" + juce::String(c.name));
         auto& panel = shown.GetStatusPanel();
         ASSERT_EQ(panel.GetMessageType(), c.type) << c.name;
         ASSERT_TRUE(panel.isVisible()) << c.name;
@@ -175,8 +115,8 @@ TEST_F(CaptureScreens, ErrorDetailsAndDataLossWarning)
     ASSERT_EQ(alerts.size(), 1u);
     ASSERT_EQ(alerts[0]->GetAlertDescription(),
               Analysis::State::MeasureStep::GetErrorMessages(0x30).joinIntoString("\n"));
-    const auto details = Shoot("error-details");
-    EXPECT_GT(Coloured(details, alerts[0]->getBounds(), ColourPalette::errorRed), 100);
+    const auto details = Shoot("capture-error-details");
+    EXPECT_GT(Count(details, alerts[0]->getBounds(), ColourPalette::errorRed), 100);
     alerts[0]->closeButtonPressed();
     ASSERT_EQ(holder->GetNumWindows(), 0);
 
@@ -185,8 +125,8 @@ TEST_F(CaptureScreens, ErrorDetailsAndDataLossWarning)
     WizardTest::LeftClick(*shown.GetPrevButton());
     alerts = WindowsOf<AlertWindow>();
     ASSERT_EQ(alerts.size(), 1u);
-    const auto warning = Shoot("warning");
-    EXPECT_GT(Coloured(warning, alerts[0]->getBounds(), ColourPalette::mainOrange), 50);
+    const auto warning = Shoot("capture-warning");
+    EXPECT_GT(Count(warning, alerts[0]->getBounds(), ColourPalette::mainOrange), 50);
     WizardTest::LeftClick(*WizardTest::WidgetOf<Orn::Zinc::LambdaButton>(alerts[0]->GetBuilder(), "Button0"));
     EXPECT_EQ(holder->GetNumWindows(), 0);
 }

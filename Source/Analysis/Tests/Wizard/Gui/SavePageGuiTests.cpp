@@ -11,8 +11,8 @@
 #include "CommonUI/Components/AlertWindow.h"
 #include "DisplayFocusLock.h"
 #include "MessageLoop.h"
-#include "PageTestSupport.h"
 #include "SavePageTestSupport.h"
+#include "ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,63 +25,30 @@ namespace
 namespace Analysis = Orn::Products::VOR4::Analysis;
 namespace Common = Orn::Products::VOR4::Common;
 namespace Properties = Analysis::State::Properties;
-namespace ColourPalette = Common::ColourPalette;
 using Analysis::Steps::SaveComponent;
-using Analysis::Steps::VOR4WizardStepComponent;
 using Common::Components::AlertWindow;
 using Orn::Zinc::CentredLabel;
 using Orn::Zinc::LambdaButton;
-using WizardTest::kMainHeight;
-using WizardTest::kMainWidth;
 using WizardTest::LeftClick;
 using WizardTest::WidgetOf;
 
 const juce::File kScreens(ORN_SCREENSHOT_DIR);
 const juce::Colour kPopupBackground(0xff1b1b1b);
 
-// The main window's stand-in: opaque, in the application's dark background colour.
-struct MainWindow : juce::Component
-{
-    MainWindow() { setOpaque(true); }
-    void paint(juce::Graphics& g) override { g.fillAll(ColourPalette::darkBackground); }
-};
-
-class SaveOnScreen : public WizardTest::PageFixture
+class SaveOnScreen : public WizardTest::ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        WizardTest::PageFixture::SetUp();
+        WizardTest::ScreenFixture::SetUp();
         SaveTest::ClearResults();
         Root().Set(Properties::EasyMode, true);
-        window.setSize(kMainWidth, kMainHeight);
-        window.addAndMakeVisible(*holder);
-        holder->setBounds(window.getLocalBounds());
-        window.addToDesktop(0);
-        window.setVisible(true);
     }
 
     void TearDown() override
     {
-        juce::PopupMenu::dismissAllActiveMenus();
-        page.reset();
-        window.removeFromDesktop();
-        window.removeChildComponent(holder.get());
+        WizardTest::ScreenFixture::TearDown();
         SaveTest::ClearResults();
-        WizardTest::PageFixture::TearDown();
-    }
-
-    template <typename Page>
-    Page& Show()
-    {
-        page.reset();
-        auto made = std::make_unique<Page>(*context);
-        auto& shown = *made;
-        page = std::move(made);
-        Root().Set(Properties::ViewedStepId, shown.GetStepData().id.toString());
-        Host(page);
-        clock->Tick();
-        return shown;
     }
 
     // Posts a message and runs the loop until it arrives: whatever was posted before has run.
@@ -186,17 +153,6 @@ protected:
         return count;
     }
 
-    juce::Image Shoot(const juce::String& name)
-    {
-        for (int i = 0; i < 3; ++i)
-            clock->Tick();
-        auto image = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
-        EXPECT_EQ(image.getWidth(), kMainWidth);
-        EXPECT_EQ(image.getHeight(), kMainHeight);
-        EXPECT_TRUE(Orn::Test::WritePng(kScreens.getChildFile("wizard-" + name + ".png"), image)) << name;
-        return image;
-    }
-
     static int Lit(const juce::Image& image, juce::Rectangle<int> area)
     {
         int count = 0;
@@ -205,9 +161,6 @@ protected:
                 count += image.getPixelAt(x, y).getBrightness() > 0.5f ? 1 : 0;
         return count;
     }
-
-    MainWindow window;
-    std::unique_ptr<VOR4WizardStepComponent> page;
 };
 
 TEST_F(SaveOnScreen, TypedAndPastedNamesEnableSaveOnlyWhenTheyCanBeSaved)
