@@ -26,13 +26,11 @@ void SettingsWindow::SetCloseCallback(std::function<void()> callback)
 
 bool SettingsWindow::Show(juce::Component* parent)
 {
-    for (auto* component = parent; component != nullptr; component = component->getParentComponent())
-        if (auto* collector = dynamic_cast<Zinc::ModalWindowCollector*>(component))
-        {
-            collector->Show(this, parent, true);
-            return collector->Holds(this);
-        }
-    return false;
+    auto* collector = Zinc::ModalWindowCollector::Find(parent);
+    if (collector == nullptr)
+        return false;
+    collector->Show(this, parent, true);
+    return collector->Holds(this);
 }
 
 juce::BorderSize<int> SettingsWindow::getBorderThickness()

@@ -1,6 +1,7 @@
 #include "CommonUI/Window/DimmedWindow.h"
 
 #include "Windows/ModalHolder.h"
+#include "Windows/ModalWindowCollector.h"
 #include "Windows/TopModalWindowCollector.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -76,5 +77,20 @@ void DimmedWindow::setVisible(bool shouldBeVisible)
     mDimLayer.setBounds(mBorder.subtractedFrom(host->getLocalBounds()));
     host->addAndMakeVisible(mDimLayer, -1);
     toFront(true);
+}
+void DimmedWindow::ShowThroughCollector(juce::Component* host)
+{
+    if (auto* collector = Zinc::ModalWindowCollector::Find(host))
+    {
+        collector->Show(this, host, true);
+        return;
+    }
+    delete this;
+}
+
+void DimmedWindow::CloseThroughCollector()
+{
+    if (auto* collector = Zinc::ModalWindowCollector::Find(getParentComponent()))
+        collector->Close(this);
 }
 } // namespace Orn::Products::VOR4::Common::Window

@@ -42,6 +42,13 @@ protected:
     // window in its host when shown), resizable only between the two limits.
     void SetFixedContent(juce::Component& content, int width, int height, int minimumSize, int maximumSize);
 
+    // Hands the window to the modal collector found from `host`, which shows it centred and owns
+    // it; without a collector the window deletes itself.
+    void ShowThroughCollector(juce::Component* host);
+
+    // Closes (deletes) the window through the collector above it; nothing without one.
+    void CloseThroughCollector();
+
 private:
     Zinc::LambdaComponent mDimLayer;
     juce::BorderSize<int> mBorder;

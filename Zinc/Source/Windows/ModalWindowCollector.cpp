@@ -53,6 +53,14 @@ void ModalWindowCollector::Show(juce::Component* window, juce::Component* parent
         windows.add(window);
 }
 
+ModalWindowCollector* ModalWindowCollector::Find(juce::Component* component)
+{
+    for (; component != nullptr; component = component->getParentComponent())
+        if (auto* collector = dynamic_cast<ModalWindowCollector*>(component))
+            return collector;
+    return nullptr;
+}
+
 void ModalWindowCollector::Close(juce::Component* window)
 {
     if (window != nullptr && windows.contains(window))

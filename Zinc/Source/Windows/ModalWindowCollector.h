@@ -29,6 +29,9 @@ public:
     // The host a window shown from this parent is added to, or null.
     static juce::Component* FindHost(juce::Component* parent);
 
+    // The collector that is the component or its nearest parent, or null.
+    static ModalWindowCollector* Find(juce::Component* component);
+
 protected:
     void DeleteAllWindows();
 

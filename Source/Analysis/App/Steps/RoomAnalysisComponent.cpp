@@ -22,20 +22,10 @@ using Common::State::Node;
 
 const juce::Identifier kLabelText{"LabelText"};
 const juce::String kCrossPath{"SVG/Cross.svg"};
-const juce::String kWarningTitle{"WARNING!"};
 const juce::String kWarningText{"Pressing CONTINUE will result\nin the loss of all existing measurement data.\nWould "
                                 "you like to proceed anyway?"};
-constexpr float kWarningTextSize = 17.0f;
 // The index selected when the page shows again after the last point of a layer.
 constexpr int kLastPointIndex = 6;
-
-Orn::Zinc::ModalWindowCollector* FindCollector(juce::Component* from)
-{
-    for (auto* component = from; component != nullptr; component = component->getParentComponent())
-        if (auto* collector = dynamic_cast<Orn::Zinc::ModalWindowCollector*>(component))
-            return collector;
-    return nullptr;
-}
 
 juce::String PointText(int index)
 {
@@ -119,28 +109,7 @@ RoomAnalysisComponent::~RoomAnalysisComponent()
 
 void RoomAnalysisComponent::ShowAlertWindow()
 {
-    if (FindCollector(this) == nullptr)
-        return;
-
-    auto alert = std::make_unique<Common::Components::AlertWindow>(mAppContext);
-    auto* window = alert.get();
-    window->SetAlertColour(Common::ColourPalette::mainOrange);
-    window->SetCloseButtonEnabled(false);
-    window->SetAlertTitle(kWarningTitle);
-    window->SetAlertDescription(kWarningText);
-    window->SetDescriptionSize(kWarningTextSize);
-    // Both functions end with the close, which deletes the alert.
-    window->SetButton1(true, "CANCEL", [window] { window->Close(window); });
-    window->SetButton2(true, "CONTINUE", [this, window] {
-        auto& root = mAppContext.GetRootNode();
-        root.Set(Properties::LayerShouldReset, true);
-        root.Set(Properties::CurrentLayerIndex, 0);
-        root.Set(Properties::SelectedMeasureStepIndex, 0);
-        const bool easyMode = root.Get(Properties::EasyMode);
-        root.Set(Properties::ViewedStepId, juce::String(easyMode ? "RoomAnalysisEasyMode" : "RoomAnalysisLayer1"));
-        window->Close(window);
-    });
-    alert.release()->Show(this, true);
+    RoomAnalysisLayerPage::ShowRestartWarning(*this, mAppContext, kWarningText);
 }
 
 void RoomAnalysisComponent::ResetAnalysisResult()
@@ -393,7 +362,7 @@ void RoomAnalysisComponent::NextClicked()
 
 void RoomAnalysisComponent::ShowErrorDetails()
 {
-    if (FindCollector(this) == nullptr)
+    if (Orn::Zinc::ModalWindowCollector::Find(this) == nullptr)
         return;
 
     const int flags = mAppContext.GetRootNode().Get(Properties::AnalysisResultErrorFlags);

@@ -3,11 +3,6 @@
 #include "Analysis/App/Steps/RoomAnalysisLayerPage.h"
 #include "Analysis/State/AnalysisVocabulary.h"
 #include "Analysis/Steps/StepLookup.h"
-#include "Common/Constants.h"
-#include "CommonUI/Components/AlertWindow.h"
-#include "Windows/ModalWindowCollector.h"
-
-#include <memory>
 
 namespace Orn::Products::VOR4::Analysis::Steps
 {
@@ -15,18 +10,8 @@ namespace
 {
 namespace Properties = State::Properties;
 
-const juce::String kRestartTitle{"WARNING!"};
 const juce::String kRestartText{
     "If you click on CONTINUE\nall your measurement will be lost!\nDo you want to restart the process?"};
-constexpr float kRestartTextSize = 17.0f;
-
-Orn::Zinc::ModalWindowCollector* FindCollector(juce::Component* from)
-{
-    for (auto* component = from; component != nullptr; component = component->getParentComponent())
-        if (auto* collector = dynamic_cast<Orn::Zinc::ModalWindowCollector*>(component))
-            return collector;
-    return nullptr;
-}
 } // namespace
 
 RoomAnalysisLayerComponent::RoomAnalysisLayerComponent(AppContext& context, int layer)
@@ -66,28 +51,7 @@ const StepData& RoomAnalysisLayerComponent::GetStepForLayer(int layer)
 
 void RoomAnalysisLayerComponent::ShowAlertWindow()
 {
-    if (FindCollector(this) == nullptr)
-        return;
-
-    auto alert = std::make_unique<Common::Components::AlertWindow>(mAppContext);
-    auto* window = alert.get();
-    window->SetAlertColour(Common::ColourPalette::mainOrange);
-    window->SetCloseButtonEnabled(false);
-    window->SetAlertTitle(kRestartTitle);
-    window->SetAlertDescription(kRestartText);
-    window->SetDescriptionSize(kRestartTextSize);
-    // Both functions end with the close, which deletes the alert.
-    window->SetButton1(true, "CANCEL", [window] { window->Close(window); });
-    window->SetButton2(true, "CONTINUE", [this, window] {
-        auto& root = mAppContext.GetRootNode();
-        root.Set(Properties::LayerShouldReset, true);
-        root.Set(Properties::CurrentLayerIndex, 0);
-        root.Set(Properties::SelectedMeasureStepIndex, 0);
-        const bool easyMode = root.Get(Properties::EasyMode);
-        root.Set(Properties::ViewedStepId, juce::String(easyMode ? "RoomAnalysisEasyMode" : "RoomAnalysisLayer1"));
-        window->Close(window);
-    });
-    alert.release()->Show(this, true);
+    RoomAnalysisLayerPage::ShowRestartWarning(*this, mAppContext, kRestartText);
 }
 
 void RoomAnalysisLayerComponent::visibilityChanged()

@@ -25,14 +25,6 @@ const juce::String kTextPainter{"LambdaButtonTextPainter"};
 const juce::Identifier kPainterText{"Text"};
 const juce::String kSaveCaption{"SAVE"};
 
-Orn::Zinc::ModalWindowCollector* FindCollector(juce::Component* from)
-{
-    for (auto* component = from; component != nullptr; component = component->getParentComponent())
-        if (auto* collector = dynamic_cast<Orn::Zinc::ModalWindowCollector*>(component))
-            return collector;
-    return nullptr;
-}
-
 bool SameFileName(const juce::String& a, const juce::String& b)
 {
     return juce::File::areFileNamesCaseSensitive() ? a == b : a.equalsIgnoreCase(b);
@@ -198,7 +190,7 @@ bool SaveComponent::SaveAndFinish(const juce::String& name)
 
 void SaveComponent::ShowOverwriteAlert(const juce::String& name)
 {
-    if (FindCollector(this) == nullptr)
+    if (Orn::Zinc::ModalWindowCollector::Find(this) == nullptr)
         return;
 
     auto alert = std::make_unique<Common::Components::AlertWindow>(mAppContext);
@@ -226,7 +218,7 @@ void SaveComponent::ShowOverwriteAlert(const juce::String& name)
 
 void SaveComponent::ShowFailedAlert(const juce::String& name)
 {
-    if (FindCollector(this) == nullptr)
+    if (Orn::Zinc::ModalWindowCollector::Find(this) == nullptr)
         return;
 
     auto alert = std::make_unique<Common::Components::AlertWindow>(mAppContext);

@@ -1,20 +1,7 @@
 #include "Analysis/App/Window/AlertCorrectionWindow.h"
 
-#include "Windows/ModalWindowCollector.h"
-
 namespace Orn::Products::VOR4::Analysis::Window
 {
-namespace
-{
-Orn::Zinc::ModalWindowCollector* FindCollector(juce::Component* from)
-{
-    for (auto* component = from; component != nullptr; component = component->getParentComponent())
-        if (auto* collector = dynamic_cast<Orn::Zinc::ModalWindowCollector*>(component))
-            return collector;
-    return nullptr;
-}
-} // namespace
-
 AlertCorrectionWindow::AlertCorrectionWindow(Common::AppContext& context)
     : DimmedWindow(scName, kDefaultDimColour, juce::BorderSize<int>(0)), mAppContext(context),
       mContent(std::make_unique<AlertCorrectionContentComponent>(context))
@@ -30,17 +17,11 @@ AlertCorrectionWindow::~AlertCorrectionWindow()
 
 void AlertCorrectionWindow::Show(juce::Component* host)
 {
-    if (auto* collector = FindCollector(host))
-    {
-        collector->Show(this, host, true);
-        return;
-    }
-    delete this;
+    ShowThroughCollector(host);
 }
 
 void AlertCorrectionWindow::closeButtonPressed()
 {
-    if (auto* collector = FindCollector(getParentComponent()))
-        collector->Close(this);
+    CloseThroughCollector();
 }
 } // namespace Orn::Products::VOR4::Analysis::Window
