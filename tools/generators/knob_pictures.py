@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Draws the knob artwork of the edit section, dark and light, as the image loader reads it:
+"""Draws the knob artwork of the edit section's range knobs and of the meter section's trim knob,
+dark and light, as the image loader reads it:
 
-    tools/generators/knob_pictures.py    # writes Resources/Images/Widgets/Knob Small@3x.png
-                                          # and Resources/Images/Widgets/Knob Small Light@3x.png
+    tools/generators/knob_pictures.py    # writes Resources/Images/Widgets/Knob Small@3x.png,
+                                          # Knob Small Light@3x.png, Trim_Knob@3x.png
+                                          # and Trim_Knob_Light@3x.png
 
 The committed PNGs are what the build packs; this script is not part of the build. It needs
 ImageMagick's convert (tools/install-deps installs it).
@@ -26,6 +28,9 @@ LOOKS = {
     "Knob Small Light": {"groove": (170, 170, 170), "rim": (160, 160, 160), "outer": (214, 214, 214),
                          "inner": (246, 246, 246), "shadow": (0, 0, 0, 0.25)},
 }
+# The trim knob has the same size and body; its groove carries the red limit band.
+LOOKS["Trim_Knob"] = dict(LOOKS["Knob Small"], groove=(18, 18, 18))
+LOOKS["Trim_Knob_Light"] = dict(LOOKS["Knob Small Light"], groove=(176, 176, 176))
 
 
 def hexc(rgb):
