@@ -9,6 +9,11 @@
 // xdotool: the measurement chooser's menu open over PLAY, then the EDIT panel.
 // A curves tour loads a room's analysis result named by the plug-in's settings file: PLAY with the
 // measured, target and corrected curves, then EDIT after a drag of point 3 by xdotool.
+// The views: PLAY and EDIT in both looks at 1x and 2x with a fixture result, pink noise, the
+// analyser on and a meter mode each, all chosen without clicks (look, meter mode and analyser
+// through the plug-in's settings file, the panel through an edited state blob); the meter column
+// cut out of each 1x view. Before the last editor opens, ten editors open and close while the
+// host processes (the ASan build checks them).
 // The child's JUCE assertions fail its case; the plug-in's own copy of JUCE only prints its
 // assertions, so the parent fails on those in the child's output.
 #include "Common/Engine/AnalysisData.h"
@@ -26,12 +31,16 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -56,6 +65,11 @@ constexpr const char* kChildTour = "ORN_EDITOR_HOST_TOUR";
 constexpr const char* kChildLight = "ORN_EDITOR_HOST_LIGHT";
 // The curves tour's screenshot prefix.
 constexpr const char* kChildCurves = "ORN_EDITOR_HOST_CURVES";
+// The views: the panel id, the meter mode, and how many editors open and close first.
+constexpr const char* kChildView = "ORN_EDITOR_HOST_VIEW";
+constexpr const char* kChildMeter = "ORN_EDITOR_HOST_METER";
+constexpr const char* kChildCycles = "ORN_EDITOR_HOST_CYCLES";
+constexpr const char* kPrivateDataMagic = "JUCEPrivateData";
 
 // Content coordinates (the window at 1140 x 700) of what the tour clicks and looks at.
 const juce::Point<int> kMeasurementBox{182 + 18 + 94, 518 + 66 + 19};
@@ -94,8 +108,11 @@ int RunCommand(const juce::StringArray& command, int timeoutMs, juce::String* ou
     return static_cast<int>(process.getExitCode());
 }
 
+bool Near(juce::Colour a, juce::Colour b, int tolerance);
+
 // What the editor shows in a screenshot of a window of `width` at the top left, or an empty text:
-// the top bar with the orange underline of the PLAY tab, the graph brighter than the meter column.
+// the top bar with the orange underline of the PLAY tab, the meter column's background (dark or
+// light) below its scales.
 juce::String CheckEditorShown(const juce::Image& image, int width)
 {
     if (!image.isValid())
@@ -105,12 +122,11 @@ juce::String CheckEditorShown(const juce::Image& image, int width)
         return image.getPixelAt(juce::roundToInt(x * scale), juce::roundToInt(y * scale));
     };
     const auto underline = at(232, 48.5);
-    const auto graph = at(100, 300);
-    const auto meter = at(1100, 300);
+    const auto meter = at(1004, 580);
     if (underline.getRed() <= underline.getBlue() + 40)
         return "underline " + underline.toDisplayString(false);
-    if (graph.getBrightness() <= meter.getBrightness())
-        return "graph " + graph.toDisplayString(false) + ", meters " + meter.toDisplayString(false);
+    if (!Near(meter, juce::Colour(40, 40, 40), 6) && !Near(meter, juce::Colour(215, 215, 215), 6))
+        return "meter column " + meter.toDisplayString(false);
     return {};
 }
 
@@ -212,6 +228,18 @@ int CountNear(const juce::Image& image, juce::Colour colour, int tolerance)
     return count;
 }
 
+// The plug-in's settings file with exactly these values.
+void WriteSettings(const std::vector<std::pair<juce::String, juce::String>>& values)
+{
+    juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n";
+    for (const auto& [name, value] : values)
+        text << "  <VALUE name=\"" << name << "\" val=\"" << value << "\"/>\n";
+    text << "</PROPERTIES>\n";
+    Orn::Test::WriteBytes(Orn::Test::TemporaryUserFolders::GetUserConfig().getChildFile(
+                              "Ornwell/VOR4 Correction/VOR4 Correction.properties"),
+                          text.toStdString());
+}
+
 // The room of the curves tour: a tilt with a bass bump and a few narrow peaks and notches, the
 // right monitor a little different; saved as the application saves a result.
 void PrepareCurves()
@@ -239,11 +267,7 @@ void PrepareCurves()
     data.fftL[1] = data.fftL[static_cast<size_t>(n - 2)];
     data.fftR[1] = data.fftR[static_cast<size_t>(n - 2)];
     ASSERT_TRUE(data.SaveToFile().existsAsFile());
-    Orn::Test::WriteBytes(Orn::Test::TemporaryUserFolders::GetUserConfig().getChildFile(
-                              "Ornwell/VOR4 Correction/VOR4 Correction.properties"),
-                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<PROPERTIES>\n  <VALUE name=\"Measurement\" val=\"Studio A\"/>\n"
-                          "  <VALUE name=\"Target\" val=\"Default\"/>\n</PROPERTIES>\n");
+    WriteSettings({{"Measurement", "Studio A"}, {"Target", "Default"}});
 }
 
 // PLAY with the room's curves, then EDIT after point 3 of the "Default" target (765 Hz, 0 dB) is
@@ -358,6 +382,46 @@ void PrepareTour(bool light)
                               "<PROPERTIES>\n  <VALUE name=\"LightMode\" val=\"1\"/>\n</PROPERTIES>\n");
 }
 
+// The views' set-up: the room's result, and in the settings file its name, the look, the meter
+// mode and the analyser on.
+void PrepareView(bool light, const juce::String& meterType)
+{
+    PrepareCurves();
+    WriteSettings({{"Measurement", "Studio A"},
+                   {"Target", "Default"},
+                   {"LightMode", light ? "1" : "0"},
+                   {"MeterType", meterType},
+                   {"RTAEnabled", "1"}});
+}
+
+// EDIT shown in a screenshot of a window of `width`: Save's colour at its place, or a complaint.
+juce::String CheckEditShown(const juce::Image& image, int width, bool light)
+{
+    if (!image.isValid())
+        return "no image";
+    const double scale = width / 1140.0;
+    const auto save =
+        image.getPixelAt(juce::roundToInt(kSaveButton.x * scale), juce::roundToInt(kSaveButton.y * scale));
+    if (!Near(save, kButtonOff[light ? 1 : 0], 12))
+        return "Save " + save.toDisplayString(false);
+    return {};
+}
+
+// The right level bar lit near its bottom (orange), dark at its top, in a screenshot of a
+// window of `width`; or a complaint.
+juce::String CheckMetersShown(const juce::Image& image, int width)
+{
+    const double scale = width / 1140.0;
+    const auto at = [&](double x, double y) {
+        return image.getPixelAt(juce::roundToInt(x * scale), juce::roundToInt(y * scale));
+    };
+    const auto bar = at(1000 + 89, 176 + 340);
+    const auto trough = at(1000 + 89, 176 + 8);
+    if (bar.getRed() < bar.getBlue() + 80 || trough.getRed() > 60)
+        return "meter " + bar.toDisplayString(false) + " over " + trough.toDisplayString(false);
+    return {};
+}
+
 // The host's window: opaque, so it paints all of itself.
 struct HostWindow : juce::Component
 {
@@ -417,6 +481,46 @@ private:
     float b[7] = {};
 };
 
+// Shows `panel` when the editor opens: the instance's state with ViewedMainPanelId changed, set
+// back as a host restores a session (the IComponent part: the plug-in's tree, then the wrapper's
+// private data).
+void ChoosePanel(juce::AudioPluginInstance& plugin, const juce::String& panel)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation(state);
+    juce::MemoryBlock component;
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize())))
+        if (const auto* element = xml->getChildByName("IComponent"))
+            component.fromBase64Encoding(element->getAllSubText());
+    ASSERT_GT(component.getSize(), 0u);
+
+    const auto magic = std::strlen(kPrivateDataMagic);
+    const auto* bytes = static_cast<const char*>(component.getData());
+    size_t own = component.getSize();
+    if (own >= magic + 16 && std::memcmp(bytes + own - magic, kPrivateDataMagic, magic) == 0)
+    {
+        std::uint64_t privateSize = 0;
+        std::memcpy(&privateSize, bytes + own - magic - 8, 8);
+        ASSERT_LE(static_cast<size_t>(privateSize) + magic + 16, own);
+        own -= static_cast<size_t>(privateSize) + magic + 16;
+    }
+    auto tree = juce::ValueTree::readFromData(bytes, own);
+    ASSERT_TRUE(tree.hasType("VOR4CorrectionNode"));
+    tree.setProperty("ViewedMainPanelId", panel, nullptr);
+    juce::MemoryBlock changed;
+    {
+        juce::MemoryOutputStream out(changed, false);
+        tree.writeToStream(out);
+    }
+    changed.append(bytes + own, component.getSize() - own);
+
+    juce::XmlElement xml("VST3PluginState");
+    xml.createNewChildElement("IComponent")->addTextElement(changed.toBase64Encoding());
+    juce::MemoryBlock restored;
+    juce::AudioProcessor::copyXmlToBinary(xml, restored);
+    plugin.setStateInformation(restored.getData(), static_cast<int>(restored.getSize()));
+}
+
 //==============================================================================
 // The host side, run in the child: the plug-in's editor in a window of the given size for the
 // given time while another thread processes blocks, then a screenshot of the whole display.
@@ -432,6 +536,10 @@ struct HostRun
     juce::String curves;
     bool light = false;
     bool pinkNoise = false;
+    // Empty: the panel the state names.
+    juce::String view;
+    // Editors opened and closed before the last one.
+    int cycles = 0;
 };
 
 void OpenEditorInWindow(const HostRun& run)
@@ -447,6 +555,8 @@ void OpenEditorInWindow(const HostRun& run)
     juce::String error;
     auto plugin = manager.createPluginInstance(*found[0], 48000.0, kBlock, error);
     ASSERT_NE(plugin, nullptr) << error;
+    if (run.view.isNotEmpty())
+        ChoosePanel(*plugin, run.view);
     plugin->prepareToPlay(48000.0, kBlock);
 
     std::atomic<bool> stop{false};
@@ -477,6 +587,21 @@ void OpenEditorInWindow(const HostRun& run)
         window.addToDesktop(0);
         window.setVisible(true);
 
+        // Editors that open, paint for a moment and close while the audio runs.
+        for (int cycle = 0; cycle < run.cycles; ++cycle)
+        {
+            auto* editor = plugin->createEditorIfNeeded();
+            ASSERT_NE(editor, nullptr) << cycle;
+            window.addAndMakeVisible(editor);
+            editor->setBounds(window.getLocalBounds());
+            Orn::Test::RunMessageLoopFor(250);
+            Orn::Test::KeepOpenGLDriverLoaded();
+            window.removeChildComponent(editor);
+            plugin->editorBeingDeleted(editor);
+            delete editor;
+            Orn::Test::RunMessageLoopFor(50);
+        }
+
         auto* editor = plugin->createEditorIfNeeded();
         ASSERT_NE(editor, nullptr);
         window.addAndMakeVisible(editor);
@@ -486,8 +611,9 @@ void OpenEditorInWindow(const HostRun& run)
         Orn::Test::RunMessageLoopFor(run.milliseconds);
         EXPECT_GT(blocks.load(), 10);
         // The user's click on the analyser button (the plug-in's window belongs to its own copy
-        // of JUCE); the screenshots below wait for the curve.
-        if (run.pinkNoise)
+        // of JUCE); the screenshots below wait for the curve. The views switch it on through the
+        // settings file.
+        if (run.pinkNoise && run.view.isEmpty())
             ClickAt(kRTAButton);
 
         // The first frames of a large OpenGL window can take a while on a loaded machine.
@@ -502,9 +628,12 @@ void OpenEditorInWindow(const HostRun& run)
                     != 0)
                     return false;
                 const auto image = juce::ImageFileFormat::loadFrom(run.screenshot);
-                problem = CheckEditorShown(image, run.width);
+                problem = run.view == "PanelEdit" ? CheckEditShown(image, run.width, run.light)
+                                                  : CheckEditorShown(image, run.width);
                 if (problem.isEmpty() && run.pinkNoise)
                     problem = CheckAnalyserShown(image, run.width);
+                if (problem.isEmpty() && run.view.isNotEmpty())
+                    problem = CheckMetersShown(image, run.width);
                 return problem.isEmpty();
             },
             60000))
@@ -546,8 +675,12 @@ TEST(EditorHostChild, DISABLED_OpenEditorInWindow)
     if (run.curves.isNotEmpty())
         PrepareCurves();
     run.pinkNoise = juce::SystemStats::getEnvironmentVariable(kChildSignal, {}) == "pink";
+    run.view = juce::SystemStats::getEnvironmentVariable(kChildView, {});
+    run.cycles = juce::SystemStats::getEnvironmentVariable(kChildCycles, "0").getIntValue();
     // Results on disk (no first-run alert over the graph) and the look.
-    if (run.pinkNoise)
+    if (run.view.isNotEmpty())
+        PrepareView(run.light, juce::SystemStats::getEnvironmentVariable(kChildMeter, "Peak"));
+    else if (run.pinkNoise)
         PrepareTour(run.light);
     OpenEditorInWindow(run);
 }
@@ -749,4 +882,87 @@ TEST(EditorHostCurves, PlayShowsTheRoomsCurvesAndEditFollowsADraggedPoint)
     for (const auto* suffix : {"-play.png", "-edit.png"})
         EXPECT_TRUE(kScreenshots.getChildFile(prefix + suffix).existsAsFile()) << suffix;
 }
+
+// PLAY and EDIT in both looks at 1x and 2x, each with a meter mode, with pink noise and the
+// analyser; ten editors open and close first. The meter column of each 1x view is cut out.
+struct View
+{
+    const char* panel;
+    bool light;
+    int scale;
+    const char* meterType;
+};
+
+class EditorHostViews : public ::testing::TestWithParam<View>
+{
+};
+
+TEST_P(EditorHostViews, ShowsThePanelLookAndMeterModeChosenWithoutClicks)
+{
+    const auto& v = GetParam();
+    VirtualDisplay display(true, 2560, 1600);
+    ASSERT_TRUE(display.GetName().isNotEmpty()) << "Xvfb did not start (apt-get install xvfb)";
+    ASSERT_TRUE(kScreenshots.createDirectory().wasOk());
+    const bool play = juce::String(v.panel) == "PanelPlay";
+    const auto name = juce::String("plugin-host-view-") + (play ? "play" : "edit") + (v.light ? "-light" : "")
+                      + (v.scale == 2 ? "-2x" : "") + "-" + juce::String(v.meterType).toLowerCase();
+    const auto shot = kScreenshots.getChildFile(name + ".png");
+    shot.deleteFile();
+    const int width = 1140 * v.scale;
+    const int height = 700 * v.scale;
+
+    const Orn::Test::ScopedEnvironment displayName("DISPLAY", display.GetName().toStdString());
+    const Orn::Test::ScopedEnvironment w(kChildWidth, std::to_string(width));
+    const Orn::Test::ScopedEnvironment h(kChildHeight, std::to_string(height));
+    const Orn::Test::ScopedEnvironment ms(kChildMs, "1500");
+    const Orn::Test::ScopedEnvironment path(kChildShot, shot.getFullPathName().toStdString());
+    const Orn::Test::ScopedEnvironment software(kSoftware, std::nullopt);
+    const Orn::Test::ScopedEnvironment signal(kChildSignal, "pink");
+    const Orn::Test::ScopedEnvironment look(kChildLight, v.light ? "1" : "0");
+    const Orn::Test::ScopedEnvironment view(kChildView, v.panel);
+    const Orn::Test::ScopedEnvironment meter(kChildMeter, v.meterType);
+    const Orn::Test::ScopedEnvironment cycles(kChildCycles, "10");
+
+    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
+    juce::String output;
+    const int code = RunCommand(
+        {self, "--gtest_also_run_disabled_tests", "--gtest_filter=EditorHostChild.DISABLED_OpenEditorInWindow"}, 240000,
+        &output);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output;
+    juce::StringArray assertions;
+    for (const auto& line : juce::StringArray::fromLines(output))
+        if (line.contains(Orn::Test::JuceAssertionLog::kAssertionPrefix))
+            assertions.add(line);
+    EXPECT_TRUE(assertions.isEmpty()) << assertions.joinIntoString("\n");
+
+    const auto image = juce::ImageFileFormat::loadFrom(shot);
+    ASSERT_TRUE(image.isValid()) << shot.getFullPathName();
+    EXPECT_EQ(image.getWidth(), width + 20);
+    EXPECT_EQ(play ? CheckEditorShown(image, width) : CheckEditShown(image, width, v.light), juce::String());
+    EXPECT_EQ(CheckMetersShown(image, width), juce::String());
+    if (v.scale == 1)
+    {
+        const auto column = image.getClippedImage({1000, 0, 140, 700});
+        const auto meterShot =
+            kScreenshots.getChildFile(juce::String("plugin-host-meter-") + juce::String(v.meterType).toLowerCase()
+                                      + (v.light ? "-light" : "") + ".png");
+        juce::FileOutputStream out(meterShot);
+        ASSERT_TRUE(out.openedOk() && out.setPosition(0) && out.truncate().wasOk());
+        EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(column, out));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PanelsLooksAndScales, EditorHostViews,
+                         ::testing::Values(View{"PanelPlay", false, 1, "Peak"}, View{"PanelPlay", true, 1, "RMS"},
+                                           View{"PanelEdit", false, 1, "LUFSAndDR"}, View{"PanelEdit", true, 1, "Peak"},
+                                           View{"PanelPlay", false, 1, "RMS"}, View{"PanelPlay", true, 1, "LUFSAndDR"},
+                                           View{"PanelPlay", false, 2, "Peak"}, View{"PanelPlay", true, 2, "RMS"},
+                                           View{"PanelEdit", false, 2, "LUFSAndDR"},
+                                           View{"PanelEdit", true, 2, "Peak"}),
+                         [](const auto& info) {
+                             const auto& v = info.param;
+                             return std::string(v.panel + 5) + (v.light ? "Light" : "Dark") + std::to_string(v.scale)
+                                    + "x" + v.meterType;
+                         });
 } // namespace
