@@ -111,8 +111,8 @@ int RunCommand(const juce::StringArray& command, int timeoutMs, juce::String* ou
 bool Near(juce::Colour a, juce::Colour b, int tolerance);
 
 // What the editor shows in a screenshot of a window of `width` at the top left, or an empty text:
-// the top bar with the orange underline of the PLAY tab, the meter column's background (dark or
-// light) below its scales.
+// the top bar with the orange underline of the PLAY tab, the meter column's grey background below
+// its scales.
 juce::String CheckEditorShown(const juce::Image& image, int width)
 {
     if (!image.isValid())
@@ -125,7 +125,8 @@ juce::String CheckEditorShown(const juce::Image& image, int width)
     const auto meter = at(1004, 580);
     if (underline.getRed() <= underline.getBlue() + 40)
         return "underline " + underline.toDisplayString(false);
-    if (!Near(meter, juce::Colour(40, 40, 40), 6) && !Near(meter, juce::Colour(215, 215, 215), 6))
+    // Grey, not the host window's black; dimmed while the first-run alert shows.
+    if (!Near(meter, juce::Colour(meter.getRed(), meter.getRed(), meter.getRed()), 2) || meter.getRed() < 12)
         return "meter column " + meter.toDisplayString(false);
     return {};
 }
