@@ -236,8 +236,9 @@ struct LateUser
         check(!SharedImageStore::Find(id).isValid(), "an image found after the store went");
         check(held.getWidth() == 3 && held.getPixelAt(1, 1) == juce::Colours::orange, "the held image changed");
         check(SharedImageStore::Add(id, held).getPixelData() == held.getPixelData(), "Add did not hand back");
-        check(SharedImageStore::GetFromFile(file).getWidth() == 3, "a late file read failed");
-        check(cache->getImage(path).getWidth() == 3, "a late cache read failed");
+        // JUCE's image formats are gone by now: late reads decode nothing.
+        check(!SharedImageStore::GetFromFile(file).isValid(), "a late file read decoded");
+        check(!cache->getImage(path).isValid(), "a late cache read decoded");
         check(SharedImageStore::GetNumImages() == 0 && SharedImageStore::ReleaseUnusedImages() == 0,
               "late calls kept images");
         cache = nullptr; // releases again through the cache's destructor

@@ -32,6 +32,8 @@ juce::Image ImageCache::getImage(const juce::String& path)
 
     // Several caches (one per program context) share the store's ids and images.
     const auto id = SharedImageStore::GetPathID(path);
+    if (id < 0)
+        return {}; // the store is gone at exit: nothing is decoded any more
     if (auto cached = SharedImageStore::Find(id); cached.isValid())
         return cached;
 

@@ -104,6 +104,8 @@ juce::Image SharedImageStore::GetFromFile(const juce::File& file)
 {
     if (auto found = FindFile(file); found.isValid())
         return found;
+    if (gsStoreGone.load())
+        return {};
 
     // Decoded outside the lock; a caller that stored the same file meanwhile wins.
     auto image = juce::ImageFileFormat::loadFrom(file);

@@ -4,7 +4,7 @@
 // out) and per file, one image per key, until ReleaseUnusedImages drops those nobody else holds.
 // No timer and no JUCE singleton: it lives in a function-local static whose destruction at exit
 // (or at the plug-in's unload) releases every image; calls made after that (from later static
-// destructors) keep nothing and find nothing. Any thread; one lock around the store, never held
+// destructors) keep nothing, find nothing and decode nothing (JUCE's image formats may be gone). Any thread; one lock around the store, never held
 // while a file is decoded. Allocates.
 
 #include <juce_graphics/juce_graphics.h>
@@ -31,6 +31,7 @@ public:
 
     // The image decoded from file, read once and kept under the file's full path. A file that
     // cannot be read or decoded gives a null image and is not kept: the next request tries again.
+    // A null image once the store is gone.
     static juce::Image GetFromFile(const juce::File& file);
 
     // The image kept for file, or a null image; never reads the file.
