@@ -268,4 +268,22 @@ TEST_F(MainComponentTest, DestructionDeletesAnOpenAlertAndWritesTheSettings)
          {"OutputDevice", "InputDevice", "SampleRate", "BufferSize", "MicChannel", "OutputLeft", "OutputRight"})
         EXPECT_TRUE(saved.containsKey(key)) << key;
 }
+TEST(MainComponentWithoutBackground, BuildsEverythingElseAndLeavesTheBackgroundEmpty)
+{
+    RoomTest::UseBuildResources();
+    RoomTest::SettingsPath().deleteFile();
+    RoomTest::HiddenResource hidden("Panels/BackgroundAnalysis.xml");
+    {
+        MainComponent main(RoomTest::FakeDevices());
+        main.setSize(1140, 700);
+        EXPECT_EQ(main.GetBackground().GetBuilder(), nullptr);
+        EXPECT_EQ(main.GetBackground().getNumChildComponents(), 0);
+        EXPECT_EQ(main.GetBackground().getBounds(), juce::Rectangle<int>(0, 0, 1140, 700));
+        main.GetAppContext().GetRootNode().Set(Properties::ViewedStepId, "Save");
+        EXPECT_EQ(main.GetWizard().GetCurrentStep().toString(), "Save");
+        const auto image = main.createComponentSnapshot(main.getLocalBounds(), true, 1.0f);
+        EXPECT_EQ(image.getWidth(), 1140);
+    }
+    RoomTest::SettingsPath().deleteFile();
+}
 } // namespace
