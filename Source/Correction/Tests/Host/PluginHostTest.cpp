@@ -3,7 +3,8 @@
 // hears it at the latency it reads, the same with and without audio running, from the prepare
 // step on, with one notice per filter at most; its state moves into a fresh instance; and what
 // a plug-in validator tries: many instances, every rate and block size with a filter installed,
-// damaged states.
+// damaged states. The room the end-to-end run measured, handed over by its script, is corrected:
+// its mode at 120 Hz is cut.
 #include "JuceAssertionLog.h"
 #include "MessageLoop.h"
 
@@ -14,10 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -579,6 +583,86 @@ TEST_F(PluginHost, DamagedStatesNeverCrashAndLeaveAWholeState)
     }());
     Orn::Test::RunMessageLoopFor(100);
     EXPECT_EQ(SplitPrivateData(ComponentState(*plugin)).first, own);
+    plugin->releaseResources();
+}
+
+//==============================================================================
+// The result of the end-to-end run: its path comes from the run's script, which alone runs the
+// case (disabled in the suite's own runs).
+constexpr const char* kRoomResult = "ORN_E2E_ROOM_RESULT";
+
+// Copies the measured result into this process's documents as "Room1" and writes the plug-in's
+// settings naming it, the flat target and linear phase. An empty text, or what went wrong.
+juce::String PrepareMeasuredRoom()
+{
+    const auto path = juce::SystemStats::getEnvironmentVariable(kRoomResult, {});
+    if (path.isEmpty())
+        return juce::String(kRoomResult)
+               + " is not set: this case checks the result of the end-to-end run and is run by its script";
+    const juce::File measured(path);
+    if (!measured.existsAsFile())
+        return juce::String(kRoomResult) + " names no file: " + path;
+    const auto results = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
+                             .getChildFile("Ornwell/VOR System 4/AnalysisResults");
+    if (!results.createDirectory().wasOk() || !measured.copyFileTo(results.getChildFile("Room1.vor4a")))
+        return "cannot copy " + path + " into " + results.getFullPathName();
+
+    juce::XmlElement xml("PROPERTIES");
+    for (const auto& [name, value] :
+         {std::pair<const char*, const char*>{"Measurement", "Room1"}, {"Target", "Flat"}, {"PhaseType", "Linear"}})
+    {
+        auto* element = xml.createNewChildElement("VALUE");
+        element->setAttribute("name", name);
+        element->setAttribute("val", value);
+    }
+    if (!SettingsFile().getParentDirectory().createDirectory().wasOk() || !xml.writeTo(SettingsFile()))
+        return "cannot write " + SettingsFile().getFullPathName();
+    return {};
+}
+
+// The magnitude in dB of a response at `hz` (48 kHz), summed over all its samples.
+double ResponseDb(const std::vector<float>& response, double hz)
+{
+    const double w = 2.0 * juce::MathConstants<double>::pi * hz / 48000.0;
+    std::complex<double> sum;
+    for (size_t n = 0; n < response.size(); ++n)
+        sum += static_cast<double>(response[n]) * std::polar(1.0, -w * static_cast<double>(n));
+    return 20.0 * std::log10(std::abs(sum) + 1e-30);
+}
+
+TEST(PluginHostRoom, DISABLED_TheMeasuredRoomsModeIsCutByTheFirstFilter)
+{
+    ASSERT_TRUE(juce::File(kBundle).isDirectory()) << kBundle;
+    const auto problem = PrepareMeasuredRoom();
+    ASSERT_TRUE(problem.isEmpty()) << problem;
+
+    Host host;
+    auto plugin = host.Create(48000.0, 512);
+    ASSERT_NE(plugin, nullptr);
+    plugin->prepareToPlay(48000.0, 512);
+
+    // The linear-phase filter (4096 taps: 2048 samples and the alignment's 3) of the measured
+    // room, told apart from the neutral one by a response that is not flat.
+    std::vector<float> response;
+    double low = 0.0;
+    double mid = 0.0;
+    const bool arrived = PumpUntil(*plugin, 512, [&] {
+        if (plugin->getLatencySamples() != 2051)
+            return false;
+        bool finite = false;
+        std::tie(response, finite) = Process(*plugin, 8192, 512, Impulse);
+        low = ResponseDb(response, 120.0);
+        mid = ResponseDb(response, 1000.0);
+        return finite && std::abs(low - mid) > 1.0;
+    });
+    ASSERT_TRUE(arrived) << "latency " << plugin->getLatencySamples() << ", 120 Hz " << low << " dB, 1 kHz " << mid
+                         << " dB";
+    EXPECT_EQ(plugin->getLatencySamples(), 2051);
+    EXPECT_EQ(ComponentLatency(*plugin), 2051);
+    EXPECT_LE(low, mid - 3.0) << "120 Hz " << low << " dB, 1 kHz " << mid << " dB";
+    std::cout << "[ room     ] 120 Hz " << low << " dB, 1 kHz " << mid << " dB" << std::endl;
+    // Heard at the latency the host reads.
+    EXPECT_EQ(Peak(response).first, 2051);
     plugin->releaseResources();
 }
 } // namespace

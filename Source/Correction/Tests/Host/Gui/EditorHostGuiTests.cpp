@@ -14,6 +14,8 @@
 // through the plug-in's settings file, the panel through an edited state blob); the meter column
 // cut out of each 1x view. Before the last editor opens, ten editors open and close while the
 // host processes (the ASan build checks them).
+// The room the end-to-end run measured (handed over by its script, which alone runs that case) on
+// PLAY with the flat target: its measured and corrected curves.
 // The child's JUCE assertions fail its case; the plug-in's own copy of JUCE only prints its
 // assertions, so the parent fails on those in the child's output.
 #include "Common/Engine/AnalysisData.h"
@@ -69,6 +71,10 @@ constexpr const char* kChildCurves = "ORN_EDITOR_HOST_CURVES";
 constexpr const char* kChildView = "ORN_EDITOR_HOST_VIEW";
 constexpr const char* kChildMeter = "ORN_EDITOR_HOST_METER";
 constexpr const char* kChildCycles = "ORN_EDITOR_HOST_CYCLES";
+// The screenshot of the measured room's curves.
+constexpr const char* kChildRoom = "ORN_EDITOR_HOST_ROOM";
+// The end-to-end run's result file, from its script.
+constexpr const char* kRoomResult = "ORN_E2E_ROOM_RESULT";
 constexpr const char* kPrivateDataMagic = "JUCEPrivateData";
 
 // Content coordinates (the window at 1140 x 700) of what the tour clicks and looks at.
@@ -368,6 +374,19 @@ void CurvesTour(const juce::String& prefix)
     scratch.deleteFile();
 }
 
+// The end-to-end run's result copied into the documents as "Room1", and the settings naming it
+// with the flat target and linear phase.
+void PrepareMeasuredRoom()
+{
+    const juce::File measured(juce::SystemStats::getEnvironmentVariable(kRoomResult, {}));
+    ASSERT_TRUE(measured.existsAsFile()) << kRoomResult << ": " << measured.getFullPathName();
+    const auto results = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
+                             .getChildFile("Ornwell/VOR System 4/AnalysisResults");
+    ASSERT_TRUE(results.createDirectory().wasOk());
+    ASSERT_TRUE(measured.copyFileTo(results.getChildFile("Room1.vor4a")));
+    WriteSettings({{"Measurement", "Room1"}, {"Target", "Flat"}, {"PhaseType", "Linear"}});
+}
+
 // What the tour needs before the plug-in starts: two analysis results, and the look.
 void PrepareTour(bool light)
 {
@@ -541,10 +560,26 @@ struct HostRun
     juce::String view;
     // Editors opened and closed before the last one.
     int cycles = 0;
+    // Where the measured room's curves are photographed; none: no such view.
+    juce::File room;
 };
 
 void OpenEditorInWindow(const HostRun& run)
 {
+    // The room's linear-phase filter changes the latency; that notice reaches JUCE's host off its
+    // message thread, which it asserts and passes on. The only assertion such a run may log.
+    struct LatencyNotices
+    {
+        ~LatencyNotices()
+        {
+            if (expected)
+                for (const auto& message : expected->Take())
+                    EXPECT_TRUE(message.contains("juce_VST3PluginFormat.cpp:")) << message;
+        }
+        std::optional<Orn::Test::ExpectedJuceAssertions> expected;
+    } latencyNotices;
+    if (run.room != juce::File())
+        latencyNotices.expected.emplace();
     juce::AudioPluginFormatManager manager;
     manager.addFormat(new juce::VST3PluginFormat());
     juce::KnownPluginList list;
@@ -644,6 +679,19 @@ void OpenEditorInWindow(const HostRun& run)
             Tour(run.tour, run.light);
         if (run.curves.isNotEmpty())
             CurvesTour(run.curves);
+        // The measured (green) and corrected (orange) curves of the room (the measured one partly
+        // under the corrected one).
+        if (run.room != juce::File())
+            EXPECT_EQ(ShootUntil(run.room, 1160, 720,
+                                 [](const juce::Image& image) -> juce::String {
+                                     const int measured = CountNear(image, juce::Colour(0xFF6FA465), 40);
+                                     const int corrected = CountNear(image, juce::Colour(0xFFD27544), 40);
+                                     if (measured < 200 || corrected < 400)
+                                         return "measured " + juce::String(measured) + ", corrected "
+                                                + juce::String(corrected);
+                                     return {};
+                                 }),
+                      juce::String());
 
         Orn::Test::KeepOpenGLDriverLoaded();
         window.removeChildComponent(editor);
@@ -678,6 +726,12 @@ TEST(EditorHostChild, DISABLED_OpenEditorInWindow)
     run.pinkNoise = juce::SystemStats::getEnvironmentVariable(kChildSignal, {}) == "pink";
     run.view = juce::SystemStats::getEnvironmentVariable(kChildView, {});
     run.cycles = juce::SystemStats::getEnvironmentVariable(kChildCycles, "0").getIntValue();
+    const auto room = juce::SystemStats::getEnvironmentVariable(kChildRoom, {});
+    if (room.isNotEmpty())
+    {
+        run.room = juce::File(room);
+        PrepareMeasuredRoom();
+    }
     // Results on disk (no first-run alert over the graph) and the look.
     if (run.view.isNotEmpty())
         PrepareView(run.light, juce::SystemStats::getEnvironmentVariable(kChildMeter, "Peak"));
@@ -966,4 +1020,39 @@ INSTANTIATE_TEST_SUITE_P(PanelsLooksAndScales, EditorHostViews,
                              return std::string(v.panel + 5) + (v.light ? "Light" : "Dark") + std::to_string(v.scale)
                                     + "x" + v.meterType;
                          });
+
+// The room of the end-to-end run on PLAY, corrected toward the flat target.
+TEST(EditorHostRoom, DISABLED_PlayShowsTheMeasuredRoomsCurves)
+{
+    const auto measured = juce::SystemStats::getEnvironmentVariable(kRoomResult, {});
+    ASSERT_TRUE(measured.isNotEmpty()) << kRoomResult
+                                       << " is not set: this case shows the result of the end-to-end run and is run "
+                                          "by its script";
+    ASSERT_TRUE(juce::File(measured).existsAsFile()) << measured;
+    VirtualDisplay display(true, 2048, 1536);
+    ASSERT_TRUE(display.GetName().isNotEmpty()) << "Xvfb did not start (apt-get install xvfb)";
+    ASSERT_TRUE(kScreenshots.createDirectory().wasOk());
+    const auto shot = kScreenshots.getChildFile("e2e-plugin-room1-start.png");
+    const auto curves = kScreenshots.getChildFile("e2e-plugin-room1.png");
+    curves.deleteFile();
+
+    const Orn::Test::ScopedEnvironment displayName("DISPLAY", display.GetName().toStdString());
+    const Orn::Test::ScopedEnvironment width(kChildWidth, "1140");
+    const Orn::Test::ScopedEnvironment height(kChildHeight, "700");
+    const Orn::Test::ScopedEnvironment ms(kChildMs, "1000");
+    const Orn::Test::ScopedEnvironment path(kChildShot, shot.getFullPathName().toStdString());
+    const Orn::Test::ScopedEnvironment software(kSoftware, "1");
+    const Orn::Test::ScopedEnvironment look(kChildLight, "0");
+    const Orn::Test::ScopedEnvironment room(kChildRoom, curves.getFullPathName().toStdString());
+
+    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
+    juce::String output;
+    const int code = RunCommand(
+        {self, "--gtest_also_run_disabled_tests", "--gtest_filter=EditorHostChild.DISABLED_OpenEditorInWindow"}, 240000,
+        &output);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output;
+    EXPECT_TRUE(curves.existsAsFile()) << curves.getFullPathName();
+    shot.deleteFile();
+}
 } // namespace
