@@ -25,6 +25,7 @@
 #include "Analysis/App/VOR4AnalysisApplication.h"
 #include "Analysis/App/Window/AlertCorrectionWindow.h"
 #include "Analysis/State/AnalysisVocabulary.h"
+#include "Analysis/State/MeasureStep.h"
 #include "Analysis/Widgets/RoomCanvas.h"
 #include "Common/Engine/AnalysisData.h"
 #include "Common/Locations.h"
@@ -56,8 +57,8 @@ constexpr int kSwitchMs = 10000;
 constexpr int kLevelTestMs = 60000;
 constexpr int kCaptureMs = 90000;
 constexpr int kSaveMs = 120000;
-// A capture the engine refuses (the server dropped audio under load) is taken again, as a user
-// would, at most this often in all.
+// A capture the engine refuses because the server dropped audio under load is taken again, as a
+// user would, at most this often in all.
 constexpr int kCaptureTries = 3;
 
 // The first component of type T in the tree under `root`, or null.
@@ -214,6 +215,11 @@ protected:
                       << ", error flags " << Text(Properties::AnalysisResultErrorFlags) << std::endl;
             if (point == 0 && attempt == 1)
                 Shoot("capture-point-1-error");
+            // Only audio the server dropped is taken again; a fault of the signal fails the run.
+            const int flags = Root().Get(Properties::AnalysisResultErrorFlags);
+            ASSERT_EQ(flags, Analysis::State::MeasureStep::scErrorDeviceChanged)
+                << "point " << point + 1 << ": "
+                << Analysis::State::MeasureStep::GetErrorMessages(flags).joinIntoString(" ");
             ++refusals;
         }
         FAIL() << "point " << point + 1 << " was not captured in " << kCaptureTries << " tries";
