@@ -262,7 +262,15 @@ TEST_F(WizardRun, QuickModeFromIntroToDoneSavesRoom1)
     Click(
         *mics.GetMicButtons()[3], [&] { return Text(Properties::SelectedMicType) == "Generic"; }, "the generic card");
     EXPECT_EQ(Text(Properties::CustomMicResponseName), "");
-    EXPECT_TRUE(WaitFor([&] { return mics.GetMicButtons()[3]->getToggleState(); }));
+    // Settled: only the generic card on, and the generic microphone's hint shown.
+    EXPECT_TRUE(WaitFor([&] {
+        const auto& cards = mics.GetMicButtons();
+        for (size_t i = 0; i < cards.size(); ++i)
+            if (cards[i]->getToggleState() != (i == 3))
+                return false;
+        auto* hint = Widget<juce::Component>(mics, "LabelMic2");
+        return hint != nullptr && hint->isVisible();
+    }));
     Shoot("mic-selection-generic");
     Next(mics, "AudioSetup");
 
