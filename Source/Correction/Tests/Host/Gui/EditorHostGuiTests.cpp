@@ -813,6 +813,26 @@ class EditorHost : public ::testing::TestWithParam<Case>
 {
 };
 
+// Runs this program's child case (at most timeoutMs) and checks that it passed; with
+// `withoutAssertions` also that it hit no JUCE assertion.
+void RunEditorChild(int timeoutMs, bool withoutAssertions)
+{
+    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
+    juce::String output;
+    const int code = RunCommand(
+        {self, "--gtest_also_run_disabled_tests", "--gtest_filter=EditorHostChild.DISABLED_OpenEditorInWindow"},
+        timeoutMs, &output);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output;
+    if (!withoutAssertions)
+        return;
+    juce::StringArray assertions;
+    for (const auto& line : juce::StringArray::fromLines(output))
+        if (line.contains(Orn::Test::JuceAssertionLog::kAssertionPrefix))
+            assertions.add(line);
+    EXPECT_TRUE(assertions.isEmpty()) << assertions.joinIntoString("\n");
+}
+
 // Runs this program's child case on a display of its own and checks the screenshot.
 TEST_P(EditorHost, OpensPaintsAndClosesTheBundlesEditor)
 {
@@ -836,18 +856,7 @@ TEST_P(EditorHost, OpensPaintsAndClosesTheBundlesEditor)
                                               c.pinkNoise ? std::optional<std::string>("pink") : std::nullopt);
     const Orn::Test::ScopedEnvironment look(kChildLight, c.light ? "1" : "0");
 
-    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
-    juce::String output;
-    const int code = RunCommand(
-        {self, "--gtest_also_run_disabled_tests", "--gtest_filter=EditorHostChild.DISABLED_OpenEditorInWindow"}, 180000,
-        &output);
-    ASSERT_EQ(code, 0) << output;
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output;
-    juce::StringArray assertions;
-    for (const auto& line : juce::StringArray::fromLines(output))
-        if (line.contains(Orn::Test::JuceAssertionLog::kAssertionPrefix))
-            assertions.add(line);
-    EXPECT_TRUE(assertions.isEmpty()) << assertions.joinIntoString("\n");
+    ASSERT_NO_FATAL_FAILURE(RunEditorChild(180000, true));
 
     // The editor fills the window at the top left.
     const auto image = juce::ImageFileFormat::loadFrom(shot);
@@ -893,13 +902,7 @@ TEST_P(EditorHostTour, MeasurementMenuOverPlayThenEdit)
     const Orn::Test::ScopedEnvironment tour(kChildTour, prefix.toStdString());
     const Orn::Test::ScopedEnvironment look(kChildLight, light ? "1" : "0");
 
-    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
-    juce::String output;
-    const int code = RunCommand(
-        {self, "--gtest_also_run_disabled_tests", "--gtest_filter=EditorHostChild.DISABLED_OpenEditorInWindow"}, 240000,
-        &output);
-    ASSERT_EQ(code, 0) << output;
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output;
+    ASSERT_NO_FATAL_FAILURE(RunEditorChild(240000, false));
     for (const auto* suffix : {"-play-menu.png", "-edit.png"})
         EXPECT_TRUE(kScreenshots.getChildFile(prefix + suffix).existsAsFile()) << suffix;
 }
@@ -927,13 +930,7 @@ TEST(EditorHostCurves, PlayShowsTheRoomsCurvesAndEditFollowsADraggedPoint)
     const Orn::Test::ScopedEnvironment curves(kChildCurves, prefix.toStdString());
     const Orn::Test::ScopedEnvironment look(kChildLight, "0");
 
-    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
-    juce::String output;
-    const int code = RunCommand(
-        {self, "--gtest_also_run_disabled_tests", "--gtest_filter=EditorHostChild.DISABLED_OpenEditorInWindow"}, 240000,
-        &output);
-    ASSERT_EQ(code, 0) << output;
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output;
+    ASSERT_NO_FATAL_FAILURE(RunEditorChild(240000, false));
     for (const auto* suffix : {"-play.png", "-edit.png"})
         EXPECT_TRUE(kScreenshots.getChildFile(prefix + suffix).existsAsFile()) << suffix;
 }
@@ -978,18 +975,7 @@ TEST_P(EditorHostViews, ShowsThePanelLookAndMeterModeChosenWithoutClicks)
     const Orn::Test::ScopedEnvironment meter(kChildMeter, v.meterType);
     const Orn::Test::ScopedEnvironment cycles(kChildCycles, "10");
 
-    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
-    juce::String output;
-    const int code = RunCommand(
-        {self, "--gtest_also_run_disabled_tests", "--gtest_filter=EditorHostChild.DISABLED_OpenEditorInWindow"}, 240000,
-        &output);
-    ASSERT_EQ(code, 0) << output;
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output;
-    juce::StringArray assertions;
-    for (const auto& line : juce::StringArray::fromLines(output))
-        if (line.contains(Orn::Test::JuceAssertionLog::kAssertionPrefix))
-            assertions.add(line);
-    EXPECT_TRUE(assertions.isEmpty()) << assertions.joinIntoString("\n");
+    ASSERT_NO_FATAL_FAILURE(RunEditorChild(240000, true));
 
     const auto image = juce::ImageFileFormat::loadFrom(shot);
     ASSERT_TRUE(image.isValid()) << shot.getFullPathName();
@@ -1045,13 +1031,7 @@ TEST(EditorHostRoom, DISABLED_PlayShowsTheMeasuredRoomsCurves)
     const Orn::Test::ScopedEnvironment look(kChildLight, "0");
     const Orn::Test::ScopedEnvironment room(kChildRoom, curves.getFullPathName().toStdString());
 
-    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
-    juce::String output;
-    const int code = RunCommand(
-        {self, "--gtest_also_run_disabled_tests", "--gtest_filter=EditorHostChild.DISABLED_OpenEditorInWindow"}, 240000,
-        &output);
-    ASSERT_EQ(code, 0) << output;
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output;
+    ASSERT_NO_FATAL_FAILURE(RunEditorChild(240000, false));
     EXPECT_TRUE(curves.existsAsFile()) << curves.getFullPathName();
     shot.deleteFile();
 }
