@@ -1,7 +1,8 @@
 // The audio engine end to end without a sound card: a fake device loops the monitors through a
 // simulated room into the microphone, the engine's event pump writes the state. A capture, a
 // level test, a settings or page change in the middle of them, captures refused for a dropout of
-// the device or for a device rate other than the analysis's.
+// the device or for a device rate other than the analysis's, and the result of a layer with a
+// capture taken again after a dropout.
 #include "EngineTestSupport.h"
 #include "FakeAudioDevice.h"
 #include "SimulatedRoom.h"
@@ -11,10 +12,15 @@
 #include "Analysis/State/MeasureStep.h"
 #include "Analysis/State/SingleSweepData.h"
 
+#include "Common/Engine/AnalysisData.h"
 #include "Common/RefCountedAudioBuffer.h"
+
+#include <FX/VOR4/MeasurementTools/IRCalc.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +35,7 @@ using namespace Orn::Products::VOR4::Analysis::State;
 using Orn::Products::VOR4::Analysis::Engine::Engine;
 using Orn::Products::VOR4::Analysis::Engine::SweepData;
 using Orn::Products::VOR4::Common::RefCountedAudioBuffer;
+using Orn::Products::VOR4::Common::Engine::AnalysisData;
 using Orn::Products::VOR4::Common::State::Node;
 
 std::vector<float> Samples(const juce::var& value)
@@ -295,6 +302,40 @@ TEST_F(EngineCapture, ACaptureDuringWhichTheDeviceDroppedAudioIsRefusedAndTheNex
     mHardware->xruns = -1;
     EXPECT_EQ(CaptureSelectedPoint(thirdSweep), 1);
     ExpectOk(1);
+}
+
+// A layer whose last point was taken again after a dropout gives the same kind of result as
+// any other: seven points of four sweeps each and both spectra whole, at the analysis's rate.
+TEST_F(EngineCapture, ALayerWithACaptureTakenAgainAfterADropoutGivesAWholeResult)
+{
+    const SweepData timeline(true, 48000.0);
+    const int sweepSlot = timeline.mSlotEnd - timeline.mNoiseEnd;
+    const std::int64_t thirdSweep = timeline.mNoiseEnd + 2 * sweepSlot + timeline.mSweepLength / 2;
+    Root().Set(Properties::CorrectionName, "Room1");
+    Root().Set(Properties::EasyMode, true);
+    for (int p = 0; p < 7; ++p)
+    {
+        SCOPED_TRACE(p);
+        if (p == 6)
+        {
+            ASSERT_EQ(CaptureSelectedPoint(thirdSweep), p);
+            ExpectRefused(p);
+        }
+        ASSERT_EQ(CaptureSelectedPoint(), p);
+        ASSERT_EQ(StateOf(p), MeasureStepState::Ok);
+    }
+
+    const auto data = AnalysisData::CreateFromAnalysisState(Root());
+    ASSERT_NE(data, nullptr) << mLog.Take().joinIntoString("\n");
+    EXPECT_EQ(data->sampleRate, 48000.0);
+    ASSERT_EQ(data->steps.size(), 7u);
+    for (const auto& step : data->steps)
+        EXPECT_EQ(step.sweeps.size(), 4u);
+    // The size the correction's filter calculation takes.
+    EXPECT_EQ(data->fftL.size(), static_cast<size_t>(Orn::Brume::FX::VOR4::IRCalc::scSpectrumSize));
+    EXPECT_EQ(data->fftR.size(), data->fftL.size());
+    for (const auto* spectrum : {&data->fftL, &data->fftR})
+        EXPECT_TRUE(std::all_of(spectrum->begin(), spectrum->end(), [](float v) { return std::isfinite(v); }));
 }
 
 TEST_F(EngineCapture, AFirstCaptureAtAnotherDeviceRateIsRefusedBeforeAnySweepPlays)
