@@ -8,12 +8,15 @@
 #include "JuceAssertionLog.h"
 #include "MessageLoop.h"
 
+#include "Common/Engine/AnalysisData.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -620,6 +623,40 @@ juce::String PrepareMeasuredRoom()
     return {};
 }
 
+// What tells why the plug-in did not correct the measured room: the result file as the plug-in
+// reads it (2 x 32768 finite values at 44.1 or 48 kHz), the results folder, and the settings
+// file with any copy of it set aside. Read after the plug-in is gone: it writes its settings
+// then, with the measurement and phase it ended on.
+juce::String DescribeMeasuredRoom()
+{
+    const auto results = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
+                             .getChildFile("Ornwell/VOR System 4/AnalysisResults");
+    const auto file = results.getChildFile("Room1.vor4a");
+    juce::String text = file.getFullPathName() + ": " + juce::String(file.getSize()) + " bytes";
+    if (const auto data = Orn::Products::VOR4::Common::Engine::AnalysisData::CreateFromFile(file, false, {}))
+    {
+        const auto finite = [](const std::vector<float>& v) {
+            return std::all_of(v.begin(), v.end(), [](float x) { return std::isfinite(x); });
+        };
+        text << ", " << juce::String(data->fftL.size()) << " and " << juce::String(data->fftR.size()) << " values at "
+             << juce::String(data->sampleRate) << " Hz"
+             << (finite(data->fftL) && finite(data->fftR) ? "" : ", not finite") << ", sha "
+             << (data->sha.isEmpty() ? juce::String("none") : data->sha);
+    }
+    else
+    {
+        text << ", not readable";
+    }
+
+    text << "\nin " << results.getFullPathName() << ":";
+    for (const auto& entry :
+         results.findChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false))
+        text << " " << entry.getFileName() << " (" << juce::String(entry.getSize()) << ")";
+    for (const auto& entry : SettingsFile().getParentDirectory().findChildFiles(juce::File::findFiles, false))
+        text << "\n" << entry.getFullPathName() << ":\n" << entry.loadFileAsString();
+    return text;
+}
+
 // The magnitude in dB of a response at `hz` (48 kHz), summed over all its samples.
 double ResponseDb(const std::vector<float>& response, double hz)
 {
@@ -636,9 +673,10 @@ TEST(PluginHostRoom, DISABLED_TheMeasuredRoomsModeIsCutByTheFirstFilter)
     const auto problem = PrepareMeasuredRoom();
     ASSERT_TRUE(problem.isEmpty()) << problem;
 
-    Host host;
-    auto plugin = host.Create(48000.0, 512);
+    auto host = std::make_unique<Host>();
+    auto plugin = host->Create(48000.0, 512);
     ASSERT_NE(plugin, nullptr);
+    auto watcher = std::make_unique<LatencyWatcher>(*plugin);
     plugin->prepareToPlay(48000.0, 512);
 
     // The linear-phase filter (4096 taps: 2048 samples and the alignment's 3) of the measured
@@ -655,8 +693,21 @@ TEST(PluginHostRoom, DISABLED_TheMeasuredRoomsModeIsCutByTheFirstFilter)
         mid = ResponseDb(response, 1000.0);
         return finite && std::abs(low - mid) > 1.0;
     });
-    ASSERT_TRUE(arrived) << "latency " << plugin->getLatencySamples() << ", 120 Hz " << low << " dB, 1 kHz " << mid
-                         << " dB";
+    if (!arrived)
+    {
+        const auto latency = plugin->getLatencySamples();
+        const auto component = ComponentLatency(*plugin);
+        juce::StringArray told;
+        for (const auto value : watcher->told)
+            told.add(juce::String(value));
+        plugin->releaseResources();
+        watcher.reset();
+        plugin.reset();
+        host.reset();
+        FAIL() << "latency " << latency << " (the plug-in's own " << component << ", told " << told.joinIntoString(", ")
+               << "), 120 Hz " << low << " dB, 1 kHz " << mid << " dB\n"
+               << DescribeMeasuredRoom();
+    }
     EXPECT_EQ(plugin->getLatencySamples(), 2051);
     EXPECT_EQ(ComponentLatency(*plugin), 2051);
     EXPECT_LE(low, mid - 3.0) << "120 Hz " << low << " dB, 1 kHz " << mid << " dB";
