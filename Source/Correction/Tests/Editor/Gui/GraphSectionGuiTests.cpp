@@ -11,6 +11,7 @@
 #include "Correction/State/Properties.h"
 #include "MessageLoop.h"
 #include "OpenGLDriverSupport.h"
+#include "PinkNoise.h"
 #include "Utils/Timer.h"
 
 #include <gtest/gtest.h>
@@ -46,25 +47,16 @@ void SaveScreenshot(const juce::Image& image, const juce::String& name)
     juce::PNGImageFormat().writeImageToStream(image, out);
 }
 
-// Pink noise (Paul Kellett's filter over white noise) into the analyser, then one pump.
+// Pink noise into the analyser, then one pump.
 void FeedPinkNoise(AudioProcessor& processor, AudioProcessorEditor& editor, int frames)
 {
     auto* source = processor.GetMeteringEngine().GetFFTSource();
     source->SetEnabled(true);
-    juce::Random random(42);
+    Orn::Test::PinkNoise noise(42);
     std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
-    float b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
     for (int i = 0; i < frames; ++i)
     {
-        const float white = random.nextFloat() * 2.0f - 1.0f;
-        b0 = 0.99886f * b0 + white * 0.0555179f;
-        b1 = 0.99332f * b1 + white * 0.0750759f;
-        b2 = 0.96900f * b2 + white * 0.1538520f;
-        b3 = 0.86650f * b3 + white * 0.3104856f;
-        b4 = 0.55000f * b4 + white * 0.5329522f;
-        b5 = -0.7616f * b5 - white * 0.0168980f;
-        const float pink = (b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362f) * 0.11f;
-        b6 = white * 0.115926f;
+        const float pink = noise.Next();
         left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = pink;
     }
     const float* channels[] = {left.data(), right.data()};

@@ -7,6 +7,7 @@
 #include "Common/Locations.h"
 #include "Correction/State/Properties.h"
 #include "MessageLoop.h"
+#include "PinkNoise.h"
 #include "WidgetTestSupport.h"
 #include "Widgets/LambdaButton.h"
 #include "Widgets/LambdaMeter.h"
@@ -21,28 +22,7 @@ namespace Common = Orn::Products::VOR4::Common;
 using Correction::AudioProcessor;
 using Correction::AudioProcessorEditor;
 
-// Pink noise (Paul Kellett's filter over white noise).
-class PinkNoise
-{
-public:
-    float Next()
-    {
-        const float white = mRandom.nextFloat() * 2.0f - 1.0f;
-        b[0] = 0.99886f * b[0] + white * 0.0555179f;
-        b[1] = 0.99332f * b[1] + white * 0.0750759f;
-        b[2] = 0.96900f * b[2] + white * 0.1538520f;
-        b[3] = 0.86650f * b[3] + white * 0.3104856f;
-        b[4] = 0.55000f * b[4] + white * 0.5329522f;
-        b[5] = -0.7616f * b[5] - white * 0.0168980f;
-        const float pink = (b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + white * 0.5362f) * 0.11f;
-        b[6] = white * 0.115926f;
-        return pink;
-    }
-
-private:
-    juce::Random mRandom{11};
-    float b[7] = {};
-};
+using Orn::Test::PinkNoise;
 
 // `seconds` of noise in blocks of 256 with an update cycle every 8 blocks; the left channel
 // `burst` for the first block.
@@ -90,7 +70,7 @@ TEST(MeterSectionOnDisplay, ScreenshotsOfEachModeInBothLooks)
     auto& section = editor->GetMeterSection();
     auto* builder = section.GetBuilder();
     ASSERT_NE(builder, nullptr);
-    PinkNoise noise;
+    PinkNoise noise(11);
 
     struct Row
     {

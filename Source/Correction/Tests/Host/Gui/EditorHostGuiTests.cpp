@@ -23,6 +23,7 @@
 #include "JuceAssertionLog.h"
 #include "MessageLoop.h"
 #include "OpenGLDriverSupport.h"
+#include "PinkNoise.h"
 #include "TemporaryUserFolders.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -478,28 +479,7 @@ juce::String CheckAnalyserShown(const juce::Image& image, int width)
     return differing > 0 ? juce::String() : "no analyser curve near " + background.toDisplayString(false);
 }
 
-// Pink noise (Paul Kellett's filter over white noise), one generator per run.
-class PinkNoise
-{
-public:
-    float Next()
-    {
-        const float white = mRandom.nextFloat() * 2.0f - 1.0f;
-        b[0] = 0.99886f * b[0] + white * 0.0555179f;
-        b[1] = 0.99332f * b[1] + white * 0.0750759f;
-        b[2] = 0.96900f * b[2] + white * 0.1538520f;
-        b[3] = 0.86650f * b[3] + white * 0.3104856f;
-        b[4] = 0.55000f * b[4] + white * 0.5329522f;
-        b[5] = -0.7616f * b[5] - white * 0.0168980f;
-        const float pink = (b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + white * 0.5362f) * 0.11f;
-        b[6] = white * 0.115926f;
-        return pink;
-    }
-
-private:
-    juce::Random mRandom{7};
-    float b[7] = {};
-};
+using Orn::Test::PinkNoise;
 
 // Shows `panel` when the editor opens: the instance's state with ViewedMainPanelId changed, set
 // back as a host restores a session (the IComponent part: the plug-in's tree, then the wrapper's
@@ -600,7 +580,7 @@ void OpenEditorInWindow(const HostRun& run)
     std::thread audio([&] {
         juce::AudioBuffer<float> buffer(2, kBlock);
         juce::MidiBuffer midi;
-        PinkNoise noise;
+        PinkNoise noise(7);
         for (int n = 0; !stop.load(); ++n)
         {
             for (int i = 0; i < kBlock; ++i)
