@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -441,8 +443,13 @@ TEST_F(WizardRun, QuickModeFromIntroToDoneSavesRoom1)
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->name, "Room1");
     EXPECT_EQ(data->sampleRate, 48000.0);
-    EXPECT_FALSE(data->fftL.empty());
-    EXPECT_EQ(data->fftL.size(), data->fftR.size());
+    // The spectra the plug-in's filter calculation takes: 32768 finite values a side.
+    const auto finite = [](const std::vector<float>& v) {
+        return std::all_of(v.begin(), v.end(), [](float x) { return std::isfinite(x); });
+    };
+    EXPECT_EQ(data->fftL.size(), 32768u);
+    EXPECT_EQ(data->fftR.size(), 32768u);
+    EXPECT_TRUE(finite(data->fftL) && finite(data->fftR));
     EXPECT_EQ(data->steps.size(), 7u);
 
     // The three layer pages, through the top bar's hidden step chooser.
