@@ -392,7 +392,7 @@ TEST_F(WizardRun, QuickModeFromIntroToDoneSavesRoom1)
         }));
         EXPECT_FALSE(capture.GetNextButton()->isEnabled());
         Shoot("capture-point-" + juce::String(point + 1) + "-ready");
-        CapturePoint(capture, point);
+        ASSERT_NO_FATAL_FAILURE(CapturePoint(capture, point));
         std::cout << "[ capture  ] point " << point + 1 << " Ok (" << elapsed() << " s)" << std::endl;
     }
     for (int point = 0; point < 7; ++point)
