@@ -9,6 +9,7 @@
 #include "Graphics/OpenGLAvailability.h"
 #include "VexaLogger.h"
 
+#include <cmath>
 #include <utility>
 
 namespace Orn::Products::VOR4::Correction
@@ -110,8 +111,9 @@ AudioProcessorEditor::AudioProcessorEditor(AudioProcessor& processor)
     const auto spinnerImage = mContext.GetImageLoader().GetUnscaledImage(scSpinnerImagePath);
     if (!spinnerImage.isValid())
         ORN_DEBUG_LOG(Severity::Error, "GUI: image " + scSpinnerImagePath + " missing");
-    mSpinner.SetPaint(
-        [spinnerImage](Zinc::LambdaComponent* spinner, juce::Graphics& g) { PaintSpinner(*spinner, spinnerImage, g); });
+    mSpinner.SetPaint([spinnerImage](Zinc::LambdaComponent* spinner, juce::Graphics& g) {
+        PaintSpinner(*spinner, spinnerImage, g, juce::Time::getMillisecondCounterHiRes());
+    });
     mContentHolder.addChildComponent(mSpinner);
     mSpinner.setBounds(scSpinnerBounds);
     mSpinner.setAlwaysOnTop(true);
@@ -209,12 +211,25 @@ void AudioProcessorEditor::UpdateGamma()
     repaint();
 }
 
-void AudioProcessorEditor::PaintSpinner(const juce::Component& spinner, const juce::Image& image, juce::Graphics& g)
+float AudioProcessorEditor::SpinnerAngle(double milliseconds) noexcept
+{
+    if (!std::isfinite(milliseconds))
+        return 0.0f;
+    // The period holds three whole turns; only the angle within one turn goes into the float.
+    auto phase = std::fmod(milliseconds, scSpinnerPeriodMs);
+    if (phase < 0.0)
+        phase += scSpinnerPeriodMs;
+    const auto turn = juce::MathConstants<double>::twoPi;
+    return static_cast<float>(std::fmod(phase * scSpinnerRadiansPerMs, turn));
+}
+
+void AudioProcessorEditor::PaintSpinner(const juce::Component& spinner, const juce::Image& image, juce::Graphics& g,
+                                        double milliseconds)
 {
     if (!image.isValid())
         return;
 
-    const auto angle = static_cast<float>(juce::Time::getMillisecondCounterHiRes() * scSpinnerRadiansPerMs);
+    const auto angle = SpinnerAngle(milliseconds);
     const auto centre = image.getBounds().toFloat().getCentre();
     const auto side = static_cast<float>(spinner.getHeight());
     const auto fit = juce::RectanglePlacement(juce::RectanglePlacement::xMid | juce::RectanglePlacement::yMid)

@@ -47,8 +47,9 @@ public:
     static constexpr int scContentHeight = 700;
     static constexpr int scMasterTimerHz = 60;
     static constexpr double scPanelFadeSeconds = 0.25;
-    // 3 pi / 1000 per millisecond: 1.5 turns a second.
+    // 3 pi / 1000 per millisecond: 1.5 turns a second, so three whole turns every 2000 ms.
     static constexpr double scSpinnerRadiansPerMs = 0.00942477796076938;
+    static constexpr double scSpinnerPeriodMs = 2000.0;
     static inline const juce::Rectangle<int> scSpinnerBounds{490, 490, 20, 20};
 
     static inline const juce::String scSpinnerImagePath{"Images/SpinningWheel.png"};
@@ -99,6 +100,15 @@ public:
     Components::MeterSection& GetMeterSection() noexcept { return *mMeterSection; }
     Zinc::Timer& GetSpinnerTimer() noexcept { return mSpinnerTimer; }
     Zinc::LambdaComponent& GetSpinner() noexcept { return mSpinner; }
+
+    // The spinner's angle in radians, 0 to 2 pi, at a millisecond counter: the counter is reduced
+    // to one period in double precision first, so the wheel turns as smoothly after weeks of
+    // uptime as after seconds.
+    static float SpinnerAngle(double milliseconds) noexcept;
+    // The image turned by SpinnerAngle(milliseconds) about its centre, fitted into a square at the
+    // component's top left.
+    static void PaintSpinner(const juce::Component& spinner, const juce::Image& image, juce::Graphics& g,
+                             double milliseconds);
     // The alert shown while no analysis result exists, null once closed or when none was shown.
     Common::Components::GenericAlertWindow* GetOpenAlert() const noexcept { return mOpenAlert.getComponent(); }
 
@@ -107,8 +117,6 @@ private:
     void SwitchPanel();
     void SwitchSpinner();
     void UpdateGamma();
-    // The image turned about its centre, fitted into a square at the component's top left.
-    static void PaintSpinner(const juce::Component& spinner, const juce::Image& image, juce::Graphics& g);
     void ShowOpenAlertWhenNoResults();
 
     AudioProcessor& mProcessor;

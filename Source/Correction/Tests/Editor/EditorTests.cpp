@@ -175,6 +175,52 @@ TEST_F(Editor, SpinnerShowsAtOnceWhileAFilterIsCalculatedAndStopsAfter)
     EXPECT_TRUE(timer.IsRunning());
 }
 
+// A studio machine runs for weeks: one frame (1/30 s) turns the wheel as far at a millisecond
+// counter of 30 days as at one of a minute.
+TEST_F(Editor, SpinnerTurnsAsSmoothlyAfterWeeksOfUptimeAsAfterAMinute)
+{
+    constexpr double kSecond = 1000.0;
+    constexpr double kDay = 24.0 * 3600.0 * kSecond;
+    constexpr double kFrame = kSecond / 30.0;
+    const auto degreesPerFrame = [&](double counter) {
+        const double before = AudioProcessorEditor::SpinnerAngle(counter);
+        const double after = AudioProcessorEditor::SpinnerAngle(counter + kFrame);
+        return juce::radiansToDegrees(std::remainder(after - before, juce::MathConstants<double>::twoPi));
+    };
+
+    const double atAMinute = degreesPerFrame(60.0 * kSecond);
+    EXPECT_NEAR(atAMinute, 18.0, 0.01) << "1.5 turns a second";
+    for (const double counter : {60.0 * kSecond + 0.25, 7.0 * kDay + 123.4, 30.0 * kDay, 30.0 * kDay + 1234.567,
+                                 49.7 * kDay, 365.0 * kDay + 999.9})
+    {
+        SCOPED_TRACE(counter);
+        EXPECT_NEAR(degreesPerFrame(counter), atAMinute, 1.0);
+        const auto angle = AudioProcessorEditor::SpinnerAngle(counter);
+        EXPECT_GE(angle, 0.0f);
+        EXPECT_LT(angle, juce::MathConstants<float>::twoPi);
+    }
+
+    // The painting follows the counter it is given: the wheel at 30 days and one frame is the wheel
+    // at one minute and one frame (both counters are whole periods of three turns), and differs
+    // from the wheel one frame earlier.
+    AudioProcessor processor;
+    const auto wheel =
+        processor.GetAppContext().GetImageLoader().GetUnscaledImage(AudioProcessorEditor::scSpinnerImagePath);
+    ASSERT_TRUE(wheel.isValid());
+    juce::Component spinner;
+    spinner.setSize(200, 200);
+    const auto paintAt = [&](double counter) {
+        juce::Image image(juce::Image::ARGB, 200, 200, true);
+        juce::Graphics g(image);
+        AudioProcessorEditor::PaintSpinner(spinner, wheel, g, counter);
+        return image;
+    };
+    const auto lateFrame = paintAt(30.0 * kDay + kFrame);
+    EXPECT_GT(OpaquePixels(lateFrame), 4000);
+    EXPECT_TRUE(SameImage(lateFrame, paintAt(60.0 * kSecond + kFrame)));
+    EXPECT_FALSE(SameImage(lateFrame, paintAt(30.0 * kDay)));
+}
+
 TEST_F(Editor, GammaStaysOneWhateverTheSettingHolds)
 {
     AudioProcessor processor;
