@@ -32,12 +32,28 @@ void GraphDraggerTooltip::SetFreq(float freq)
 {
     mFreq = freq;
     mFreqText = StringUtils::MakeStringHz(freq, 1);
+    FitToText();
 }
 
 void GraphDraggerTooltip::SetGain(float gain)
 {
     mGain = gain;
     mGainText = StringUtils::MakeStringdB(gain, 1, -144.0f, false, true);
+    FitToText();
+}
+
+void GraphDraggerTooltip::FitToText()
+{
+    const auto needed = static_cast<int>(std::ceil(GetFont().getStringWidthFloat(GetText()))) + 2 * scTextMargin;
+    setSize(std::max(scWidth, needed), scHeight);
+}
+
+juce::Rectangle<int> GraphDraggerTooltip::GetTextArea() const
+{
+    // A side of less than 3 px leaves no room for text.
+    const auto inner = [](int size) { return size < 3 ? 0 : size - 2; };
+    const auto bounds = getLocalBounds();
+    return {bounds.getX() + 1, bounds.getY() + 1, inner(bounds.getWidth()), inner(bounds.getHeight())};
 }
 
 juce::String GraphDraggerTooltip::GetText() const
@@ -56,12 +72,9 @@ void GraphDraggerTooltip::paint(juce::Graphics& g)
                            static_cast<float>(std::max(0, bounds.getWidth() - 2)),
                            static_cast<float>(std::max(0, bounds.getHeight() - 2)), 4.0f, 1.0f);
 
-    // A side of less than 3 px leaves no room for text.
-    const auto inner = [](int size) { return size < 3 ? 0 : size - 2; };
     g.setColour(ColourPalette::mainText[0]);
-    g.setFont(mFont.withPointHeight(10.0f));
-    g.drawFittedText(GetText(), bounds.getX() + 1, bounds.getY() + 1, inner(bounds.getWidth()),
-                     inner(bounds.getHeight()), juce::Justification::centred, 1, 0.0f);
+    g.setFont(GetFont());
+    g.drawFittedText(GetText(), GetTextArea(), juce::Justification::centred, 1, 0.0f);
 }
 
 void GraphDraggerTooltip::PositionGraphElement(Graph* target)

@@ -12,9 +12,11 @@
 #include "Correction/Components/GraphTooltip.h"
 #include "Correction/State/CustomPointNode.h"
 #include "Correction/State/Properties.h"
+#include "Correction/State/VOR4CorrectionNode.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -192,10 +194,13 @@ TEST_F(Balloons, TheReadOnlyBalloonWritesFrequencyAndGain)
     EXPECT_EQ(tooltip.GetText(), "Freq: 1.6 kHz, Gain: " + kMinus + "2.5 dB");
     EXPECT_TRUE(tooltip.GetText().containsChar(static_cast<juce::juce_wchar>(0x2212)));
 
-    // Painted (a text that fits the line at the standard size; longer ones end in an ellipsis).
-    tooltip.SetFreq(250.0f);
-    tooltip.SetGain(-2.0f);
+    // Painted, with values of the default points the line used to cut: whole, the second one
+    // in a wider box.
     EXPECT_TRUE(MatchesGolden(Orn::Test::Render(tooltip), "GraphDraggerTooltip"));
+    tooltip.SetFreq(16000.0f);
+    tooltip.SetGain(-6.0f);
+    EXPECT_EQ(tooltip.GetText(), "Freq: 16.0 kHz, Gain: " + kMinus + "6.0 dB");
+    EXPECT_TRUE(MatchesGolden(Orn::Test::Render(tooltip), "GraphDraggerTooltip-16kHz"));
 
     tooltip.SetGain(-144.0f);
     tooltip.SetFreq(41.0f);
@@ -203,6 +208,47 @@ TEST_F(Balloons, TheReadOnlyBalloonWritesFrequencyAndGain)
     tooltip.SetFreq(0.0f);
     tooltip.SetGain(0.0f);
     EXPECT_EQ(tooltip.GetText(), "Freq: 0 Hz, Gain: 0.0 dB");
+}
+
+// Every line the graph can show reads whole: measured with the balloon's own font against the
+// area it is fitted into, for the longest value of the axes, every frequency a point can take at
+// the widest gain, and every gain of the default points. Short lines keep the standard box.
+TEST_F(Balloons, TheReadOnlyBalloonIsWideEnoughForEveryValue)
+{
+    GraphDraggerTooltip tooltip(Context());
+    const auto font = Context().GetRegularFont().withPointHeight(10.0f);
+    EXPECT_EQ(tooltip.GetFont(), font);
+    const auto fits = [&](float freq, float gain) -> ::testing::AssertionResult {
+        tooltip.SetFreq(freq);
+        tooltip.SetGain(gain);
+        const auto text = tooltip.GetText();
+        const auto needed = font.getStringWidthFloat(text);
+        const auto area = tooltip.GetTextArea();
+        EXPECT_EQ(tooltip.getHeight(), 23);
+        if (needed <= static_cast<float>(area.getWidth()) && area.getHeight() >= font.getHeight())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "\"" << text << "\" needs " << needed << " px of " << area.getWidth() << " px";
+    };
+
+    EXPECT_TRUE(fits(20000.0f, -12.0f));
+    EXPECT_EQ(tooltip.GetText(), "Freq: 20.0 kHz, Gain: " + kMinus + "12.0 dB");
+    EXPECT_GT(tooltip.getWidth(), 132);
+    EXPECT_TRUE(fits(1600.0f, -2.5f)); // 131.3 px of the 130 px the standard box has
+
+    for (int i = 0; i <= 600; ++i)
+    {
+        const auto freq = static_cast<float>(20.0 * std::pow(1000.0, i / 600.0));
+        for (const float gain : {-14.0f, -12.0f, 14.0f})
+            EXPECT_TRUE(fits(freq, gain));
+    }
+    for (const float freq : Orn::Products::VOR4::Correction::State::VOR4CorrectionNode::scDefaultPointFrequencies)
+        for (int tenths = -60; tenths <= 60; ++tenths)
+            EXPECT_TRUE(fits(freq, static_cast<float>(tenths) / 10.0f));
+
+    tooltip.SetFreq(50.0f);
+    tooltip.SetGain(0.0f);
+    EXPECT_EQ(tooltip.getBounds(), juce::Rectangle<int>(0, 0, 132, 23));
 }
 
 TEST_F(Balloons, TheReadOnlyBalloonSits20PxAboveTheDraggersPoint)
@@ -227,7 +273,9 @@ TEST_F(Balloons, TheReadOnlyBalloonSits20PxAboveTheDraggersPoint)
     const auto expected = view.At(300.0, 4.0) - juce::Point<float>(0.0f, 20.0f);
     EXPECT_NEAR(BottomCentre(tooltip).x, expected.x, 1e-3f);
     EXPECT_NEAR(BottomCentre(tooltip).y, expected.y, 1e-3f);
-    EXPECT_EQ(tooltip.getBounds(), juce::Rectangle<int>(0, 0, 132, 23));
+    EXPECT_EQ(tooltip.getPosition(), juce::Point<int>());
+    EXPECT_GE(tooltip.getWidth(), 132);
+    EXPECT_EQ(tooltip.getHeight(), 23);
 
     // Near the top it goes above the area; new bounds move it.
     dragger.SetValue(300.0f, 14.0f);
