@@ -20,17 +20,63 @@ Common::State::UpdateQueue* GUIQueueOf(AppContext& context)
     return editor != nullptr ? editor->GetGUIUpdateQueue() : nullptr;
 }
 
-// The picture scaled to fit the component, centred, keeping its proportions; mirrored about its
-// vertical axis when asked.
-void PaintPicture(const juce::Component& component, const juce::Image& picture, bool mirrored, juce::Graphics& g)
+bool RowIsClear(const juce::Image::BitmapData& data, int y)
+{
+    for (int x = 0; x < data.width; ++x)
+        if (data.getPixelColour(x, y).getAlpha() != 0)
+            return false;
+    return true;
+}
+
+// Where the picture's caption begins: the middle of the clear rows above the lowest band of
+// drawn rows, when content lies above those clear rows (the monitor above its name). A picture
+// without such a band (nothing below the monitor) gives its height: no caption.
+int CaptionSplit(const juce::Image& picture)
+{
+    if (!picture.isValid())
+        return 0;
+    const juce::Image::BitmapData data(picture, juce::Image::BitmapData::readOnly);
+    int y = data.height - 1;
+    while (y >= 0 && RowIsClear(data, y))
+        --y;
+    while (y >= 0 && !RowIsClear(data, y))
+        --y;
+    const int bandTop = y + 1;
+    while (y >= 0 && RowIsClear(data, y))
+        --y;
+    if (y < 0)
+        return data.height;
+    return (y + 1 + bandTop) / 2;
+}
+
+// The picture scaled to fit the component, centred, keeping its proportions. Mirrored about its
+// vertical axis when asked, all but the caption: the rows from `captionSplit` down are drawn as
+// they are, so the model's name reads the right way round under the mirrored monitor.
+void PaintPicture(const juce::Component& component, const juce::Image& picture, int captionSplit, bool mirrored,
+                  juce::Graphics& g)
 {
     const auto fit = juce::RectanglePlacement(juce::RectanglePlacement::centred)
                          .getTransformToFit(picture.getBounds().toFloat(), component.getLocalBounds().toFloat());
-    const auto transform = mirrored ? juce::AffineTransform::scale(-1.0f, 1.0f)
-                                          .translated(static_cast<float>(picture.getWidth()), 0.0f)
-                                          .followedBy(fit)
-                                    : fit;
-    g.drawImageTransformed(picture, transform, false);
+    if (!mirrored)
+    {
+        g.drawImageTransformed(picture, fit, false);
+        return;
+    }
+
+    const auto mirror =
+        juce::AffineTransform::scale(-1.0f, 1.0f).translated(static_cast<float>(picture.getWidth()), 0.0f);
+    const auto monitorArea =
+        juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(picture.getWidth()), static_cast<float>(captionSplit))
+            .transformedBy(fit)
+            .toNearestInt();
+    {
+        const juce::Graphics::ScopedSaveState state(g);
+        g.reduceClipRegion(monitorArea);
+        g.drawImageTransformed(picture, mirror.followedBy(fit), false);
+    }
+    const juce::Graphics::ScopedSaveState state(g);
+    g.excludeClipRegion(monitorArea);
+    g.drawImageTransformed(picture, fit, false);
 }
 } // namespace
 
@@ -81,8 +127,11 @@ void BottomSection::UpdatePictures()
     if (!picture.isValid())
         return;
 
-    left->SetPaint([picture](Zinc::LambdaComponent* c, juce::Graphics& g) { PaintPicture(*c, picture, true, g); });
-    right->SetPaint([picture](Zinc::LambdaComponent* c, juce::Graphics& g) { PaintPicture(*c, picture, false, g); });
+    const int split = CaptionSplit(picture);
+    left->SetPaint(
+        [picture, split](Zinc::LambdaComponent* c, juce::Graphics& g) { PaintPicture(*c, picture, split, true, g); });
+    right->SetPaint(
+        [picture, split](Zinc::LambdaComponent* c, juce::Graphics& g) { PaintPicture(*c, picture, split, false, g); });
     left->repaint();
     right->repaint();
 }

@@ -2,7 +2,9 @@
 
 // The strip below the response graph of the plug-in's editor, laid out by
 // "BottomSection_VOR4.xml": the monitor model of the loaded analysis result (CorrectionSpeaker)
-// as two pictures, the left one mirrored, hidden while the neutral entry is selected. The
+// as two pictures, the left one mirrored but for the model's name under the monitor (found as
+// the picture's lowest band of drawn rows below a clear gap), which reads the right way round
+// under both; hidden while the neutral entry is selected. The
 // background follows LightMode. Without the layout, or without either picture widget, the
 // section still paints its background; a missing layout gives one error line in the debug log.
 //

@@ -473,6 +473,60 @@ bool Mirrored(const juce::Image& a, const juce::Image& b)
     return differing < a.getWidth() * a.getHeight() / 200;
 }
 
+// The painted picture split at its caption: the rows above the middle of the clear gap over the
+// lowest band of drawn rows (the model's name), and the rows from there down.
+struct CaptionSplit
+{
+    explicit CaptionSplit(const juce::Image& picture)
+    {
+        const auto clear = [&](int y) {
+            for (int x = 0; x < picture.getWidth(); ++x)
+                if (picture.getPixelAt(x, y).getAlpha() != 0)
+                    return false;
+            return true;
+        };
+        int y = picture.getHeight() - 1;
+        while (y >= 0 && clear(y))
+            --y;
+        captionBottom = y + 1;
+        while (y >= 0 && !clear(y))
+            --y;
+        captionTop = y + 1;
+        while (y >= 0 && clear(y))
+            --y;
+        split = (y + 1 + captionTop) / 2;
+        found = y >= 0 && captionTop < captionBottom;
+    }
+    bool found = false;
+    int split = 0;
+    int captionTop = 0;
+    int captionBottom = 0;
+};
+
+juce::Image Rows(const juce::Image& image, int top, int bottom)
+{
+    return image.getClippedImage({0, top, image.getWidth(), bottom - top}).createCopy();
+}
+
+// The left picture is the right one mirrored, but for its caption, which is the same as the
+// right one's (so it reads the right way round), and is not its own mirror image.
+::testing::AssertionResult MirroredButTheCaption(const juce::Image& left, const juce::Image& right)
+{
+    const CaptionSplit parts(right);
+    if (!parts.found)
+        return ::testing::AssertionFailure() << "no caption under the monitor";
+    const int h = right.getHeight();
+    if (!Mirrored(Rows(left, 0, parts.split), Rows(right, 0, parts.split)))
+        return ::testing::AssertionFailure() << "the monitor is not mirrored";
+    const auto leftCaption = Rows(left, parts.split, h);
+    const auto rightCaption = Rows(right, parts.split, h);
+    if (!Orn::Test::SameImages(leftCaption, rightCaption))
+        return ::testing::AssertionFailure() << "the captions differ";
+    if (Mirrored(leftCaption, rightCaption))
+        return ::testing::AssertionFailure() << "the caption is its own mirror image";
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(Sections, BottomShowsTheMonitorTwiceTheLeftMirroredAndHidesForNeutral)
 {
     const auto& speakers = Common::GetSpeakers();
@@ -489,7 +543,7 @@ TEST_F(Sections, BottomShowsTheMonitorTwiceTheLeftMirroredAndHidesForNeutral)
     const auto left = pictures.Left();
     const auto right = pictures.Right();
     EXPECT_FALSE(Orn::Test::AllTransparent(right));
-    EXPECT_TRUE(Mirrored(left, right));
+    EXPECT_TRUE(MirroredButTheCaption(left, right));
     EXPECT_FALSE(Mirrored(right, right)) << "the picture is not its own mirror image";
     const auto fifth = right;
 
@@ -501,7 +555,7 @@ TEST_F(Sections, BottomShowsTheMonitorTwiceTheLeftMirroredAndHidesForNeutral)
     Root().Set(P::CorrectionSpeaker, "0badc0de-0000-4000-8000-000000000000");
     Tick(editor);
     EXPECT_TRUE(Orn::Test::SameImages(pictures.Right(), first));
-    EXPECT_TRUE(Mirrored(pictures.Left(), first));
+    EXPECT_TRUE(MirroredButTheCaption(pictures.Left(), first));
 
     // The neutral entry hides both, a result shows them again.
     Root().Set(P::Measurement, kNeutral);
@@ -519,6 +573,27 @@ TEST_F(Sections, BottomShowsTheMonitorTwiceTheLeftMirroredAndHidesForNeutral)
     Tick(editor);
     EXPECT_TRUE(pictures.left->isVisible());
     EXPECT_TRUE(pictures.right->isVisible());
+}
+
+// Every model's name reads the right way round under both pictures, in a band below the monitor.
+TEST_F(Sections, BottomWritesEveryModelsNameTheRightWayRoundUnderBothPictures)
+{
+    Root().Set(P::Measurement, "a");
+    auto& editor = Open();
+    const Pictures pictures(editor.GetBottomSection().GetBuilder());
+    ASSERT_NE(pictures.left, nullptr);
+    for (const auto& speaker : Common::GetSpeakers())
+    {
+        SCOPED_TRACE(speaker.image.toStdString());
+        Root().Set(P::CorrectionSpeaker, speaker.uuid.ToString());
+        Tick(editor);
+        const auto right = pictures.Right();
+        const CaptionSplit parts(right);
+        EXPECT_TRUE(parts.found);
+        EXPECT_GE(parts.captionBottom - parts.captionTop, 5) << "a line of text";
+        EXPECT_LE(parts.captionBottom - parts.captionTop, 16);
+        EXPECT_TRUE(MirroredButTheCaption(pictures.Left(), right));
+    }
 }
 
 TEST_F(Sections, BottomWithoutSpeakerLStillFollowsTheLook)
