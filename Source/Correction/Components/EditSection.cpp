@@ -7,6 +7,7 @@
 #include "Correction/AppContext.h"
 #include "Correction/AudioProcessor.h"
 #include "Correction/AudioProcessorEditor.h"
+#include "Correction/Components/PopupLook.h"
 #include "Correction/State/Properties.h"
 #include "Correction/TargetPresets.h"
 #include "VexaLogger.h"
@@ -174,6 +175,7 @@ void EditSection::UpdateLook()
             tree.setProperty("BackgroundOffColor", Palette::BGCombo[look].toString(), nullptr);
             tree.setProperty("BackgroundOnColor", Palette::BGCombo[look].toString(), nullptr);
         }
+        ApplyPopupLook(*mBuilder, look);
 
         for (auto* widget : mBuilder->GetAllWidgets())
         {

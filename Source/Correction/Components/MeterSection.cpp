@@ -4,6 +4,7 @@
 #include "Correction/AppContext.h"
 #include "Correction/AudioProcessor.h"
 #include "Correction/AudioProcessorEditor.h"
+#include "Correction/Components/PopupLook.h"
 #include "Correction/State/Properties.h"
 #include "VexaLogger.h"
 #include "Widgets/DynamicSlider.h"
@@ -376,6 +377,17 @@ void MeterSection::UpdateLook()
             art->setVisible(look == 0);
         if (auto* art = Find<Zinc::LambdaButton>("TrimKnobImage_Light"))
             art->setVisible(look != 0);
+
+        // The on/off switch: the light palette's button colours, as the other sections' buttons.
+        auto correction = mBuilder->GetModifierTreeForWidget("CorrectionButton", kButtonPainter);
+        if (correction.isValid())
+        {
+            correction.setProperty("BackgroundOffColor", Palette::ButtonOff[look].toString(), nullptr);
+            correction.setProperty("BackgroundOnColor", Palette::Button1On[look].toString(), nullptr);
+            correction.setProperty("TextOffColor", Palette::buttonTextOff[look].toString(), nullptr);
+            correction.setProperty("TextOnColor", Palette::buttonTextOn[look].toString(), nullptr);
+        }
+        ApplyPopupLook(*mBuilder, look);
 
         for (const auto* id : {"PeakBackground", "PreBackground"})
         {

@@ -3,6 +3,7 @@
 #include "Common/Constants.h"
 #include "Correction/AppContext.h"
 #include "Correction/AudioProcessorEditor.h"
+#include "Correction/Components/PopupLook.h"
 #include "Correction/State/Properties.h"
 #include "Correction/TargetPresets.h"
 #include "Correction/VirtualMonitoring/VirtualMonitoring.h"
@@ -127,6 +128,7 @@ void PlaySection::UpdateLook()
             tree.setProperty("BackgroundOffColor", box, nullptr);
             tree.setProperty("BackgroundOnColor", box, nullptr);
         }
+        ApplyPopupLook(*mBuilder, static_cast<size_t>(look));
     }
     repaint();
 }

@@ -625,6 +625,35 @@ TEST_P(MeterLooks, BackgroundLabelsPaintersKnobArtworkAndScalesFollowTheLook)
     }
     EXPECT_EQ(Find("TrimKnobImage")->isVisible(), !light);
     EXPECT_EQ(Find("TrimKnobImage_Light")->isVisible(), light);
+
+    // The correction switch takes the look's button colours, on and off, as painted.
+    const auto correctionTree = builder->GetModifierTreeForWidget("CorrectionButton", "LambdaButtonTextPainter");
+    ASSERT_TRUE(correctionTree.isValid());
+    EXPECT_EQ(colourOf(correctionTree, "BackgroundOffColor"), Palette::ButtonOff[i]);
+    EXPECT_EQ(colourOf(correctionTree, "BackgroundOnColor"), Palette::Button1On[i]);
+    EXPECT_EQ(colourOf(correctionTree, "TextOffColor"), Palette::buttonTextOff[i]);
+    EXPECT_EQ(colourOf(correctionTree, "TextOnColor"), Palette::buttonTextOn[i]);
+    auto* correction = Find<LambdaButton>("CorrectionButton");
+    ASSERT_NE(correction, nullptr);
+    for (const bool on : {true, false})
+    {
+        Root().Set(P::CorrectionEnabled, on);
+        EditorTick();
+        const auto face = Orn::Test::Render(*correction).getPixelAt(6, correction->getHeight() / 2);
+        const auto expected = on ? Palette::Button1On[i] : Palette::ButtonOff[i];
+        EXPECT_TRUE(Close(face, expected)) << on << " " << face.toDisplayString(true);
+    }
+
+    // The choosers' lists open in the look's popup colour.
+    for (const auto* id : {"Peak", "PreComboBox"})
+    {
+        auto* box = Find<juce::ComboBox>(id);
+        ASSERT_NE(box, nullptr) << id;
+        EXPECT_EQ(box->getLookAndFeel().findColour(juce::PopupMenu::backgroundColourId),
+                  light ? Palette::backGroundPopup[1] : juce::Colour(0xFF1B1B1B))
+            << id;
+    }
+
     auto* knob = Find<Orn::Zinc::DynamicSlider<Orn::Zinc::LambdaSlider>>("TrimKnob");
     ASSERT_NE(knob, nullptr);
     auto& value = knob->labelHandler.GetValueLabel();

@@ -759,6 +759,20 @@ TEST_P(SectionLooks, BackgroundsLabelsPaintersAndKnobArtworkFollowTheLook)
             }
     EXPECT_GE(labels, 6);
 
+    // The choosers' lists open in the look's popup colour: the palette's light popup in the light
+    // look, the panels' own dark grey in the dark look.
+    int boxes = 0;
+    for (auto* builder : {playBuilder, editBuilder})
+        for (auto* widget : builder->GetAllWidgets())
+            if (auto* box = dynamic_cast<juce::ComboBox*>(widget))
+            {
+                ++boxes;
+                EXPECT_EQ(box->getLookAndFeel().findColour(juce::PopupMenu::backgroundColourId),
+                          light ? Palette::backGroundPopup[1] : juce::Colour(0xFF1B1B1B))
+                    << box->getComponentID();
+            }
+    EXPECT_EQ(boxes, 5);
+
     // Bottom section.
     auto& bottom = editor.GetBottomSection();
     EXPECT_EQ(bottom.GetBackgroundColour(), Palette::backGroundBottom[i]);
