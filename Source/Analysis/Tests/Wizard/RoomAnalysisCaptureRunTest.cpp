@@ -251,7 +251,6 @@ TEST_F(RoomAnalysisCaptureRun, AdvancedModeCapturesThreeLayersThroughThePagesAnd
     EXPECT_FALSE(static_cast<bool>(Root().Get(Properties::EasyMode)));
     UserClick(accuracy->GetNextButton());
 
-    page.reset(); // the main component owns its capture page
     auto* capturePage = dynamic_cast<RoomAnalysisComponent*>(PageOf("RoomAnalysis"));
     ASSERT_NE(capturePage, nullptr);
     auto* capture = WizardTest::WidgetOf<LambdaButton>(capturePage->GetBuilder(), "CaptureButton");
