@@ -1,8 +1,9 @@
 // The styled combo box: items from list texts (ids kept for empty entries), justification of
 // the box and popup texts, item icons from SVG drawings (a missing file keeps its place),
 // text colour reaching the label at once, popup display texts, the box, arrow and label drawn
-// by its look-and-feel, and popup items and their ideal sizes drawn through the look-and-feel
-// into images (no display). Fonts are Roboto from the test resources.
+// by its look-and-feel (the item's text and the text when nothing is selected on one line clear
+// of the arrow), and popup items and their ideal sizes drawn through the look-and-feel into
+// images (no display). Fonts are Roboto from the test resources.
 #include "ZincWrapperTestSupport.h"
 
 #include "ZincLayout/ListText.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ostream>
 #include <set>
@@ -446,6 +448,41 @@ TEST_F(ZincComboBoxes, TheLabelTextStopsShortOfAnArrowItWouldRunInto)
     // Without an arrow the text keeps its width too.
     Tree("c").setProperty("ArrowWidth", 0, nullptr);
     EXPECT_EQ(draw(100), full);
+}
+
+TEST_F(ZincComboBoxes, TheTextWhenNothingSelectedTakesOneLineClearOfTheArrowAtHalfAlpha)
+{
+    // Tall enough for two lines of 12 pt.
+    Build(R"(<Panel><ZincComboBox Id="c" X="0" Y="0" Width="120" Height="40" Visible="1" ComboOptions="x"
+                 TextFont="Fonts/Roboto/Roboto-Regular.ttf" TextFontSize="12" TextColor="ffffffff"
+                 DrawBackground="0" ArrowX="100" ArrowY="16" ArrowWidth="10" ArrowHeight="8"/></Panel>)");
+    auto& box = Get<juce::ComboBox>("c");
+    ASSERT_EQ(box.getSelectedId(), 0);
+    const auto font = LabelOf(box).getFont();
+    const auto arrowOnly = Render(box);
+    ASSERT_FALSE(InkBounds(arrowOnly).isEmpty());
+
+    for (const juce::String text : {"Select one", "Select an output channel of the interface"})
+    {
+        box.setTextWhenNothingSelected(text);
+        const auto image = Render(box);
+        juce::Image ink(juce::Image::ARGB, image.getWidth(), image.getHeight(), true, juce::SoftwareImageType());
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt(x, y) != arrowOnly.getPixelAt(x, y))
+                    ink.setPixelAt(x, y, image.getPixelAt(x, y));
+        const auto bounds = InkBounds(ink);
+        ASSERT_FALSE(bounds.isEmpty()) << text;
+        EXPECT_LE(bounds.getRight(), 100 - ZincComboBox::ComboBoxLookAndFeel::scTextGapBeforeArrow) << text;
+        EXPECT_LE(static_cast<float>(bounds.getHeight()), std::ceil(font.getHeight())) << text;
+        // The text colour at half its alpha.
+        EXPECT_NEAR(Opaquest(ink).getAlpha(), 128, 2) << text;
+        const float width = font.getStringWidthFloat(text);
+        if (width < 80.0f)
+            EXPECT_GE(static_cast<float>(bounds.getWidth()), width - 4.0f) << text;
+        else
+            EXPECT_GE(bounds.getRight(), 100 - ZincComboBox::ComboBoxLookAndFeel::scTextGapBeforeArrow - 12) << text;
+    }
 }
 
 TEST_F(ZincComboBoxes, FontsComeFromTheFontCacheAndFollowTheSize)

@@ -13,9 +13,13 @@ InfoTabComponent::InfoTabComponent(AppContext& context) : mContext(context)
     if (mBuilder != nullptr)
     {
         mBuilder->Rebuild();
+        const bool application = mContext.GetAppInfo().isApplication;
         if (auto* label = dynamic_cast<juce::Label*>(mBuilder->GetWidget(scVersionLabel)))
-            label->setText(mContext.GetAppInfo().isApplication ? GetApplicationVersionText() : GetVersionText(),
-                           juce::dontSendNotification);
+            label->setText(application ? GetApplicationVersionText() : GetVersionText(), juce::dontSendNotification);
+        // The plug-in keeps the layout's own text.
+        if (auto* label = dynamic_cast<juce::Label*>(mBuilder->GetWidget(scProductLabel));
+            label != nullptr && application)
+            label->setText(scApplicationProductText, juce::dontSendNotification);
     }
     else
         ORN_DEBUG_LOG(VexaLogger::Severity::Error,

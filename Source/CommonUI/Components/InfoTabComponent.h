@@ -2,7 +2,8 @@
 
 // The settings window's information page: the layout with the version text in "VersionLabel":
 // the plug-in's version, or in the measurement application the running application's version
-// (the plug-in's text while there is no application object, as in tests).
+// (the plug-in's text while there is no application object, as in tests). The layout's
+// "ProductLabel" names the plug-in; the measurement application puts its own name there.
 // Message thread only; construction allocates and reads the context's resources.
 
 #include "CommonUI/AppContext.h"
@@ -19,6 +20,9 @@ class InfoTabComponent : public juce::Component
 public:
     static inline const juce::String scLayoutName{"InfoTab.xml"};
     static inline const juce::String scVersionLabel{"VersionLabel"};
+    static inline const juce::String scProductLabel{"ProductLabel"};
+    // What "ProductLabel" says in the measurement application.
+    static inline const juce::String scApplicationProductText{"Room measurement application"};
     static constexpr int scWidth = 500;
     static constexpr int scHeight = 270;
 

@@ -231,6 +231,10 @@ TEST_F(SettingsWindowTest, InfoPageShowsTheVersionWithTheBuildPostfix)
                       : nullptr;
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getText(), "4.0.0  (24B20) 64-bit");
+    // The plug-in keeps the layout's product text.
+    auto* product = dynamic_cast<juce::Label*>(info.GetBuilder()->GetWidget("ProductLabel"));
+    ASSERT_NE(product, nullptr);
+    EXPECT_EQ(product->getText(), "Room correction plug-in");
 }
 
 //==============================================================================

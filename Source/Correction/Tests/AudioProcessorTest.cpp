@@ -1,7 +1,8 @@
 // The plug-in processor: bus layouts, the first blocks of a new instance, the correction loop
 // from a measured spectrum to the installed filter at several host rates with the latency the
 // host is told, the switch, the prepare step, the trim taken from a new filter, two instances
-// in one process and the placeholder editor.
+// in one process (one node type and settings file, a root and an editor of their own), the
+// hosts that lock the prepare step and the level of a passed sine.
 #include "ProcessorTestSupport.h"
 
 #include "Common/State/NodeTypeDB.h"

@@ -1,8 +1,8 @@
 // The shared top bar, settings window, alert window and widget controller as the measurement
 // application builds them on its context: the hidden step chooser driving the wizard, the one
 // dark look, no tabs, the settings window with only the information page and the application's
-// version, missing panels, the alert icon and forcing a bound chooser after a refill. Off the
-// desktop, under the test clock.
+// name and version, missing panels, the alert icon and forcing a bound chooser after a refill.
+// Off the desktop, under the test clock.
 #include "Analysis/Widgets/WizardComponent.h"
 #include "Common/Constants.h"
 #include "Common/Steps/StepData.h"
@@ -365,6 +365,10 @@ TEST_F(AppTopBarTest, TheMenuOpensTheInformationPageOnly)
     auto* version = dynamic_cast<juce::Label*>(content.GetInfoPage().GetBuilder()->GetWidget("VersionLabel"));
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->getText(), "4.0.0  (24B20) 64-bit");
+    // The application names itself, not the plug-in.
+    auto* product = dynamic_cast<juce::Label*>(content.GetInfoPage().GetBuilder()->GetWidget("ProductLabel"));
+    ASSERT_NE(product, nullptr);
+    EXPECT_EQ(product->getText(), "Room measurement application");
 
     // The header click keeps the information page; the settings page's buttons do nothing.
     Orn::Test::Click(*infoButton, juce::ModifierKeys::leftButtonModifier);

@@ -1,15 +1,20 @@
 // The audio setup page on the fake interface: the refill cycle from a pick through the context
 // and the engine back to the lists, selections of names and indices that are not offered, no
-// devices, the rate and buffer-size lists, the "Next" rule, the microphone meter, and a page
-// destroyed while the engine goes on.
+// devices, the rate and buffer-size lists, the "Next" rule, the microphone meter, a page
+// destroyed while the engine goes on, and every box's texts (the page's placeholders, names the
+// JACK and ALSA back-ends give) drawn on one line clear of the box's arrow, whole or elided.
 #include "Analysis/App/Steps/AudioSetupComponent.h"
 
 #include "AudioPageTestSupport.h"
+#include "WidgetTestSupport.h"
 #include "Widgets/LambdaMeter.h"
 #include "WizardTestSupport.h"
+#include "ZincLayout/Wrappers/Zinc/ZincComboBox.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -259,5 +264,153 @@ TEST_F(AudioSetupPage, ADestroyedPageIsNeverCalledAgain)
     hardware->outputDevices = {"Fake Output"};
     AudioEngine().SetAudioSetup(AudioEngine().GetAudioSetup());
     EXPECT_FALSE(second->GetNextButton()->isEnabled());
+}
+
+// Names the Linux back-ends give: JACK clients and ports, ALSA device descriptions and channels.
+const char* const kBackEndNames[] = {
+    "system",
+    "PulseAudio JACK Sink",
+    "PulseAudio JACK Source",
+    "Built-in Audio Analog Stereo",
+    "Scarlett 18i20 USB Multichannel",
+    "playback_1",
+    "capture_12",
+    "playback_FL",
+    "capture_AUX17",
+    "monitor_FR",
+    "Default ALSA Output (currently PulseAudio Sound Server)",
+    "PulseAudio Sound Server",
+    "HDA Intel PCH, ALC3246 Analog; Front speakers",
+    "HDA NVidia, HDMI 3; HDMI Audio Output",
+    "Scarlett 18i20 USB, USB Audio; Direct hardware device without any conversions",
+    "Discard all samples (playback) or generate zero samples (capture)",
+    "channel 1",
+    "channel 32",
+};
+
+// The pixels of the box's text: the box drawn as it is against the box drawn without any text
+// (nothing selected, no placeholder); the selection and placeholder are put back.
+juce::Rectangle<int> TextInk(juce::ComboBox& box, juce::Image* inkImage = nullptr)
+{
+    const auto withText = Orn::Test::Render(box);
+    const auto selected = box.getSelectedId();
+    const auto placeholder = box.getTextWhenNothingSelected();
+    box.setSelectedId(0, juce::dontSendNotification);
+    box.setTextWhenNothingSelected({});
+    const auto without = Orn::Test::Render(box);
+    box.setTextWhenNothingSelected(placeholder);
+    box.setSelectedId(selected, juce::dontSendNotification);
+
+    juce::Image ink(juce::Image::ARGB, withText.getWidth(), withText.getHeight(), true, juce::SoftwareImageType());
+    for (int y = 0; y < ink.getHeight(); ++y)
+        for (int x = 0; x < ink.getWidth(); ++x)
+        {
+            const auto a = withText.getPixelAt(x, y);
+            const auto b = without.getPixelAt(x, y);
+            const int difference =
+                std::max({std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
+                          std::abs(a.getBlue() - b.getBlue()), std::abs(a.getAlpha() - b.getAlpha())});
+            if (difference > 4)
+                ink.setPixelAt(x, y, juce::Colours::white);
+        }
+    if (inkImage != nullptr)
+        *inkImage = ink;
+    return Orn::Test::InkBounds(ink);
+}
+
+// True when the ink of the text's last columns (as wide as the ellipsis `dots`) lies only in
+// the ellipsis's rows.
+bool EndsInDots(const juce::Image& ink, juce::Rectangle<int> text, juce::Rectangle<int> dots)
+{
+    for (int y = 0; y < ink.getHeight(); ++y)
+        for (int x = text.getRight() - dots.getWidth(); x < text.getRight(); ++x)
+            if (ink.getPixelAt(x, y).getAlpha() > 0 && (y < dots.getY() - 1 || y > dots.getBottom()))
+                return false;
+    return true;
+}
+
+// Shows `text` as the box's one item, selected, without telling anyone.
+void ShowItem(juce::ComboBox& box, const juce::String& text)
+{
+    box.clear(juce::dontSendNotification);
+    box.addItem(text, 1);
+    box.setSelectedId(1, juce::dontSendNotification);
+}
+
+TEST_F(AudioSetupPage, EveryBoxTextReadsOnOneLineBeforeTheArrowWholeOrElided)
+{
+    MakeContext(StudioHardware());
+    auto page = MakePage();
+    page->setSize(1140, 700);
+    constexpr int kGap = Orn::ZincLayout::Wrappers::Zinc::ZincComboBox::ComboBoxLookAndFeel::scTextGapBeforeArrow;
+
+    for (const auto* name :
+         {"OutputDevice", "OutputLeft", "OutputRight", "InputDevice", "MicrophoneChannel", "Buffersize"})
+    {
+        auto& box = Box(*page, name);
+        auto* label = dynamic_cast<juce::Label*>(box.getChildComponent(0));
+        ASSERT_NE(label, nullptr) << name;
+        const auto font = label->getFont();
+        const int arrowX = static_cast<int>(page->GetBuilder()->GetTreeForWidget(name)["ArrowX"]);
+        ASSERT_GT(arrowX, 100) << name;
+        // The width left of the arrow's gap, from the label's border on.
+        const float room = static_cast<float>(arrowX - kGap - label->getBorderSize().getLeft());
+
+        // The ellipsis's own rows and width.
+        ShowItem(box, "...");
+        const auto dots = TextInk(box);
+        ASSERT_FALSE(dots.isEmpty()) << name;
+
+        // The page's placeholders as a new user sees them (nothing selected), then the names.
+        juce::StringArray texts{box.getTextWhenNothingSelected()};
+        for (const auto* text : {"Select an output device", "No output devices available", "Select an input device",
+                                 "No input devices available", "Select an output channel", "Select an input channel",
+                                 "Select a buffer size"})
+            texts.addIfNotAlreadyThere(text);
+        for (const auto* text : kBackEndNames)
+            texts.add(text);
+
+        for (int i = 0; i < texts.size(); ++i)
+        {
+            const auto& text = texts[i];
+            const auto context = juce::String(name) + ": \"" + text + "\"";
+            // The first text is the page's own placeholder, shown with nothing selected.
+            if (i == 0)
+            {
+                box.setSelectedId(0, juce::dontSendNotification);
+                ASSERT_EQ(box.getText(), "") << context;
+            }
+            else
+            {
+                box.setSelectedId(0, juce::dontSendNotification);
+                box.setTextWhenNothingSelected(text);
+                // Half the names as the selected item, half as the placeholder.
+                if (i % 2 == 0)
+                    ShowItem(box, text);
+            }
+            juce::Image ink;
+            const auto bounds = TextInk(box, &ink);
+            ASSERT_FALSE(bounds.isEmpty()) << context;
+            // Never under the arrow, and on one line.
+            EXPECT_LE(bounds.getRight(), arrowX - 2) << context;
+            EXPECT_LE(static_cast<float>(bounds.getHeight()), std::ceil(font.getHeight())) << context;
+
+            const float width = font.getStringWidthFloat(text);
+            if (width <= room - 1.0f)
+            {
+                // Whole: as wide as the text (less its glyphs' side bearings), no dots at the end.
+                EXPECT_GE(static_cast<float>(bounds.getWidth()), width - 6.0f) << context;
+                EXPECT_FALSE(EndsInDots(ink, bounds, dots)) << context;
+            }
+            else if (width >= room + 1.0f)
+            {
+                // Elided: the text fills the room up to the dots that end it.
+                EXPECT_GE(static_cast<float>(bounds.getWidth()), room - 2.0f * static_cast<float>(dots.getWidth()))
+                    << context;
+                EXPECT_TRUE(EndsInDots(ink, bounds, dots)) << context;
+            }
+        }
+        box.setTextWhenNothingSelected(texts[0]);
+    }
 }
 } // namespace

@@ -1,7 +1,9 @@
-// Every shipped panel of the intro, accuracy, room analysis, capture, microphone,
+// Every shipped panel of the intro, audio setup, accuracy, room analysis, capture, microphone,
 // listening-area, save, done and correction-notice pages with each named widget removed, or
 // replaced by a label of the same name, in turn: the page builds, shows and takes clicks on what
-// is left, the missing widget is absent, and the rest keeps its action.
+// is left, the missing widget is absent, and the rest keeps its action (the audio setup page's
+// boxes and rate label their bindings).
+#include "Analysis/App/Steps/AudioSetupComponent.h"
 #include "Analysis/App/Steps/ChooseAccuracyComponent.h"
 #include "Analysis/App/Steps/DoneComponent.h"
 #include "Analysis/App/Steps/IntroComponent.h"
@@ -46,7 +48,55 @@ struct PanelCase
     std::function<std::unique_ptr<VOR4WizardStepComponent>(Analysis::AppContext&)> make;
     std::vector<const char*> widgets;
     std::vector<Action> actions;
+    // What else the page shows without the widget (may be empty): the context, the page, the
+    // widget's name and the case's label for messages.
+    std::function<void(Analysis::AppContext&, VOR4WizardStepComponent&, const juce::String&, const juce::String&)>
+        check;
 };
+
+// The audio setup page's boxes that are there each show their property; the rate label the
+// device's rate.
+void CheckAudioSetupBindings(Analysis::AppContext& context, VOR4WizardStepComponent& page, const juce::String& missing,
+                             const juce::String& label)
+{
+    auto& root = context.GetRootNode();
+    const auto box = [&](const char* name) {
+        return dynamic_cast<juce::ComboBox*>(page.GetBuilder()->GetWidget(name));
+    };
+    const struct
+    {
+        const char* name;
+        const juce::Identifier& property;
+    } byName[] = {{"OutputDevice", Properties::OutputDevice}, {"InputDevice", Properties::InputDevice}},
+      byIndex[] = {{"OutputLeft", Properties::OutputLeft},
+                   {"OutputRight", Properties::OutputRight},
+                   {"MicrophoneChannel", Properties::MicChannel}};
+    for (const auto& bound : byName)
+        if (missing != bound.name)
+        {
+            ASSERT_NE(box(bound.name), nullptr) << label << ": " << bound.name;
+            EXPECT_GT(box(bound.name)->getNumItems(), 0) << label << ": " << bound.name;
+            EXPECT_EQ(box(bound.name)->getText(), root.Get(bound.property).toString()) << label << ": " << bound.name;
+        }
+    for (const auto& bound : byIndex)
+        if (missing != bound.name)
+        {
+            ASSERT_NE(box(bound.name), nullptr) << label << ": " << bound.name;
+            EXPECT_EQ(box(bound.name)->getSelectedItemIndex(), static_cast<int>(root.Get(bound.property)))
+                << label << ": " << bound.name;
+        }
+    if (missing != "Buffersize")
+    {
+        ASSERT_NE(box("Buffersize"), nullptr) << label;
+        EXPECT_EQ(box("Buffersize")->getSelectedId(), static_cast<int>(root.Get(Properties::BufferSize))) << label;
+    }
+    if (missing != "SampleRate_Label")
+    {
+        auto* rate = dynamic_cast<juce::Label*>(page.GetBuilder()->GetWidget("SampleRate_Label"));
+        ASSERT_NE(rate, nullptr) << label;
+        EXPECT_EQ(rate->getText(), "48000 Hz") << label;
+    }
+}
 
 // A step none of these buttons writes.
 constexpr const char* kMarker = "Save";
@@ -60,6 +110,15 @@ std::vector<PanelCase> Pages()
         };
     };
     return {
+        // The fake interface's setup is valid, so Next is enabled.
+        {"AudioSetup",
+         [](Analysis::AppContext& c) -> std::unique_ptr<VOR4WizardStepComponent> {
+             return std::make_unique<AudioSetupComponent>(c);
+         },
+         {"OutputDevice", "OutputLeft", "OutputRight", "InputDevice", "MicrophoneChannel", "Buffersize",
+          "SampleRate_Label", "MicrophoneSignalMeter", "Prev", "Next"},
+         {{"Next", "ListeningAreaSelection"}, {"Prev", "MicSelection"}},
+         CheckAudioSetupBindings},
         {"ChooseAccuracy",
          [](Analysis::AppContext& c) -> std::unique_ptr<VOR4WizardStepComponent> {
              return std::make_unique<ChooseAccuracyComponent>(c);
@@ -154,6 +213,8 @@ TEST_F(MissingWidgetsTest, PagesWithAWidgetMissingOrOfAnotherTypeSkipOnlyItsStep
                 ASSERT_NE(built->GetBuilder(), nullptr) << label;
                 EXPECT_EQ(WidgetOf<LambdaButton>(built->GetBuilder(), widget), nullptr) << label;
                 EXPECT_EQ(built->GetBuilder()->GetWidget(widget) != nullptr, replacement.isNotEmpty()) << label;
+                if (page.check)
+                    page.check(*context, *built, widget, label);
 
                 for (const auto& action : page.actions)
                 {

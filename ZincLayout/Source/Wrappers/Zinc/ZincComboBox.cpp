@@ -6,6 +6,7 @@
 #include "Resources/SafeDrawingReader.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Orn::ZincLayout::Wrappers::Zinc
 {
@@ -152,6 +153,37 @@ void ZincComboBox::ComboBoxLookAndFeel::drawComboBox(juce::Graphics& g, int widt
     }
 }
 
+void ZincComboBox::ComboBoxLookAndFeel::DrawBoxText(juce::Graphics& g, const juce::String& text,
+                                                    juce::Rectangle<int> area, const juce::Font& font,
+                                                    juce::Justification justification, float minimumHorizontalScale)
+{
+    const auto trimmed = text.trim();
+
+    // A text that would reach the arrow where the justification puts it ends a gap before it.
+    const auto& tree = *mTree;
+    if (Values::ToFloat(tree[ArrowWidth]) > 0.0f && Values::ToFloat(tree[ArrowHeight]) > 0.0f)
+    {
+        const int end = static_cast<int>(std::floor(Values::ToFloat(tree[ArrowX]))) - scTextGapBeforeArrow;
+        const auto placed = justification.appliedToRectangle(
+            juce::Rectangle<float>(font.getStringWidthFloat(trimmed), font.getHeight()), area.toFloat());
+        if (placed.getRight() > static_cast<float>(end))
+            area.setRight(std::max(area.getX(), end));
+    }
+
+    // One line: a text too long for it ends in an ellipsis.
+    g.setFont(font);
+    g.drawFittedText(trimmed, area, justification, 1, minimumHorizontalScale);
+}
+
+void ZincComboBox::ComboBoxLookAndFeel::drawComboBoxTextWhenNothingSelected(juce::Graphics& g, juce::ComboBox& box,
+                                                                            juce::Label& label)
+{
+    g.setColour(findColour(juce::ComboBox::textColourId).withMultipliedAlpha(0.5f));
+    DrawBoxText(g, box.getTextWhenNothingSelected(), getLabelBorderSize(label).subtractedFrom(label.getBounds()),
+                label.getLookAndFeel().getLabelFont(label), label.getJustificationType(),
+                label.getMinimumHorizontalScale());
+}
+
 void ZincComboBox::ComboBoxLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
 {
     g.fillAll(label.findColour(juce::Label::backgroundColourId));
@@ -161,20 +193,8 @@ void ZincComboBox::ComboBoxLookAndFeel::drawLabel(juce::Graphics& g, juce::Label
         const float alpha = label.isEnabled() ? 1.0f : 0.5f;
         const juce::Font font(getLabelFont(label));
         g.setColour(label.findColour(juce::Label::textColourId).withMultipliedAlpha(alpha));
-        g.setFont(font);
-
-        auto textArea = getLabelBorderSize(label).subtractedFrom(label.getLocalBounds());
-
-        // The text stops short of an arrow it would run into.
-        const auto& tree = *mTree;
-        const float arrowX = Values::ToFloat(tree[ArrowX]);
-        if (Values::ToFloat(tree[ArrowWidth]) > 0.0f && Values::ToFloat(tree[ArrowHeight]) > 0.0f
-            && std::trunc(arrowX) < font.getStringWidthFloat(label.getText()) + 10.0f)
-            textArea.setWidth(static_cast<int>(std::max(arrowX, 10.0f) - 10.0f));
-
-        g.drawFittedText(label.getText(), textArea, label.getJustificationType(),
-                         std::max(1, static_cast<int>(static_cast<float>(textArea.getHeight()) / font.getHeight())),
-                         label.getMinimumHorizontalScale());
+        DrawBoxText(g, label.getText(), getLabelBorderSize(label).subtractedFrom(label.getLocalBounds()), font,
+                    label.getJustificationType(), label.getMinimumHorizontalScale());
 
         g.setColour(label.findColour(juce::Label::outlineColourId).withMultipliedAlpha(alpha));
     }

@@ -52,10 +52,15 @@ public:
     };
 
     // Draws the box, its text label and its popup menu from the element's attributes, read at
-    // every call. Holds the item icons. Message thread (and where JUCE paints).
+    // every call. Holds the item icons. The box's text (the item's, or the text shown while
+    // nothing is selected, in half its alpha) takes one line; where it would reach the arrow it
+    // ends scTextGapBeforeArrow pixels before it, in an ellipsis when it is too long.
+    // Message thread (and where JUCE paints).
     class ComboBoxLookAndFeel : public juce::LookAndFeel_V4
     {
     public:
+        static constexpr int scTextGapBeforeArrow = 5;
+
         // The element must outlive the look-and-feel (it is the wrapper's own).
         ComboBoxLookAndFeel(juce::ComboBox& box, juce::ValueTree& tree, ResourceManager* resourceManager);
 
@@ -70,6 +75,7 @@ public:
         juce::Font getComboBoxFont(juce::ComboBox& box) override;
         juce::Label* createComboBoxTextBox(juce::ComboBox& box) override;
         void positionComboBoxText(juce::ComboBox& box, juce::Label& label) override;
+        void drawComboBoxTextWhenNothingSelected(juce::Graphics& g, juce::ComboBox& box, juce::Label& label) override;
         void drawLabel(juce::Graphics& g, juce::Label& label) override;
 
         // One icon per "ComboSVGOptions" path that is not empty, in order: the drawing when the
@@ -89,6 +95,9 @@ public:
 
     private:
         juce::Font SizedLikeTheBoxFont(juce::Font font, juce::ComboBox& box);
+        // The box's text in `area` on one line, in the graphics' colour, kept clear of the arrow.
+        void DrawBoxText(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, const juce::Font& font,
+                         juce::Justification justification, float minimumHorizontalScale);
 
         juce::ComboBox& mBox;
         juce::ValueTree* mTree;

@@ -1,6 +1,8 @@
 // The audio setup and level testing pages from the shipped panels on the virtual display, on a
-// fake interface with two devices each: saved as build/screenshots/audio-setup-page.png and
-// level-testing-page.png (not tested, testing at about 60 %, passed) for a person to look at.
+// fake interface with two devices each: saved as build/screenshots/audio-setup-page.png,
+// audio-setup-page-placeholders.png (nothing selected yet), audio-setup-page-long-names.png
+// (long names of the ALSA and JACK back-ends) and level-testing-page.png (not tested, testing at
+// about 60 %, passed) for a person to look at.
 #include "Analysis/App/Steps/AudioSetupComponent.h"
 #include "Analysis/App/Steps/LevelTestingComponent.h"
 #include "AudioPageTestSupport.h"
@@ -99,6 +101,67 @@ TEST_F(AudioPageScreens, AudioSetupWithItsListsFilled)
     }
     EXPECT_EQ(page.Get<juce::Label>("SampleRate_Label")->getText(), "48000 Hz");
     EXPECT_TRUE(page.GetNextButton()->isEnabled());
+
+    window.removeFromDesktop();
+    window.removeChildComponent(&page);
+}
+
+TEST_F(AudioPageScreens, AudioSetupWithNothingSelectedAndWithLongNames)
+{
+    auto hardware = std::make_shared<FakeHardware>();
+    hardware->outputDevices = {"Default ALSA Output (currently PulseAudio Sound Server)",
+                               "HDA Intel PCH, ALC3246 Analog; Front speakers"};
+    hardware->inputDevices = {"Scarlett 18i20 USB, USB Audio; Direct hardware device without any conversions",
+                              "HDA Intel PCH, ALC3246 Analog; Internal microphone"};
+    // JACK's port names (ALSA's channels are "channel 1", "channel 2" ...).
+    hardware->outputChannels = {"playback_AUX10", "playback_AUX11"};
+    hardware->inputChannels = {"capture_AUX17", "capture_AUX18"};
+    hardware->bufferSizes = {64, 128, 256, 512, 1024};
+    MakeContext(hardware);
+    Orn::Test::OpaqueWindow window;
+    window.setSize(kWidth, kHeight);
+    WizardTest::Testable<Analysis::Steps::AudioSetupComponent> page(*context);
+    window.addAndMakeVisible(page);
+    page.setBounds(window.getLocalBounds());
+    window.addToDesktop(0);
+    window.setVisible(true);
+    clock->Tick();
+    const char* const boxes[] = {"OutputDevice", "OutputLeft", "OutputRight", "InputDevice", "MicrophoneChannel"};
+    for (const auto* name : boxes)
+    {
+        auto* box = page.Get<juce::ComboBox>(name);
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_GT(box->getText().length(), 8) << name;
+    }
+    EXPECT_TRUE(Orn::Test::WritePng(kScreens.getChildFile("audio-setup-page-long-names.png"), Shoot(window, page)));
+
+    // The stored devices, channels and buffer size are gone from the device layer's lists.
+    hardware->outputDevices = {"Headphones"};
+    hardware->inputDevices = {"Webcam Microphone"};
+    Root().Set(WizardTest::Properties::OutputLeft, -1);
+    Root().Set(WizardTest::Properties::OutputRight, -1);
+    Root().Set(WizardTest::Properties::MicChannel, -1);
+    hardware->bufferSizes = {4096};
+    page.AudioSetupChanged(AudioEngine());
+    clock->Tick();
+    for (const auto* name :
+         {"OutputDevice", "OutputLeft", "OutputRight", "InputDevice", "MicrophoneChannel", "Buffersize"})
+    {
+        auto* box = page.Get<juce::ComboBox>(name);
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_EQ(box->getText(), "") << name;
+        EXPECT_TRUE(box->getTextWhenNothingSelected().startsWith("Select a")) << name;
+    }
+    const auto shot = Shoot(window, page);
+    EXPECT_TRUE(Orn::Test::WritePng(kScreens.getChildFile("audio-setup-page-placeholders.png"), shot));
+    // Each placeholder drawn left of its arrow.
+    for (const auto* name :
+         {"OutputDevice", "OutputLeft", "OutputRight", "InputDevice", "MicrophoneChannel", "Buffersize"})
+    {
+        const int arrowX = page.GetBuilder()->GetTreeForWidget(name)["ArrowX"];
+        const auto text = page.Get<juce::Component>(name)->getBounds().reduced(4).withWidth(arrowX - 6);
+        EXPECT_GT(Drawn(shot, text), 30) << name;
+    }
 
     window.removeFromDesktop();
     window.removeChildComponent(&page);
