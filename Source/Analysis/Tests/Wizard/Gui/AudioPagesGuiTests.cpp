@@ -47,6 +47,16 @@ int Drawn(const juce::Image& image, juce::Rectangle<int> area)
 class AudioPageScreens : public WizardTest::AudioPageFixture
 {
 protected:
+    // The page filling a window of the editor's size on the display.
+    static void ShowInWindow(Orn::Test::OpaqueWindow& window, juce::Component& page)
+    {
+        window.setSize(kWidth, kHeight);
+        window.addAndMakeVisible(page);
+        page.setBounds(window.getLocalBounds());
+        window.addToDesktop(0);
+        window.setVisible(true);
+    }
+
     template <typename Page>
     juce::Image Shoot(Orn::Test::OpaqueWindow& window, Page& page)
     {
@@ -80,12 +90,8 @@ TEST_F(AudioPageScreens, AudioSetupWithItsListsFilled)
 {
     MakeContext(StudioHardware());
     Orn::Test::OpaqueWindow window;
-    window.setSize(kWidth, kHeight);
     WizardTest::Testable<Analysis::Steps::AudioSetupComponent> page(*context);
-    window.addAndMakeVisible(page);
-    page.setBounds(window.getLocalBounds());
-    window.addToDesktop(0);
-    window.setVisible(true);
+    ShowInWindow(window, page);
 
     ASSERT_TRUE(FeedUntil(-22.0f, [] { return true; }));
     clock->Tick();
@@ -119,12 +125,8 @@ TEST_F(AudioPageScreens, AudioSetupWithNothingSelectedAndWithLongNames)
     hardware->bufferSizes = {64, 128, 256, 512, 1024};
     MakeContext(hardware);
     Orn::Test::OpaqueWindow window;
-    window.setSize(kWidth, kHeight);
     WizardTest::Testable<Analysis::Steps::AudioSetupComponent> page(*context);
-    window.addAndMakeVisible(page);
-    page.setBounds(window.getLocalBounds());
-    window.addToDesktop(0);
-    window.setVisible(true);
+    ShowInWindow(window, page);
     clock->Tick();
     const char* const boxes[] = {"OutputDevice", "OutputLeft", "OutputRight", "InputDevice", "MicrophoneChannel"};
     for (const auto* name : boxes)
@@ -171,12 +173,8 @@ TEST_F(AudioPageScreens, LevelTestingNotTestedTestingAndPassed)
 {
     MakeContext(StudioHardware());
     Orn::Test::OpaqueWindow window;
-    window.setSize(kWidth, kHeight);
     WizardTest::Testable<Analysis::Steps::LevelTestingComponent> page(*context);
-    window.addAndMakeVisible(page);
-    page.setBounds(window.getLocalBounds());
-    window.addToDesktop(0);
-    window.setVisible(true);
+    ShowInWindow(window, page);
     auto& analysis = AudioEngine().GetAnalysisEngine();
     // The room drawing shows the page's step.
     Root().Set(WizardTest::Properties::ViewedStepId, "LevelTesting");
