@@ -315,7 +315,7 @@ ImageReadResult ReadJpeg(const unsigned char* data, std::size_t size, const Imag
 // GIF ------------------------------------------------------------------------------------------
 
 // Walks the blocks as JUCE's reader does, up to the first image descriptor (the image JUCE
-// reads), and checks the screen's and that image's sizes.
+// reads), and checks the screen's and that image's sizes and the image's LZW code size.
 juce::String CheckGifHeader(const unsigned char* data, std::size_t size, const ImageReadLimits& limits)
 {
     if (size < 13)
@@ -365,6 +365,15 @@ juce::String CheckGifHeader(const unsigned char* data, std::size_t size, const I
         if (const auto error = CheckSize(LittleEndian16(data + at + 4), LittleEndian16(data + at + 6), limits);
             error.isNotEmpty())
             return "an image of " + error;
+        // JUCE shifts by the LZW code size unchecked: the format allows 2 to 8 bits.
+        const auto flags = data[at + 8];
+        at += 9;
+        if ((flags & 0x80) != 0)
+            at += 3 * (std::size_t{2} << (flags & 7));
+        if (at >= size)
+            return "no GIF image data";
+        if (data[at] < 2 || data[at] > 8)
+            return "a GIF code size of " + juce::String(data[at]) + " bits";
         return {};
     }
     return "no image in the GIF";

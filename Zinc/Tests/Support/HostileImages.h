@@ -185,6 +185,14 @@ inline std::vector<HostileImage> HostileImages()
     auto zeroImage = gif;
     zeroImage.replace(19 + 5, 4, std::string(4, '\0'));
     cases.push_back({"GifImageOf0x0", zeroImage});
+    // Found by fuzzing: JUCE's reader shifts by the LZW code size unchecked.
+    for (const char size : {'\x00', '\x01', '\x09', '\x49'})
+    {
+        auto codeSize = gif;
+        codeSize[29] = size;
+        cases.push_back({"GifCodeSizeOf" + std::to_string(static_cast<int>(size)) + "Bits", codeSize});
+    }
+    cases.push_back({"GifCutBeforeItsImageData", gif.substr(0, 29)});
     cases.push_back({"GifCutInItsScreen", gif.substr(0, 9)});
     cases.push_back({"GifCutInItsPalette", gif.substr(0, 16)});
     cases.push_back({"GifWithoutAnImage", gif.substr(0, 19) + ";"});
