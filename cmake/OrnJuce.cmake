@@ -78,12 +78,10 @@ if(ORN_ASAN_UBSAN AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 # JUCE 7.0.5's GIF reader reads its code buffer at index -2 on the first block of the image (a
-# read inside the reader object, of bytes it never uses as code bits); X11 hits it when it makes
-# the built-in dragging-hand cursor, the first time a point handle of the response graph is
-# hovered, and the image reader (Zinc::ReadImage) on every GIF it has checked. UBSan's bounds
-# check would stop the plug-in and the fuzz targets there; it is left out of juce_graphics alone,
-# the other checks stay.
-if(ORN_ASAN_UBSAN OR ORN_FUZZ)
+# read inside the reader object); X11 hits it when it makes the built-in dragging-hand cursor,
+# the first time a point handle of the response graph is hovered. UBSan's bounds check would stop
+# the plug-in there; it is left out of juce_graphics alone, the other checks stay.
+if(ORN_ASAN_UBSAN)
     set_source_files_properties("${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp"
         TARGET_DIRECTORY orn_juce
         PROPERTIES COMPILE_OPTIONS "-fno-sanitize=bounds")

@@ -1,4 +1,5 @@
-// The image reader: PNG (with and without alpha), JPEG and GIF decode to the pixels they hold;
+// The image reader: PNG (with and without alpha) and JPEG decode to the pixels they hold, GIF is
+// refused;
 // the damaged and oversized files are refused with a reason through every path that decodes
 // images (the reader, the drawing reader, the image cache with its refusal log, the image
 // store), and the size limits hold.
@@ -54,7 +55,7 @@ juce::Image JuceDecode(const std::string& bytes)
     return juce::ImageFileFormat::loadFrom(stream);
 }
 
-TEST(ImageReader, DecodesPngJpegAndGifToThePixelsTheyHold)
+TEST(ImageReader, DecodesPngAndJpegToThePixelsTheyHoldAndRefusesGif)
 {
     for (const bool alpha : {true, false})
     {
@@ -76,14 +77,11 @@ TEST(ImageReader, DecodesPngJpegAndGifToThePixelsTheyHold)
     EXPECT_EQ(readJpeg.image.getBounds(), juce::Rectangle<int>(16, 16));
     EXPECT_LE(LargestDifference(readJpeg.image, JuceDecode(jpeg)), 2);
 
+    // JUCE's GIF reader writes past its buffers on damaged data: even a sound GIF is refused.
     const auto gif = Orn::Test::SmallGif();
     const auto readGif = ReadImage(gif.data(), gif.size());
-    ASSERT_TRUE(readGif.image.isValid()) << readGif.error;
-    ASSERT_EQ(readGif.image.getBounds(), juce::Rectangle<int>(2, 2));
-    EXPECT_EQ(readGif.image.getPixelAt(0, 0).getARGB(), 0xffffffffu);
-    EXPECT_EQ(readGif.image.getPixelAt(1, 0).getARGB(), 0xff000000u);
-    EXPECT_EQ(readGif.image.getPixelAt(0, 1).getARGB(), 0xff000000u);
-    EXPECT_EQ(readGif.image.getPixelAt(1, 1).getARGB(), 0xffffffffu);
+    EXPECT_FALSE(readGif.image.isValid());
+    EXPECT_EQ(readGif.error, "GIF images are not read");
 }
 
 TEST(ImageReader, SizeLimitsAreCheckedBeforeDecoding)

@@ -36,11 +36,6 @@ int BigEndian16(const unsigned char* p) noexcept
     return (p[0] << 8) | p[1];
 }
 
-int LittleEndian16(const unsigned char* p) noexcept
-{
-    return p[0] | (p[1] << 8);
-}
-
 ImageReadResult Refuse(const juce::String& reason)
 {
     return {juce::Image(), reason};
@@ -312,83 +307,6 @@ ImageReadResult ReadJpeg(const unsigned char* data, std::size_t size, const Imag
     return {image, {}};
 }
 
-// GIF ------------------------------------------------------------------------------------------
-
-// Walks the blocks as JUCE's reader does, up to the first image descriptor (the image JUCE
-// reads), and checks the screen's and that image's sizes and the image's LZW code size.
-juce::String CheckGifHeader(const unsigned char* data, std::size_t size, const ImageReadLimits& limits)
-{
-    if (size < 13)
-        return "no GIF header";
-    if (const auto error = CheckSize(LittleEndian16(data + 6), LittleEndian16(data + 8), limits); error.isNotEmpty())
-        return "a screen of " + error;
-
-    std::size_t at = 13;
-    if ((data[10] & 0x80) != 0)
-        at += 3 * (std::size_t{2} << (data[10] & 7));
-
-    // One sub-block: its length (0 ends a sequence), -1 when the bytes end inside it.
-    const auto block = [&at, data, size]() -> int {
-        if (at >= size)
-            return -1;
-        const int n = data[at++];
-        if (at + static_cast<std::size_t>(n) > size)
-            return -1;
-        at += static_cast<std::size_t>(n);
-        return n;
-    };
-
-    while (at < size)
-    {
-        const auto kind = data[at++];
-        if (kind == ';')
-            break;
-        if (kind == '!')
-        {
-            if (at >= size)
-                break;
-            const auto type = data[at++];
-            if (type == 0xf9 && block() < 0)
-                break;
-            int n = 0;
-            do
-                n = block();
-            while (n > 0);
-            if (n < 0)
-                break;
-            continue;
-        }
-        if (kind != ',')
-            continue;
-        if (at + 9 > size)
-            break;
-        if (const auto error = CheckSize(LittleEndian16(data + at + 4), LittleEndian16(data + at + 6), limits);
-            error.isNotEmpty())
-            return "an image of " + error;
-        // JUCE shifts by the LZW code size unchecked: the format allows 2 to 8 bits.
-        const auto flags = data[at + 8];
-        at += 9;
-        if ((flags & 0x80) != 0)
-            at += 3 * (std::size_t{2} << (flags & 7));
-        if (at >= size)
-            return "no GIF image data";
-        if (data[at] < 2 || data[at] > 8)
-            return "a GIF code size of " + juce::String(data[at]) + " bits";
-        return {};
-    }
-    return "no image in the GIF";
-}
-
-ImageReadResult ReadGif(const unsigned char* data, std::size_t size, const ImageReadLimits& limits)
-{
-    if (const auto error = CheckGifHeader(data, size, limits); error.isNotEmpty())
-        return Refuse(error);
-    juce::MemoryInputStream stream(data, size, false);
-    auto image = juce::GIFImageFormat().decodeImage(stream);
-    if (!image.isValid())
-        return Refuse("damaged GIF");
-    return {image, {}};
-}
 } // namespace
 
 ImageKind GetImageKind(const void* data, std::size_t size) noexcept
@@ -421,9 +339,8 @@ ImageReadResult ReadImage(const void* data, std::size_t size, const ImageReadLim
             return ReadPng(bytes, size, limits);
         case ImageKind::Jpeg: return ReadJpeg(bytes, size, limits);
         case ImageKind::Gif:
-            if (size < 6 || (std::memcmp(bytes, "GIF87a", 6) != 0 && std::memcmp(bytes, "GIF89a", 6) != 0))
-                return Refuse("a damaged GIF signature");
-            return ReadGif(bytes, size, limits);
+            // JUCE's GIF reader writes past its buffers on damaged LZW data; nothing shipped is a GIF.
+            return Refuse("GIF images are not read");
         case ImageKind::None: break;
     }
     return Refuse("no PNG, JPEG or GIF image");

@@ -4,13 +4,14 @@
 
 #include <cstddef>
 
-// The one decoder of images from outside (the resource archive, files): PNG, JPEG and GIF. The
-// size an image declares is read from its header (PNG IHDR, JPEG SOF, GIF screen and image
-// descriptors) and checked against the limits before anything is allocated for its pixels; a PNG
-// whose compressed data could not hold the pixels it declares is refused before its pixels are
-// allocated too. PNG is decoded by libpng's simplified API, JPEG by libjpeg with an error handler
-// that returns to the reader, GIF by JUCE once its sizes have passed the check. Damaged or
-// oversized bytes give a null image and the reason. Any thread; allocates.
+// The one decoder of images from outside (the resource archive, files): PNG and JPEG. The size an
+// image declares is read from its header (PNG IHDR, JPEG SOF) and checked against the limits
+// before anything is allocated for its pixels; a PNG whose compressed data could not hold the
+// pixels it declares is refused before its pixels are allocated too. PNG is decoded by libpng's
+// simplified API, JPEG by libjpeg with an error handler that returns to the reader (a libjpeg
+// warning, such as data cut short, fails the image too). GIF is refused: JUCE's GIF reader
+// writes past its buffers on damaged data, and nothing shipped is a GIF. Damaged or oversized
+// bytes give a null image and the reason. Any thread; allocates.
 namespace Orn::Zinc
 {
 struct ImageReadLimits
@@ -40,8 +41,8 @@ enum class ImageKind
 // The kind of image the bytes start like (their signature), or None.
 ImageKind GetImageKind(const void* data, std::size_t size) noexcept;
 
-// The image in the bytes; RGB for images without alpha, ARGB for those with it (both with the
-// property "originalImageHadAlpha"), as JUCE's own readers make them.
+// The image in the bytes; RGB for images without alpha, ARGB (premultiplied) for those with it,
+// both with the property "originalImageHadAlpha", as JUCE's own readers make them.
 ImageReadResult ReadImage(const void* data, std::size_t size, const ImageReadLimits& limits = {});
 
 // At most limits.maxBytes + 1 bytes of the stream, then ReadImage (more than maxBytes: refused).

@@ -1,6 +1,7 @@
 #pragma once
 
-// Damaged and oversized PNG, JPEG and GIF files for the tests of every path that decodes images
+// Damaged and oversized PNG, JPEG and GIF files (GIF is refused whole; its cases stay so that every
+// path keeps refusing what JUCE's GIF reader mishandles) for the tests of every path that decodes images
 // (the image reader, the drawing reader, the image cache, the image store) and the fuzz seeds:
 // each must be refused with a reason, without a crash and without allocating what it declares.
 // Any thread.
@@ -98,7 +99,7 @@ inline std::vector<std::size_t> PngChunkStarts(const std::string& png)
     return starts;
 }
 
-// A 2 x 2 GIF of a black and a white diagonal (global palette black, white).
+// A sound 2 x 2 GIF of a black and a white diagonal (global palette black, white).
 inline std::string SmallGif()
 {
     return std::string("GIF89a\x02\x00\x02\x00\x80\x00\x00"
@@ -185,7 +186,8 @@ inline std::vector<HostileImage> HostileImages()
     auto zeroImage = gif;
     zeroImage.replace(19 + 5, 4, std::string(4, '\0'));
     cases.push_back({"GifImageOf0x0", zeroImage});
-    // Found by fuzzing: JUCE's reader shifts by the LZW code size unchecked.
+    // Found by fuzzing: JUCE's reader shifts by the LZW code size unchecked (and overruns its
+    // stack of codes on damaged LZW data).
     for (const char size : {'\x00', '\x01', '\x09', '\x49'})
     {
         auto codeSize = gif;
