@@ -365,9 +365,10 @@ juce::String MakeEmbeddedImagesSafe(juce::XmlElement& element)
             if (!read.image.isValid())
                 return "an embedded image refused (" + read.error + ")";
 
-            for (const auto* name : {"width", "height"})
+            for (const auto& [name, natural] : {std::pair<const char*, int>{"width", read.image.getWidth()},
+                                                std::pair<const char*, int>{"height", read.image.getHeight()}})
             {
-                const auto size = element.getStringAttribute(name, juce::String(read.image.getWidth())).getFloatValue();
+                const auto size = element.getStringAttribute(name, juce::String(natural)).getFloatValue();
                 if (!(size >= 1.0f
                       && size <= static_cast<float>(std::max(imageLimits.maxWidth, imageLimits.maxHeight))))
                     return "an embedded image drawn at a size beyond 1 to "
