@@ -73,8 +73,8 @@ void Premultiply(juce::Image& image)
 
 // PNG ------------------------------------------------------------------------------------------
 
-// The IHDR size, then the chunks up to IEND: their lengths must lie inside the bytes (a file cut
-// short ends the walk), and the image data must be enough to inflate to the declared pixels.
+// The IHDR size and format, then the chunks up to IEND (a file cut short ends the walk): the image
+// data they hold must be enough to inflate to the declared pixels.
 juce::String CheckPngHeader(const unsigned char* data, std::size_t size, const ImageReadLimits& limits)
 {
     if (size < 8 + 8 + 13 || BigEndian32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0)
