@@ -7,6 +7,7 @@
 #include "Common/VMResponse.h"
 #include "Config.h"
 #include "FuzzSupport.h"
+#include "HostileImages.h"
 #include "Resources/Pak.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -230,6 +231,61 @@ void SettingsSeeds()
     PutText("settings_file", "regress-value-mixing-text-and-elements.settings",
             "<PROPERTIES><VALUE name=\"x\"><a>t<b><c/></b></a></VALUE></PROPERTIES>");
 }
+void ImageSeeds()
+{
+    // Our own writers' images, and every damaged or oversized one of the image tests (the first
+    // of them crashed a program or had it allocate gigabytes through JUCE's readers).
+    PutText("image", "seed-rgba.png", Orn::Test::NoisePng(12, 8, true));
+    PutText("image", "seed-rgb.png", Orn::Test::NoisePng(12, 8, false));
+    PutText("image", "seed-noise.jpg", Orn::Test::NoiseJpeg(16, 16));
+    PutText("image", "seed-diagonal.gif", Orn::Test::SmallGif());
+    for (const auto& c : Orn::Test::HostileImages())
+    {
+        PutText("image", "regress-" + juce::String(c.name), c.bytes);
+        // The drawing reader reads images too.
+        if (!c.decodes)
+            PutText("drawing", "regress-image-" + juce::String(c.name), c.bytes);
+    }
+}
+
+void DrawingSeeds()
+{
+    // Found by fuzzing: numbers outside the geometry attributes (opacities, offsets, style text)
+    // whose exponent overflowed JUCE's number reader.
+    const std::string open =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="20" height="20">)";
+    PutText("drawing", "regress-opacity-exponent.svg",
+            open + R"(<rect width="4" height="4" opacity="1e2222222222"/></svg>)");
+    PutText("drawing", "regress-stop-offset-exponent.svg",
+            open + R"(<linearGradient id="g"><stop offset="1e2222222222" stop-opacity="1"/></linearGradient>)"
+                + R"~(<rect width="4" height="4" fill="url(#g)"/></svg>)~");
+    PutText("drawing", "regress-style-exponent.svg",
+            open + R"(<rect width="4" height="4" style="fill-opacity:1e2222222222"/></svg>)");
+    PutText("drawing", "regress-style-rule-exponent.svg",
+            open + R"(<style>.a{stop-opacity:1e2222222222}</style><rect class="a" width="4" height="4"/></svg>)");
+    // A damaged PNG embedded in a drawing.
+    const auto embedded = Orn::Test::HostileImages().front().bytes;
+    PutText("drawing", "regress-embedded-damaged-png.svg",
+            open + R"(<image width="4" height="4" xlink:href="data:image/png;base64,)"
+                + juce::Base64::toBase64(embedded.data(), embedded.size()).toStdString() + R"("/></svg>)");
+}
+
+void PanelSeeds()
+{
+    // Every panel the programs ship.
+    for (const auto& file : juce::File(ORN_FUZZ_RESOURCES_DIR)
+                                .getChildFile("Panels")
+                                .findChildFiles(juce::File::findFiles, false, "*.xml"))
+        PutFile("panel", "seed-" + file.getFileName(), file);
+    // Found by fuzzing: positions and sizes beyond the int range overflowed JUCE's rectangles.
+    PutText("panel", "regress-huge-width.xml",
+            R"(<Panel Width="100" Height="100"><Label X="1" Width="3000000000"/></Panel>)");
+    PutText(
+        "panel", "regress-huge-negative-position.xml",
+        R"(<Panel Width="100" Height="100"><TextButton X="-3000000000" Y="-3000000000" Width="2147483647" Height="2147483647"/></Panel>)");
+    PutText("panel", "regress-huge-panel.xml",
+            R"(<Panel Width="3000000000" Height="-3000000000"><Label Width="10" Height="10"/></Panel>)");
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -251,6 +307,9 @@ int main(int argc, char** argv)
     PreferencesSeeds();
     SettingsSeeds();
     MicCalibrationSeeds();
+    ImageSeeds();
+    DrawingSeeds();
+    PanelSeeds();
 
     Orn::Fuzz::ScratchFolder().deleteRecursively();
     std::printf("seeds written to %s\n", gRoot.getFullPathName().toRawUTF8());

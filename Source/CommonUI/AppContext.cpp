@@ -54,6 +54,9 @@ AppContext::AppContext(const AppInfo& info)
     mImageLoader.SetHighResImagesRatio(3.0f);
     mImageLoader.SetHighResImagesSuffix("@3x");
     mImageLoader.SetImageCache(*mImageCache);
+    // A damaged picture in the archive is left out with a line in the debug log.
+    mImageCache->SetRefusalLog(
+        [](const juce::String& line) { ORN_DEBUG_LOG(VexaLogger::Severity::Error, "GUI: " + line); });
 
     mRegularFont = mFontCache->GetFont(scRegularFontPath);
     mBoldFont = mFontCache->GetFont(scBoldFontPath);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <ostream>
 #include <string>
 
@@ -20,11 +19,6 @@ namespace
 {
 using Orn::Zinc::DrawingReadLimits;
 using Orn::Zinc::ReadDrawing;
-
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 // The drawing painted into an image: how many pixels it covers.
 int CoveredPixels(juce::Drawable& drawing)
@@ -45,19 +39,42 @@ class HostileDrawingTable : public ::testing::TestWithParam<Orn::Test::HostileDr
 {
 };
 
-TEST_P(HostileDrawingTable, GivesNoDrawingOrADrawingOfWhatIsValidWithinASecond)
+// The work a drawing costs is bounded by the reader's caps, not measured in time: a refused one
+// names the cap that stopped it, a drawn one holds no more than the caps allow.
+TEST_P(HostileDrawingTable, GivesNoDrawingOrADrawingOfWhatIsValidWithinTheCaps)
 {
     const auto& c = GetParam();
-    const auto start = std::chrono::steady_clock::now();
-    auto read = ReadDrawing(c.bytes.getData(), c.bytes.getSize());
+    const DrawingReadLimits limits;
+    auto read = ReadDrawing(c.bytes.getData(), c.bytes.getSize(), limits);
     ASSERT_EQ(read.drawable != nullptr, c.drawn) << read.error;
     EXPECT_EQ(read.error.isEmpty(), c.drawn);
+    if (c.refusal != nullptr)
+        EXPECT_TRUE(read.error.contains(c.refusal)) << read.error;
     if (c.drawn)
     {
         EXPECT_NE(dynamic_cast<juce::DrawableComposite*>(read.drawable.get()), nullptr);
         EXPECT_GT(CoveredPixels(*read.drawable), 0);
+        const auto work = Orn::Test::MeasureWork(*read.drawable);
+        EXPECT_LE(work.drawables, limits.maxExpandedElements);
+        EXPECT_LE(work.pathElements, limits.maxExpandedPathBytes);
     }
-    EXPECT_LT(Seconds(start), 1.0);
+}
+
+// The caps are what refuses the large drawings: lowered below a drawing's size, they refuse it.
+TEST(SafeDrawingReader, ElementAndPathDataCapsBoundTheDrawing)
+{
+    const auto path = Orn::Test::LongPath(4096);
+    DrawingReadLimits limits;
+    EXPECT_NE(ReadDrawing(path.data(), path.size(), limits).drawable, nullptr);
+    limits.maxExpandedPathBytes = 4000;
+    EXPECT_TRUE(ReadDrawing(path.data(), path.size(), limits).error.contains("too much path data"));
+
+    const auto chain = Orn::Test::SvgOpen() + Orn::Test::UseChainBody(10) + "</svg>";
+    limits = {};
+    const auto read = ReadDrawing(chain.data(), chain.size(), limits);
+    ASSERT_NE(read.drawable, nullptr) << read.error;
+    limits.maxExpandedElements = Orn::Test::MeasureWork(*read.drawable).drawables / 2;
+    EXPECT_TRUE(ReadDrawing(chain.data(), chain.size(), limits).error.contains("too many elements"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileDrawingTable, ::testing::ValuesIn(Orn::Test::HostileDrawings()),

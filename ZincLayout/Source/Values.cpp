@@ -52,6 +52,16 @@ int ToInt(const juce::var& value)
     return static_cast<int>(value);
 }
 
+int ToPosition(const juce::var& value)
+{
+    return std::clamp(ToInt(value), -gcMaxPanelCoordinate, gcMaxPanelCoordinate);
+}
+
+int ToSize(const juce::var& value)
+{
+    return std::clamp(ToInt(value), 0, gcMaxPanelCoordinate);
+}
+
 bool ToBool(const juce::var& value)
 {
     if (value.isString())

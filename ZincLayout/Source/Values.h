@@ -13,6 +13,16 @@ namespace Orn::ZincLayout::Values
 // absent attribute.
 int ToInt(const juce::var& value);
 
+// The furthest a widget may be placed from its panel's origin, and the largest widget or panel
+// size, in pixels: "X", "Y", "Width" and "Height" are held within these.
+inline constexpr int gcMaxPanelCoordinate = 65536;
+
+// ToInt held within -gcMaxPanelCoordinate...gcMaxPanelCoordinate: a widget's "X" and "Y".
+int ToPosition(const juce::var& value);
+
+// ToInt held within 0...gcMaxPanelCoordinate: a widget's or panel's "Width" and "Height".
+int ToSize(const juce::var& value);
+
 // True when the integer value is not 0 or the trimmed text is "true" or "yes" (any letter
 // case); false for an absent attribute.
 bool ToBool(const juce::var& value);

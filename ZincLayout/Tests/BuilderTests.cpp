@@ -466,6 +466,44 @@ TEST(PanelReader, RefusesWhatIsNotAPanel)
     EXPECT_EQ(PanelReader::Read(juce::String("<Panel><?b?>c<Label/></Panel>")).getNumChildren(), 1);
 }
 
+// Positions and sizes are held within +-65536 (sizes from 0) before a widget or the host gets
+// them: beyond the int range they overflowed JUCE's rectangle arithmetic.
+TEST(Builder, PositionsAndSizesAreHeldWithinThePanelBounds)
+{
+    struct Case
+    {
+        const char* x;
+        const char* y;
+        const char* width;
+        const char* height;
+        juce::Rectangle<int> bounds;
+    };
+    const Case cases[] = {
+        {"1", "2", "3000000000", "4", {1, 2, 65536, 4}},
+        {"-3000000000", "-70000", "2147483647", "65536", {-65536, -65536, 65536, 65536}},
+        {"65536", "-65536", "-5", "65537", {65536, -65536, 0, 65536}},
+        {"1e2222222222", "99999999999999999999", "-99999999999999999999", "7", {1, 65536, 0, 7}},
+        {"10", "20", "100", "30", {10, 20, 100, 30}},
+    };
+    for (const auto& c : cases)
+    {
+        juce::Component host;
+        auto panel =
+            Panel(juce::String("<Panel Width=\"") + c.width + "\" Height=\"" + c.height + "\"><Label Id=\"l\" X=\""
+                  + c.x + "\" Y=\"" + c.y + "\" Width=\"" + c.width + "\" Height=\"" + c.height + "\"/></Panel>");
+        Builder builder(&host, panel);
+        builder.Rebuild();
+        auto* label = builder.GetWidget("l");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getBounds(), c.bounds) << c.x << " " << c.y << " " << c.width << " " << c.height;
+        EXPECT_EQ(host.getBounds(), juce::Rectangle<int>(c.bounds.getWidth(), c.bounds.getHeight()));
+
+        // A live edit is held alike.
+        builder.GetTreeForWidget("l").setProperty("X", "-4000000000", nullptr);
+        EXPECT_EQ(label->getX(), -65536);
+    }
+}
+
 TEST(PanelReader, TellsWhyAPanelWasRefused)
 {
     const struct

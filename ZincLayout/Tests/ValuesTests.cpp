@@ -116,6 +116,19 @@ TEST(Values, NumbersBeyondTheirRangeAreHeldAtItsEnds)
     EXPECT_EQ(Values::ToFloat(-1e300), std::numeric_limits<float>::lowest());
 }
 
+TEST(Values, PositionsAndSizesAreHeldWithinThePanelBounds)
+{
+    const std::pair<juce::var, int> positions[] = {
+        {"3000000000", 65536}, {"-3000000000", -65536},     {"65536", 65536}, {"-65537", -65536},
+        {" 12", 12},           {juce::var(1.0e300), 65536}, {juce::var(), 0}};
+    for (const auto& [value, expected] : positions)
+        EXPECT_EQ(Values::ToPosition(value), expected) << value.toString();
+    const std::pair<juce::var, int> sizes[] = {
+        {"3000000000", 65536}, {"-1", 0}, {"65537", 65536}, {"0", 0}, {"640", 640}, {juce::var(-1.0e300), 0}};
+    for (const auto& [value, expected] : sizes)
+        EXPECT_EQ(Values::ToSize(value), expected) << value.toString();
+}
+
 TEST(Values, ColoursReadAsJuceWritesThem)
 {
     EXPECT_EQ(Values::ToColour("ff336699"), juce::Colour(0xff336699));

@@ -1,5 +1,6 @@
 #include "Resources/ImageCache.h"
 
+#include "Resources/ImageReader.h"
 #include "Resources/SharedImageStore.h"
 
 namespace Orn::Zinc
@@ -21,6 +22,12 @@ void ImageCache::SetRawImageSource(std::unique_ptr<MemoryMappedPNGFormat> source
 {
     const juce::ScopedLock lock(mLock);
     mRawImageSource = std::move(source);
+}
+
+void ImageCache::SetRefusalLog(std::function<void(const juce::String&)> log)
+{
+    const juce::ScopedLock lock(mLock);
+    mRefusalLog = std::move(log);
 }
 
 juce::Image ImageCache::getImage(const juce::String& path)
@@ -45,7 +52,12 @@ juce::Image ImageCache::getImage(const juce::String& path)
     {
         std::unique_ptr<juce::InputStream> stream(mResources->GetFile(path));
         if (stream != nullptr)
-            image = juce::ImageFileFormat::loadFrom(*stream);
+        {
+            auto read = ReadImage(*stream);
+            if (!read.image.isValid() && mRefusalLog)
+                mRefusalLog("Image '" + path + "' refused (" + read.error + ")");
+            image = std::move(read.image);
+        }
     }
 
     if (!image.isValid())

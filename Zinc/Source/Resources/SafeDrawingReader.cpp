@@ -1,5 +1,6 @@
 #include "Resources/SafeDrawingReader.h"
 
+#include "Resources/ImageReader.h"
 #include "Resources/SafeXmlReader.h"
 
 #include <algorithm>
@@ -296,6 +297,97 @@ juce::String FindHugeNumber(const juce::XmlElement& element, double limit)
     return {};
 }
 
+// Whether text holds a number whose exponent has more than kMaxExponentDigits digits (leading
+// zeros aside): JUCE's number reader gathers the exponent in an int, which such an exponent
+// overflows. A number's exponent follows a digit or its point.
+constexpr int kMaxExponentDigits = 4;
+
+bool HasLongExponent(const juce::String& text)
+{
+    const auto utf8 = text.toStdString();
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = 1; i < utf8.size(); ++i)
+    {
+        if ((utf8[i] != 'e' && utf8[i] != 'E') || !(isDigit(utf8[i - 1]) || utf8[i - 1] == '.'))
+            continue;
+        auto at = i + 1;
+        if (at < utf8.size() && (utf8[at] == '+' || utf8[at] == '-'))
+            ++at;
+        while (at < utf8.size() && utf8[at] == '0')
+            ++at;
+        int digits = 0;
+        for (; at < utf8.size() && isDigit(utf8[at]); ++at)
+            ++digits;
+        if (digits > kMaxExponentDigits)
+            return true;
+    }
+    return false;
+}
+
+// The first attribute (or "style" element) in the tree holding a number with an overlong
+// exponent; empty when none.
+juce::String FindLongExponent(const juce::XmlElement& element)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (HasLongExponent(element.getAttributeValue(i)))
+            return element.getAttributeName(i);
+    if (element.getTagNameWithoutNamespace() == "style" && HasLongExponent(element.getAllSubText()))
+        return "style";
+    for (const auto* child : element.getChildIterator())
+        if (const auto found = FindLongExponent(*child); found.isNotEmpty())
+            return found;
+    return {};
+}
+
+// An "image" element's embedded picture ("data:image/png;base64," or jpeg) is decoded by the
+// image reader and written again as a PNG of JUCE's own writer, so JUCE's SVG parser never hands
+// outside image bytes to JUCE's readers; the size it is drawn at (JUCE resamples the picture to
+// its "width" and "height") must be within the image limits. Empty when every image passes, else
+// why one does not.
+juce::String MakeEmbeddedImagesSafe(juce::XmlElement& element)
+{
+    if (IsImageElement(element) && element.hasAttribute("xlink:href"))
+    {
+        const auto link = element.getStringAttribute("xlink:href");
+        const auto comma = link.indexOfChar(',');
+        const auto format = link.substring(5, comma).trim();
+        const auto semicolon = format.indexOfChar(';');
+        const auto mime = format.substring(0, semicolon).trim();
+        // JUCE's parser only reads base64 PNG and JPEG data; it ignores the rest.
+        if (link.startsWith("data:") && comma >= 0 && format.substring(semicolon + 1).trim().equalsIgnoreCase("base64")
+            && (mime.equalsIgnoreCase("image/png") || mime.equalsIgnoreCase("image/jpeg")))
+        {
+            juce::MemoryOutputStream bytes;
+            if (!juce::Base64::convertFromBase64(bytes, link.substring(comma + 1).removeCharacters("\t\n\r ")))
+                return "an embedded image that is no base64 text";
+            const ImageReadLimits imageLimits;
+            const auto read = ReadImage(bytes.getData(), bytes.getDataSize(), imageLimits);
+            if (!read.image.isValid())
+                return "an embedded image refused (" + read.error + ")";
+
+            for (const auto& [name, natural] : {std::pair<const char*, int>{"width", read.image.getWidth()},
+                                                std::pair<const char*, int>{"height", read.image.getHeight()}})
+            {
+                const auto size = element.getStringAttribute(name, juce::String(natural)).getFloatValue();
+                if (!(size >= 1.0f
+                      && size <= static_cast<float>(std::max(imageLimits.maxWidth, imageLimits.maxHeight))))
+                    return "an embedded image drawn at a size beyond 1 to "
+                           + juce::String(std::max(imageLimits.maxWidth, imageLimits.maxHeight)) + " pixels";
+            }
+
+            juce::MemoryOutputStream png;
+            if (!juce::PNGImageFormat().writeImageToStream(read.image, png))
+                return "an embedded image that cannot be kept";
+            element.setAttribute("xlink:href",
+                                 "data:image/png;base64," + juce::Base64::toBase64(png.getData(), png.getDataSize()));
+        }
+    }
+    for (auto* child : element.getChildIterator())
+        if (const auto reason = MakeEmbeddedImagesSafe(*child); reason.isNotEmpty())
+            return reason;
+    return {};
+}
+
 // JUCE's path parser steps one character past the end of path data that ends in an "H" or "V"
 // command without its number: such a last command (which draws nothing) is dropped.
 void TrimEmptyLastLineCommands(juce::XmlElement& element)
@@ -337,9 +429,16 @@ DrawingReadResult ReadDrawing(const void* data, std::size_t size, const DrawingR
     if (size > limits.maxBytes)
         return Refuse("larger than " + juce::String(static_cast<juce::int64>(limits.maxBytes)) + " bytes");
 
-    const auto image = juce::ImageFileFormat::loadFrom(data, size);
-    if (image.isValid())
-        return {std::make_unique<juce::DrawableImage>(image), {}};
+    // Image bytes go to the image reader alone (no SVG document starts like an image).
+    if (GetImageKind(data, size) != ImageKind::None)
+    {
+        ImageReadLimits imageLimits;
+        imageLimits.maxBytes = limits.maxBytes;
+        auto read = ReadImage(data, size, imageLimits);
+        if (!read.image.isValid())
+            return Refuse("image refused (" + read.error + ")");
+        return {std::make_unique<juce::DrawableImage>(read.image), {}};
+    }
 
     XmlReadLimits xmlLimits;
     xmlLimits.maxBytes = limits.maxBytes;
@@ -353,6 +452,11 @@ DrawingReadResult ReadDrawing(const void* data, std::size_t size, const DrawingR
     if (const auto reason = DrawingReferences(limits).MakeSafe(*xml.element); reason.isNotEmpty())
         return Refuse(reason);
     TrimEmptyLastLineCommands(*xml.element);
+    if (const auto attribute = FindLongExponent(*xml.element); attribute.isNotEmpty())
+        return Refuse("a number with an exponent of more than " + juce::String(kMaxExponentDigits) + " digits in \""
+                      + attribute + "\"");
+    if (const auto reason = MakeEmbeddedImagesSafe(*xml.element); reason.isNotEmpty())
+        return Refuse(reason);
     if (const auto attribute = FindHugeNumber(*xml.element, limits.maxCoordinate); attribute.isNotEmpty())
         return Refuse("coordinates beyond " + juce::String(limits.maxCoordinate, 0) + " in \"" + attribute + "\"");
 

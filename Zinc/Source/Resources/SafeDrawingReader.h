@@ -5,15 +5,19 @@
 #include <cstddef>
 #include <memory>
 
-// The one reader of drawings (icons, ticks, SVG components) from the resources. An image the
-// image formats decode becomes a drawable image; anything else must be an SVG document, read by
+// The one reader of drawings (icons, ticks, SVG components) from the resources. Bytes that start
+// like a PNG, JPEG or GIF go to the image reader (ImageReader.h; a refused image is a refused
+// drawing) and become a drawable image; anything else must be an SVG document, read by
 // the safe XML reader (so JUCE's XML parser never sees the bytes) and checked before JUCE's SVG
 // parser sees it: links of "image" elements to files are dropped (drawings only embed their
 // images), and a drawing whose "#id" links or "url(#id)" references loop, chain deeper than
 // maxReferenceChain (JUCE follows them by recursion, without a guard), or that would expand to
 // more than maxExpandedElements elements or maxExpandedPathBytes of path data (each reference
 // counted as a copy of its target; such a drawing takes seconds to paint), or that places
-// anything beyond maxCoordinate (a number of its geometry, or its bounds), is refused.
+// anything beyond maxCoordinate (a number of its geometry, or its bounds), is refused. So is a
+// drawing with a number whose exponent has more than 4 digits in any attribute or style rule, or
+// an embedded picture the image reader refuses or that is drawn larger than its limits; embedded
+// pictures reach JUCE's SVG parser written again by JUCE's PNG writer.
 // Any thread; allocates.
 namespace Orn::Zinc
 {

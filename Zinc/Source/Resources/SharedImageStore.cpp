@@ -1,6 +1,7 @@
 #include "Resources/SharedImageStore.h"
 
 #include "DataStructures/UniqueStringID.h"
+#include "Resources/ImageReader.h"
 
 #include <atomic>
 #include <map>
@@ -100,15 +101,22 @@ juce::Image SharedImageStore::Add(std::int64_t id, const juce::Image& image)
     return store->byId.try_emplace(id, image).first->second;
 }
 
-juce::Image SharedImageStore::GetFromFile(const juce::File& file)
+juce::Image SharedImageStore::GetFromFile(const juce::File& file, juce::String* error)
 {
     if (auto found = FindFile(file); found.isValid())
         return found;
     if (gsStoreGone.load())
+    {
+        if (error != nullptr)
+            *error = "the image store is gone";
         return {};
+    }
 
     // Decoded outside the lock; a caller that stored the same file meanwhile wins.
-    auto image = juce::ImageFileFormat::loadFrom(file);
+    auto read = ReadImageFile(file);
+    if (error != nullptr)
+        *error = read.error;
+    auto image = std::move(read.image);
     auto* store = GetStore();
     if (store == nullptr || !image.isValid())
         return image;

@@ -29,10 +29,11 @@ public:
     // itself when it is null or the store is gone).
     static juce::Image Add(std::int64_t id, const juce::Image& image);
 
-    // The image decoded from file, read once and kept under the file's full path. A file that
-    // cannot be read or decoded gives a null image and is not kept: the next request tries again.
-    // A null image once the store is gone.
-    static juce::Image GetFromFile(const juce::File& file);
+    // The image decoded from file by the image reader (ImageReader.h), read once and kept under
+    // the file's full path. A file that cannot be read, or that the reader refuses (damaged,
+    // oversized), gives a null image and, when error is set, the reason there; it is not kept:
+    // the next request tries again. A null image once the store is gone.
+    static juce::Image GetFromFile(const juce::File& file, juce::String* error = nullptr);
 
     // The image kept for file, or a null image; never reads the file.
     static juce::Image FindFile(const juce::File& file);

@@ -1,10 +1,10 @@
 #pragma once
 
 // Drawings that JUCE's own parsers mishandle, for the tests of every reader of drawings: each
-// must come back as no drawing, or as a drawing of what is valid, well within a second. Any
-// thread.
+// must come back as no drawing, or as a drawing of what is valid whose size stays within the
+// reader's element and path-data caps (DrawingWork). Any thread.
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <string>
 #include <vector>
@@ -15,8 +15,37 @@ struct HostileDrawing
 {
     const char* name;
     juce::MemoryBlock bytes;
-    bool drawn; // a drawing of what is valid (else none)
+    bool drawn;                    // a drawing of what is valid (else none)
+    const char* refusal = nullptr; // part of the safe reader's reason, when refused
 };
+
+// What a drawing holds: its drawables, nested ones included, and the elements of their paths.
+// A drawing the safe reader gives holds at most its maxExpandedElements drawables and
+// maxExpandedPathBytes path elements (each element takes at least a byte of path data), which
+// bounds the work of painting it.
+struct DrawingWork
+{
+    long long drawables = 0;
+    long long pathElements = 0;
+};
+
+inline void AddWork(const juce::Component& component, DrawingWork& work)
+{
+    if (const auto* shape = dynamic_cast<const juce::DrawablePath*>(&component))
+        for (juce::Path::Iterator it(shape->getPath()); it.next();)
+            ++work.pathElements;
+    if (dynamic_cast<const juce::Drawable*>(&component) != nullptr)
+        ++work.drawables;
+    for (const auto* child : component.getChildren())
+        AddWork(*child, work);
+}
+
+inline DrawingWork MeasureWork(const juce::Drawable& drawing)
+{
+    DrawingWork work;
+    AddWork(drawing, work);
+    return work;
+}
 
 inline juce::MemoryBlock BytesOf(const std::string& text)
 {
@@ -56,7 +85,7 @@ inline std::vector<HostileDrawing> HostileDrawings()
         {"SelfReferencingUrl",
          BytesOf(SvgOpen() + R"~(<clipPath id="c"><rect clip-path="url(#c)" width="5" height="5"/></clipPath>)~"
                  + R"~(<rect clip-path="url(#c)" width="9" height="9"/></svg>)~"),
-         false},
+         false, "loop"},
         {"TenLevelUseChain", BytesOf(SvgOpen() + UseChainBody(10) + "</svg>"), true},
         // Each level names the one before twice: a chain within the limit, but 2^16 copies.
         {"UsesDoublingEachLevel", BytesOf([] {
@@ -66,16 +95,36 @@ inline std::vector<HostileDrawing> HostileDrawings()
                          + "\"/><use xlink:href=\"#d" + std::to_string(i - 1) + "\"/></g>";
              return body + "</defs><use xlink:href=\"#d16\"/></svg>";
          }()),
-         false},
+         false, "too many elements"},
         // Read, it would take most of a second to paint.
-        {"TwoMiBPath", BytesOf(LongPath(2 * 1024 * 1024)), false},
+        {"TwoMiBPath", BytesOf(LongPath(2 * 1024 * 1024)), false, "too much path data"},
         {"InvalidUtf8", BytesOf(SvgOpen() + "<text>\xff\xfe\xc3</text></svg>"), false},
         // Found by fuzzing: JUCE's path parser read past the end of a last "V" without a number.
         {"PathEndingInAnEmptyLine",
          BytesOf(SvgOpen() + R"(<rect width="4" height="4"/><path d="M0 0 L8 8 V,, "/><path d="M1 1 h"/></svg>)"),
          true},
         // Found by fuzzing: painting such a path into a small box overflowed JUCE's integer clip.
-        {"HugeCoordinate", BytesOf(SvgOpen() + R"(<path d="M2 8 L6 2222222222222222222222 L13 5"/></svg>)"), false},
+        {"HugeCoordinate", BytesOf(SvgOpen() + R"(<path d="M2 8 L6 2222222222222222222222 L13 5"/></svg>)"), false,
+         "coordinates beyond"},
+        // Found by fuzzing: numbers outside the geometry whose exponent overflowed JUCE's number
+        // reader, in an attribute, a style attribute, a style rule and a gradient stop.
+        {"OpacityExponent", BytesOf(SvgOpen() + R"(<rect width="4" height="4" opacity="1e2222222222"/></svg>)"), false,
+         "exponent"},
+        {"StyleExponent", BytesOf(SvgOpen() + R"(<rect width="4" height="4" style="fill-opacity:1E+22222"/></svg>)"),
+         false, "exponent"},
+        {"StyleRuleExponent",
+         BytesOf(SvgOpen()
+                 + R"(<style>.a{opacity:.5e-2222222222}</style><rect class="a" width="4" height="4"/></svg>)"),
+         false, "exponent"},
+        {"GradientStopExponent",
+         BytesOf(SvgOpen() + R"~(<linearGradient id="g"><stop offset="0" stop-color="#000" stop-opacity="1e99999"/>)~"
+                 + R"~(</linearGradient><rect width="4" height="4" fill="url(#g)"/></svg>)~"),
+         false, "exponent"},
+        // Exponents of up to four digits, leading zeros aside, are read.
+        {"ShortExponents",
+         BytesOf(SvgOpen()
+                 + R"(<rect width="4e0" height="0.04e+0002" opacity="0.9e0000000" fill-opacity="1e-0000"/></svg>)"),
+         true},
     };
 }
 } // namespace Orn::Test

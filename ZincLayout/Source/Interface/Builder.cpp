@@ -73,7 +73,7 @@ void Builder::Rebuild()
     }
 
     if (mHost != nullptr)
-        mHost->setSize(Values::ToInt(mPanel[Properties::Width]), Values::ToInt(mPanel[Properties::Height]));
+        mHost->setSize(Values::ToSize(mPanel[Properties::Width]), Values::ToSize(mPanel[Properties::Height]));
 
     mListeners.call([this](Listener& listener) { listener.BuilderRebuilt(this); });
 }

@@ -120,7 +120,7 @@ std::unique_ptr<PropertyComponents::Base> Base::CreateDefaultPropertyComponent(j
 
 void Base::ApplyBounds()
 {
-    GetWidget()->setBounds(Values::ToInt(mTree[Properties::X]), Values::ToInt(mTree[Properties::Y]),
-                           Values::ToInt(mTree[Properties::Width]), Values::ToInt(mTree[Properties::Height]));
+    GetWidget()->setBounds(Values::ToPosition(mTree[Properties::X]), Values::ToPosition(mTree[Properties::Y]),
+                           Values::ToSize(mTree[Properties::Width]), Values::ToSize(mTree[Properties::Height]));
 }
 } // namespace Orn::ZincLayout::Wrappers
