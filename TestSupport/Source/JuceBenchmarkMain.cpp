@@ -7,11 +7,18 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    // Without DISPLAY, JUCE would open ":0", which another run's virtual display may hold and
+    // close in the middle of a case: no display then (cases that need one run under
+    // tools/xvfb-run-test).
+    if (const char* display = std::getenv("DISPLAY"); display == nullptr || *display == '\0')
+        ::setenv("DISPLAY", ":no-display", 1);
     // As a standalone application, so that the X11 layer installs its error handlers (a bare
     // virtual display has no window manager).
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
