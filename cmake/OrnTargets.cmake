@@ -10,9 +10,11 @@
 #   New libraries expose their headers under a path that starts with their own folder name:
 #   through INCLUDE_AS, or with a parent folder as include root ("Correction/Engine/…").
 #
-# orn_add_benchmarks(<name> DIR <dir> [LIBS <targets>...])
+# orn_add_benchmarks(<name> [JUCE] DIR <dir> [LIBS <targets>...])
 #   A Google Benchmark executable of every .cpp directly in <dir>, linked with the reference
-#   libraries it is compared against (Orn::Ref::All).
+#   libraries it is compared against (Orn::Ref::All). JUCE executables run inside one JUCE
+#   initialisation that ends before main returns (TestSupport/Source/JuceBenchmarkMain.cpp); their
+#   cases keep process-wide JUCE objects as fixtures (BenchmarkFixtures.h), never in statics.
 #
 # orn_add_test_support(<name> DIR <dir> [LIBS <targets>...])
 #   An interface target for test-only helpers shared by a library's tests and benchmarks:
@@ -145,7 +147,7 @@ function(orn_add_test_support name)
 endfunction()
 
 function(orn_add_benchmarks name)
-    cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "JUCE" "DIR" "LIBS" ${ARGN})
     if(NOT ORN_BUILD_BENCHMARKS)
         return()
     endif()
@@ -155,7 +157,14 @@ function(orn_add_benchmarks name)
     endif()
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE "${ARG_DIR}")
-    target_link_libraries(${name} PRIVATE benchmark::benchmark_main Orn::Ref::All ${ARG_LIBS})
+    if(ARG_JUCE)
+        set(support "${CMAKE_SOURCE_DIR}/TestSupport/Source")
+        target_sources(${name} PRIVATE "${support}/JuceBenchmarkMain.cpp")
+        target_include_directories(${name} PRIVATE "${support}")
+        target_link_libraries(${name} PRIVATE benchmark::benchmark orn_juce Orn::Ref::All ${ARG_LIBS})
+    else()
+        target_link_libraries(${name} PRIVATE benchmark::benchmark_main Orn::Ref::All ${ARG_LIBS})
+    endif()
     orn_register_include_roots(${name} ROOTS "${ARG_DIR}" LIBS ${ARG_LIBS})
     if(NOT TARGET benchmarks)
         add_custom_target(benchmarks)

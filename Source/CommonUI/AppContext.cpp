@@ -28,6 +28,19 @@ bool IsFolderName(const juce::String& name)
 {
     return name.isNotEmpty() && name != "." && name != ".." && !name.containsAnyOf("/\\") && !name.containsChar(0);
 }
+
+// JUCE builds its list of the system's fonts, and the names it puts behind the default
+// sans-serif, serif and monospaced placeholders, the first time a thread needs them, without a
+// lock; the names are kept for the life of the process. Resolving them here, on the thread that
+// loads the program's own fonts, fixes them before any window or editor exists. Logs when the
+// system offers no sans-serif face (text in the default font then has no face).
+void ResolveSystemFonts()
+{
+    const auto sans = juce::Font::getDefaultTypefaceForFont(
+        juce::Font(juce::Font::getDefaultSansSerifFontName(), juce::Font::getDefaultStyle(), 12.0f));
+    if (sans == nullptr || sans->getName().isEmpty())
+        ORN_DEBUG_LOG(VexaLogger::Severity::Error, "GUI: no sans-serif system font found for the default font");
+}
 } // namespace
 
 AppContext::AppContext(const AppInfo& info)
@@ -63,6 +76,7 @@ AppContext::AppContext(const AppInfo& info)
     mLightFont = mFontCache->GetFont(scLightFontPath);
     mItalicFont = mFontCache->GetFont(scItalicFontPath);
     mMediumFont = mFontCache->GetFont(scMediumFontPath);
+    ResolveSystemFonts();
 
     // A settings file that is refused is moved aside by SettingsFile; the node keeps its defaults.
     mSettings = std::make_unique<State::SettingsFile>(GetSettingsFileFor(mAppInfo.name));

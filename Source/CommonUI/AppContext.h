@@ -37,11 +37,13 @@ public:
     static constexpr int scMaxDrawingReferenceChain = 16;
 
     // Builds everything in member order, adds the resources location when it exists, loads the
-    // five fonts and then the root node's settings.
+    // five fonts, resolves JUCE's system font list and default font names (once, here, so that
+    // no window's first text races another thread for them) and then the root node's settings.
     explicit AppContext(const AppInfo& info);
     // Writes the settings when the root node changed them, waits until the image loader's
-    // thread has stopped, then releases the members in reverse order.
-    ~AppContext();
+    // thread has stopped, then releases the members in reverse order. Virtual: the programs'
+    // contexts derive from this one.
+    virtual ~AppContext();
 
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;

@@ -14,6 +14,7 @@
 #include "Correction/State/VOR4CorrectionNode.h"
 #include "Correction/TargetPresets.h"
 #include "Correction/VirtualMonitoring/VirtualMonitoring.h"
+#include "Graphics/OpenGLAvailability.h"
 #include "VexaLogger.h"
 
 #include <algorithm>
@@ -188,6 +189,11 @@ AudioProcessor::AudioProcessor(juce::PluginHostType::HostType hostType)
     mConstructed.store(true);
     mUpdateTimer.SetFrequencyHz(scUpdateTimerHz);
     mUpdateTimer.StartTimer();
+
+    // The display's OpenGL check (a connection of its own and the driver's start, the largest
+    // part of the first editor's opening) runs once per process on the message thread now,
+    // while no editor waits for it; an editor opened sooner waits for the same answer.
+    juce::MessageManager::callAsync([] { Zinc::IsOpenGLUsable(); });
 }
 
 AudioProcessor::~AudioProcessor()

@@ -4,6 +4,7 @@
 // FFTW3 doing the transforms the build rests on, per point and monitor one 131072-point r2c and
 // c2r pair and one 32768-point r2c. The save runs on the message thread and freezes the interface
 // for its whole time.
+#include "BenchmarkFixtures.h"
 #include "BenchmarkUserFolders.h"
 
 #include "Analysis/State/AnalysisVocabulary.h"
@@ -79,13 +80,13 @@ void Measure(Node& root, int points)
         }
 }
 
-// One measured context for the process (it opens the audio device, which is no part of the save).
+// One measured context for the process (it opens the audio device, which is no part of the save),
+// released by the benchmark main before JUCE shuts down.
 VOR4::Analysis::AppContext& Context()
 {
     Prepare();
-    static juce::ScopedJuceInitialiser_GUI juce;
-    static VOR4::Analysis::AppContext context;
-    return context;
+    return Orn::Test::BenchmarkFixture<VOR4::Analysis::AppContext>(
+        [] { return std::make_unique<VOR4::Analysis::AppContext>(); });
 }
 
 void BM_SaveCurrentMeasure(benchmark::State& state)

@@ -45,7 +45,7 @@ public:
     explicit AppContext(Engine::Engine::DeviceTypes deviceTypes = {});
     // Deletes the room canvas, detaches the audio-setup update, stops the update timer and
     // closes the engine before the common context writes the settings.
-    ~AppContext();
+    ~AppContext() override;
 
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;

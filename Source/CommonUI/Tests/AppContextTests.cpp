@@ -279,6 +279,31 @@ TEST(ContextWithoutResources, GivesNullsAndFontsNamedByTheirPathsAndStillKeepsSe
     EXPECT_EQ(ReadSettings(settings)["Level"], "43");
 }
 
+// A program's context deleted through the common one: the program's own members go too, before
+// the common part writes the settings.
+TEST(ContextWithoutResources, ADerivedContextDeletedThroughTheCommonOneReleasesItsOwnMembers)
+{
+    struct Released
+    {
+        ~Released() { *flag = true; }
+        bool* flag;
+    };
+    struct ProgramContext : AppContext
+    {
+        ProgramContext(const AppInfo& info, bool& flag) : AppContext(info), released{&flag} {}
+        Released released;
+    };
+
+    RegisterTestRoot();
+    const auto info = MakeInfo(Orn::Test::TemporaryUserFolders::GetHome().getChildFile("NoSuchFolder"), UniqueName());
+    bool released = false;
+    std::unique_ptr<AppContext> context = std::make_unique<ProgramContext>(info, released);
+    context->rootNode.Set(kLevel, 7);
+    context.reset();
+    EXPECT_TRUE(released);
+    EXPECT_EQ(ReadSettings(AppContext::GetSettingsFileFor(info.name))["Level"], "7");
+}
+
 // The archive the build packs from Resources/ and the system's fonts.
 TEST(BuiltResourceArchive, OpensAndServesTheFiveFonts)
 {

@@ -22,6 +22,7 @@
 #include "Correction/AudioProcessor.h"
 #include "Correction/State/Properties.h"
 
+#include "BenchmarkUserFolders.h"
 #include "ConvolutionBenchmarkSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -53,25 +54,11 @@ constexpr std::size_t kInputLength = 1 << 17;
 // Long enough for a few thousand blocks of the slowest case, so that p99.9 means something.
 constexpr double kBlockSeconds = 2.0;
 
-// JUCE's message manager, and settings in a folder of their own.
-struct Environment
-{
-    Environment()
-    {
-        const auto home = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                              .getNonexistentChildFile("correction-benchmarks", "", false);
-        home.getChildFile(".config").createDirectory();
-        setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-        setenv("XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toRawUTF8(), 1);
-    }
-    juce::ScopedJuceInitialiser_GUI juce;
-};
-
-// Kept to the end of the process: JUCE's shutdown would run after the statics it needs are gone.
+// Settings in a temporary home of the process's own (JUCE runs for the whole process: the
+// benchmark main).
 void EnsureEnvironment()
 {
-    static auto* environment = new Environment;
-    juce::ignoreUnused(environment);
+    Orn::Test::PrepareBenchmarkUserFolders("correction-benchmarks", juce::File(ORN_RESOURCE_PAK));
 }
 
 // A stereo filter of `length` samples at 48 kHz, its peak latency half way.

@@ -19,12 +19,6 @@ namespace
 using namespace Orn::Tools::InterfaceBuilder;
 using Orn::Zinc::LambdaButton;
 
-// JUCE's message manager and fonts, once for the process.
-void InitialiseJuce()
-{
-    static juce::ScopedJuceInitialiser_GUI initialiser;
-}
-
 // Resources over the system's Roboto fonts (below "Fonts/Roboto/"), with a font cache.
 class BenchResources : public Orn::ZincLayout::ResourceManager
 {
@@ -72,7 +66,6 @@ template <typename Painter>
 void PaintLit(benchmark::State& state, const juce::Identifier& type,
               const std::map<juce::String, juce::String>& attributes, bool fresh = false)
 {
-    InitialiseJuce();
     juce::ValueTree tree(type);
     for (const auto& [name, value] : attributes)
         tree.setProperty(juce::Identifier(name), value, nullptr);
@@ -126,7 +119,6 @@ void BM_GlowPainterLitUncached(benchmark::State& state)
 // The off-screen text image both painters blur: 120 × 36 at the scale, white text.
 juce::Image TextImage(float scale)
 {
-    InitialiseJuce();
     auto image = Target(scale);
     juce::Graphics g(image);
     g.setColour(juce::Colours::white);

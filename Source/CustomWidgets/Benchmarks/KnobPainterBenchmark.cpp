@@ -17,20 +17,8 @@ namespace
 using Orn::Tools::InterfaceBuilder::LambdaSliderPainterModifierVOR4;
 using Knob = Orn::Zinc::DynamicSlider<Orn::Zinc::LambdaSlider>;
 
-void InitialiseJuceForKnobs()
-{
-    static const auto* initialiser = [] {
-        // As a standalone application, so that the X11 layer installs its error handlers (a bare
-        // virtual display has no window manager).
-        juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-        return new juce::ScopedJuceInitialiser_GUI();
-    }();
-    juce::ignoreUnused(initialiser);
-}
-
 void BM_ProductKnobPaint(benchmark::State& state)
 {
-    InitialiseJuceForKnobs();
     juce::ValueTree tree("LambdaSliderPainterVOR4");
     Knob knob{"Gain"};
     knob.setSize(80, 80);
@@ -56,7 +44,6 @@ void BM_ProductKnobPaint(benchmark::State& state)
 
 void BM_HoveredProductKnobPaint(benchmark::State& state)
 {
-    InitialiseJuceForKnobs();
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
     {
         state.SkipWithError("needs a display (run under tools/xvfb-run-test)");
