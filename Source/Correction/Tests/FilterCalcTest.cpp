@@ -615,9 +615,12 @@ TEST_F(FilterCalcTest, DestructionWhileIdleIsQuick)
 {
     auto calc = std::make_unique<FilterCalc>();
     juce::Thread::sleep(20);
+    // The idle worker sleeps without a timeout and is woken by the exit signal; one that is
+    // not woken is stopped only by the destructor's 10 s timeout. The bound leaves room for a
+    // loaded machine.
     const auto start = juce::Time::getMillisecondCounterHiRes();
     calc.reset();
-    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - start, 100.0);
+    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - start, 5000.0);
 
     const auto lines = LogLines();
     EXPECT_TRUE(lines.contains("ENGINE: Waiting for FilterCalcThread to stop."));
