@@ -27,6 +27,11 @@ local plugin = ARDOUR.LuaAPI.new_plugin(Session, "VOR 4", ARDOUR.PluginType.VST3
 if plugin:isnil() then fail("VOR 4 is not known to Ardour") end
 if not corrected:add_processor_by_index(plugin, 0, nil, true) then fail("VOR 4 could not be inserted") end
 print("LATENCY " .. plugin:signal_latency())
+-- Ardour takes the new latency into its compensation on its own threads: on a loaded machine
+-- that can come after the recording has started, and the takes would play back unaligned.
+wait_for("the track compensating VOR 4's latency", 60, function()
+  return corrected:signal_latency() == plugin:signal_latency()
+end)
 
 -- Two seconds of impulses, recorded before the plug-in on both tracks.
 Session:maybe_enable_record(false)
