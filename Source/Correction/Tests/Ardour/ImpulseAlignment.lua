@@ -3,7 +3,9 @@
 -- played back with the plain track's polarity inverted. Ardour plays a track early by the
 -- latency its plug-ins report, so on the master bus the two cancel only when VOR 4's impulse
 -- peaks at the same sample as the plain track's. Prints "LATENCY <reported>" and
--- "LEVEL <corrected> <plain> <master>" (peaks in dB over one second of the playback).
+-- "LEVEL <corrected> <plain> <master>": the first channel's peaks (dB) over one second of the
+-- playback, from half a second after its start (the tracks' fade-in at the start of playback
+-- can leave a residual on the master bus).
 dofile(os.getenv("CHECK_DIR") .. "/Wait.lua")
 
 -- Inputs connected by hand only.
@@ -38,8 +40,7 @@ Session:maybe_enable_record(false)
 roll()
 local start = Session:transport_sample()
 wait_for("two seconds recorded", 120, function() return Session:transport_sample() >= start + 96000 end)
-Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
-wait_for("the transport stopping", 60, function() return not Session:transport_rolling() end)
+stop()
 wait_for("both takes written", 60, function()
   return corrected:playlist():region_list():size() > 0 and plain:playlist():region_list():size() > 0
 end)
@@ -50,28 +51,11 @@ for _, t in ipairs({corrected, plain}) do
   t:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorDisk, PBD.GroupControlDisposition.NoGroup)
 end
 plain:phase_control():set_phase_invert(0, true)
-Session:request_locate(0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
-wait_for("the playhead at the start", 60, function() return Session:transport_sample() == 0 end)
-
--- Peaks since the previous read, of each route's first channel.
-local routes = {corrected, plain, Session:master_out()}
-local function read()
-  local levels = {}
-  for i, route in ipairs(routes) do
-    levels[i] = route:peak_meter():meter_level(0, ARDOUR.MeterType.MeterPeak)
-  end
-  return levels
-end
+locate(0)
 
 roll()
 wait_for("half a second played", 120, function() return Session:transport_sample() >= 24000 end)
-read()
-local peaks = {-math.huge, -math.huge, -math.huge}
-wait_for("one more second played", 120, function()
-  for i, level in ipairs(read()) do peaks[i] = math.max(peaks[i], level) end
-  return Session:transport_sample() >= 72000
-end)
-for i, level in ipairs(read()) do peaks[i] = math.max(peaks[i], level) end
-print(string.format("LEVEL %.3f %.3f %.3f", peaks[1], peaks[2], peaks[3]))
+local peaks = peaks_over({corrected, plain, Session:master_out()}, 1, 48000)
+print(string.format("LEVEL %.3f %.3f %.3f", peaks[1][1], peaks[2][1], peaks[3][1]))
 close_session()
 quit()

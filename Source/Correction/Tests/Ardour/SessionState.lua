@@ -36,15 +36,13 @@ end
 
 roll()
 wait_for_signal(track, -40)
-peak_over(track, 24000) -- the start
+peak_over(track, 24000) -- half a second passes first
 local left, right = peak_over(track, 48000)
 print(string.format("LEVEL %.3f %.3f", left, right))
 
 -- Stopped at the start again, so that both session files differ only where they must.
-Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
-wait_for("the transport stopping", 60, function() return not Session:transport_rolling() end)
-Session:request_locate(0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
-wait_for("the playhead at the start", 60, function() return Session:transport_sample() == 0 end)
+stop()
+locate(0)
 
 local snapshot = mode == "create" and "" or "reloaded"
 if Session:save_state(snapshot, false, false, false, false, false) ~= 0 then fail("the session was not saved") end

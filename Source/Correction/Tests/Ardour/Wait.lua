@@ -1,10 +1,12 @@
 -- Shared by the session scripts (loaded with dofile): failing with a message, waiting for a
--- condition with a deadline, and the meters' peaks over a stretch of session time.
+-- condition with a deadline, moving the transport, and the meters' peaks over a stretch of
+-- session time.
 
+-- Prints the failure and raises it as a Lua error rather than leaving the process: ardour-lua
+-- then closes the session and shuts Ardour down (releasing VOR 4) before it exits non-zero.
 function fail(message)
   print("FAIL: " .. message)
-  pcall(close_session)
-  os.exit(1)
+  error("FAIL: " .. message, 0)
 end
 
 -- Polls `condition` every 10 ms until it holds; fails, naming `what`, when `seconds` of wall
@@ -35,30 +37,67 @@ function roll()
   wait_for("the transport rolling", 60, function() return Session:transport_rolling() end)
 end
 
--- The peak (dB) of a route's meter on both channels since the previous read.
-local function read(route)
-  return route:peak_meter():meter_level(0, ARDOUR.MeterType.MeterPeak),
-         route:peak_meter():meter_level(1, ARDOUR.MeterType.MeterPeak)
+-- Stops the transport and waits for Ardour's own stopped state. transport_rolling() turns false
+-- while Ardour still declicks to a stop and waits for its butler; a locate requested then is
+-- refused ("bad transition") and dropped.
+function stop()
+  Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+  wait_for("the transport stopped", 60, function() return Session:transport_stopped() end)
+end
+
+-- Moves the stopped transport to `sample` and waits until it is there and stopped again. A
+-- locate Ardour dropped (still stopped elsewhere two seconds after the request) is requested
+-- again; a locate in progress is left to finish.
+function locate(sample)
+  local requested
+  wait_for("the playhead at sample " .. sample, 60, function()
+    if not Session:transport_stopped() then return false end
+    if Session:transport_sample() == sample then return true end
+    if requested == nil or os.time() >= requested + 2 then
+      if requested ~= nil then print("the locate to " .. sample .. " was dropped; requesting it again") end
+      Session:request_locate(sample, false, ARDOUR.LocateTransportDisposition.MustStop,
+                             ARDOUR.TransportRequestSource.TRS_UI)
+      requested = os.time()
+    end
+    return false
+  end)
+end
+
+-- The current level (dB) of a route's falling peak meter on the given channel: Ardour's display
+-- meter, which holds a peak and lets it fall (about 13 dB/s); reading does not reset it.
+function current_peak(route, channel)
+  return route:peak_meter():meter_level(channel, ARDOUR.MeterType.MeterPeak)
 end
 
 -- Waits for both channels of the route's meter above `floor` dB (the signal arrived).
 function wait_for_signal(route, floor)
   wait_for("a meter above " .. floor .. " dB", 120, function()
-    local left, right = read(route)
-    return left > floor and right > floor
+    return current_peak(route, 0) > floor and current_peak(route, 1) > floor
   end)
 end
 
--- The peaks of both channels over the next `samples` samples of session time.
-function peak_over(route, samples)
-  read(route)
-  local left, right = -math.huge, -math.huge
+-- The peaks (dB) of the given routes' meters over the next `samples` samples of session time,
+-- as a table per route of its channels' peaks (`channels` of them). Each meter's maximum is reset
+-- at the window's start and read at its end. The reset takes effect in the next process cycle,
+-- and the meter integrates over about 21 ms, so the window may open that much early.
+function peaks_over(routes, channels, samples)
+  for _, route in ipairs(routes) do route:peak_meter():reset_max() end
   local start = Session:transport_sample()
   wait_for(samples .. " samples of audio", 120, function()
-    local l, r = read(route)
-    left, right = math.max(left, l), math.max(right, r)
     return Session:transport_sample() >= start + samples
   end)
-  local l, r = read(route)
-  return math.max(left, l), math.max(right, r)
+  local peaks = {}
+  for i, route in ipairs(routes) do
+    peaks[i] = {}
+    for c = 0, channels - 1 do
+      peaks[i][c + 1] = route:peak_meter():meter_level(c, ARDOUR.MeterType.MeterMaxPeak)
+    end
+  end
+  return peaks
+end
+
+-- The peaks (dB) of both channels of a route's meter over the next `samples` samples.
+function peak_over(route, samples)
+  local peaks = peaks_over({route}, 2, samples)[1]
+  return peaks[1], peaks[2]
 end
