@@ -25,9 +25,7 @@ end
 
 local corrected = mono_track("Corrected")
 local plain = mono_track("Plain")
-local plugin = ARDOUR.LuaAPI.new_plugin(Session, "VOR 4", ARDOUR.PluginType.VST3, "")
-if plugin:isnil() then fail("VOR 4 is not known to Ardour") end
-if not corrected:add_processor_by_index(plugin, 0, nil, true) then fail("VOR 4 could not be inserted") end
+local plugin = insert_vor4(corrected)
 print("LATENCY " .. plugin:signal_latency())
 -- Ardour takes the new latency into its compensation on its own threads: on a loaded machine
 -- that can come after the recording has started, and the takes would play back unaligned.

@@ -13,17 +13,8 @@ start_engine("Sine Wave")
 local track
 if mode == "create" then
   if not create_session(dir, "state", 48000) then fail("no session") end
-  track = Session:new_audio_track(2, 2, nil, 1, "Sine", ARDOUR.PresentationInfo.max_order,
-                                  ARDOUR.TrackMode.Normal, true):front()
-  track:set_strict_io(true)
-  track:input():disconnect_all(nil)
-  track:input():audio(0):connect("system:capture_1")
-  track:input():audio(1):connect("system:capture_2")
-  track:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
-
-  local plugin = ARDOUR.LuaAPI.new_plugin(Session, "VOR 4", ARDOUR.PluginType.VST3, "")
-  if plugin:isnil() then fail("VOR 4 is not known to Ardour") end
-  if not track:add_processor_by_index(plugin, 0, nil, true) then fail("VOR 4 could not be inserted") end
+  track = input_track("Sine")
+  insert_vor4(track)
 elseif mode == "reload" then
   if not load_session(dir, "state") then fail("the session did not load") end
   local route = Session:route_by_name("Sine")

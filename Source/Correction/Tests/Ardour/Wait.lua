@@ -1,6 +1,6 @@
 -- Shared by the session scripts (loaded with dofile): failing with a message, waiting for a
--- condition with a deadline, moving the transport, and the meters' peaks over a stretch of
--- session time.
+-- condition with a deadline, the engine, the sine track and VOR 4 on it, moving the transport,
+-- and the meters' peaks over a stretch of session time.
 
 -- Prints the failure and raises it as a Lua error rather than leaving the process: ardour-lua
 -- then closes the session and shuts Ardour down (releasing VOR 4) before it exits non-zero.
@@ -30,6 +30,26 @@ function start_engine(device)
   backend:set_buffer_size(256)
   if AudioEngine:start(false) ~= 0 then fail("the engine did not start") end
   wait_for("the engine running", 60, function() return AudioEngine:running() end)
+end
+
+-- A stereo track fed by the dummy back end's two capture ports, monitoring its input.
+function input_track(name)
+  local track = Session:new_audio_track(2, 2, nil, 1, name, ARDOUR.PresentationInfo.max_order,
+                                        ARDOUR.TrackMode.Normal, true):front()
+  track:set_strict_io(true)
+  track:input():disconnect_all(nil)
+  track:input():audio(0):connect("system:capture_1")
+  track:input():audio(1):connect("system:capture_2")
+  track:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+  return track
+end
+
+-- VOR 4 inserted first on the route; returns the plug-in.
+function insert_vor4(route)
+  local plugin = ARDOUR.LuaAPI.new_plugin(Session, "VOR 4", ARDOUR.PluginType.VST3, "")
+  if plugin:isnil() then fail("VOR 4 is not known to Ardour") end
+  if not route:add_processor_by_index(plugin, 0, nil, true) then fail("VOR 4 could not be inserted") end
+  return plugin
 end
 
 function roll()
