@@ -27,7 +27,7 @@ end
 
 roll()
 wait_for_signal(track, -40)
-peak_over(track, 24000) -- half a second passes first
+play_for(24000) -- the start
 local left, right = peak_over(track, 48000)
 print(string.format("LEVEL %.3f %.3f", left, right))
 

@@ -66,7 +66,7 @@ function stop()
 end
 
 -- Moves the stopped transport to `sample` and waits until it is there and stopped again. A
--- locate Ardour dropped (still stopped elsewhere two seconds after the request) is requested
+-- locate Ardour dropped (still stopped elsewhere about two seconds after the request) is requested
 -- again; a locate in progress is left to finish.
 function locate(sample)
   local requested
@@ -80,6 +80,14 @@ function locate(sample)
       requested = os.time()
     end
     return false
+  end)
+end
+
+-- Waits while the rolling transport plays `samples` more samples of session time.
+function play_for(samples)
+  local start = Session:transport_sample()
+  wait_for(samples .. " samples of audio", 120, function()
+    return Session:transport_sample() >= start + samples
   end)
 end
 
@@ -102,10 +110,7 @@ end
 -- and the meter integrates over about 21 ms, so the window may open that much early.
 function peaks_over(routes, channels, samples)
   for _, route in ipairs(routes) do route:peak_meter():reset_max() end
-  local start = Session:transport_sample()
-  wait_for(samples .. " samples of audio", 120, function()
-    return Session:transport_sample() >= start + samples
-  end)
+  play_for(samples)
   local peaks = {}
   for i, route in ipairs(routes) do
     peaks[i] = {}
