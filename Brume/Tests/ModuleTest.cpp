@@ -208,6 +208,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, ModuleLatency,
                                          LatencyCase{"Host441", 44100.0f, 7556.51875}),
                          [](const testing::TestParamInfo<LatencyCase>& info) { return std::string(info.param.name); });
 
+// The longest filter with its latency at its last sample, at either filter rate, stays within
+// the bound the module gives for its host rate (the plug-in sizes its bypass delay by it).
+TEST(Module, TheLatencyOfAnyFilterStaysWithinTheMaximum)
+{
+    for (const float hostRate : {22050.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 192000.0f, 384000.0f})
+    {
+        Rig rig(hostRate);
+        const int bound = rig.module.GetMaxLatency();
+        EXPECT_GE(bound, static_cast<int>(Module::scMaxIRLength * hostRate / Module::scMinIRRate)) << hostRate;
+        for (const float filterRate : {Module::scMinIRRate, Module::scMaxIRRate})
+        {
+            const auto filter = NoiseFilter(Module::scMaxIRLength, filterRate, 9, Module::scMaxIRLength);
+            ASSERT_TRUE(filter.LoadInto(rig.module));
+            EXPECT_LE(rig.module.GetLatency(), static_cast<float>(bound)) << hostRate << " " << filterRate;
+            EXPECT_EQ(rig.module.GetMaxLatency(), bound);
+        }
+    }
+
+    Rig unsupported(Module::scMaxHostRate);
+    EXPECT_EQ(unsupported.module.GetMaxLatency(), 0);
+}
+
 TEST(Module, NewHostRateRescalesTheLatencyAndReloadsTheFilter)
 {
     const auto filter = NoiseFilter(3000, 44100.0f, 6, 1500);

@@ -731,6 +731,7 @@ void AudioProcessor::PrepareToPlay(double sampleRate, int maximumBlockSize)
         mModule.SetMaxBufferSize(maximumBlockSize);
         mCurrentSampleRate.store(sampleRate, std::memory_order_release);
     }
+    AllocateDry();
 
     // A filter on its way (restored state, settings, a calculation just finished) is queued
     // for this rate meanwhile and installed here: the host reads its latency before the first
@@ -766,9 +767,71 @@ void AudioProcessor::ProcessBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     {
         float* channels[2] = {buffer.getWritePointer(0), buffer.getWritePointer(1)};
         const float* input[2] = {channels[0], channels[1]};
+        WriteDry(input, buffer.getNumSamples());
         mModule.Process(input, channels, buffer.getNumSamples());
     }
 
     mMeteringEngine->EnqueueSamplesPost(buffer);
+}
+
+void AudioProcessor::ProcessBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) noexcept
+{
+    mMeteringEngine->EnqueueSamplesPre(buffer);
+    mDSPController->RunPendingFunctions(mModule);
+
+    if (buffer.getNumChannels() >= 2)
+    {
+        const int n = buffer.getNumSamples();
+        float* channels[2] = {buffer.getWritePointer(0), buffer.getWritePointer(1)};
+        const float* input[2] = {channels[0], channels[1]};
+        WriteDry(input, n);
+        // The correction goes on hearing the input, so that its output after the bypass is
+        // what it would have been without it; what it gives now is dropped.
+        mModule.Process(input, channels, n);
+        ReadDry(channels, n, static_cast<int>(mModule.GetLatency()));
+    }
+
+    mMeteringEngine->EnqueueSamplesPost(buffer);
+}
+
+void AudioProcessor::AllocateDry()
+{
+    const auto size = static_cast<std::uint32_t>(mModule.GetMaxLatency() + scSubBlockSize);
+    mDryWrite = 0;
+    mDrySize = 0;
+    if (mDry[0].Allocate(size) && mDry[1].Allocate(size))
+        mDrySize = static_cast<int>(size);
+    else
+    {
+        ORN_DEBUG_LOG(Severity::Error, "ENGINE: No memory for the bypass delay; the bypass passes the input at once.");
+    }
+}
+
+void AudioProcessor::WriteDry(const float* const* input, int n) noexcept
+{
+    if (mDrySize < n)
+        return;
+    const int first = std::min(n, mDrySize - mDryWrite);
+    for (int c = 0; c < 2; ++c)
+    {
+        std::copy_n(input[c], first, mDry[c].Data() + mDryWrite);
+        std::copy_n(input[c] + first, n - first, mDry[c].Data());
+    }
+    mDryWrite = (mDryWrite + n) % mDrySize;
+}
+
+void AudioProcessor::ReadDry(float* const* output, int n, int delay) noexcept
+{
+    if (mDrySize < n)
+        return;
+    // The block just written starts n samples behind the write position.
+    delay = std::clamp(delay, 0, mDrySize - n);
+    const int start = ((mDryWrite - n - delay) % mDrySize + mDrySize) % mDrySize;
+    const int first = std::min(n, mDrySize - start);
+    for (int c = 0; c < 2; ++c)
+    {
+        std::copy_n(mDry[c].Data() + start, first, output[c]);
+        std::copy_n(mDry[c].Data(), n - first, output[c] + first);
+    }
 }
 } // namespace Orn::Products::VOR4::Correction

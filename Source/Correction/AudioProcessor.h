@@ -11,9 +11,10 @@
 // (serialised by the optional lock for the hosts that need it); PrepareToPlay waits (bounded)
 // for a filter on its way, so that the latency it reports is the one heard from the first
 // block. The host's latency is written by the prepare step and the update cycle, one at a
-// time, and is always that of the newest queued filter and switch. ProcessBlock on the audio thread:
-// it allocates nothing, takes no lock and frees nothing (module functions and replaced filters
-// go back to the message thread). The session state may be set and read from any thread: off
+// time, and is always that of the newest queued filter and switch. ProcessBlock and
+// ProcessBlockBypassed (the host's bypass: the input delayed by that latency) on the audio
+// thread: they allocate nothing, take no lock and free nothing (module functions and replaced
+// filters go back to the message thread). The session state may be set and read from any thread: off
 // the message thread a state is only queued (the next update cycle applies the newest), and a
 // read returns the queued state or the blob the message thread keeps current, under a small lock.
 
@@ -27,6 +28,7 @@
 #include "DataStructures/QueueUnboundedSPSC.h"
 #include "Engine/MainAudioProcessor.h"
 #include "FX/VOR4/Module/Module.h"
+#include "TK/Utils/AlignedBuffer.h"
 #include "Utils/Timer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -115,6 +117,9 @@ protected:
     void PrepareToPlay(double sampleRate, int maximumBlockSize) override;
     void ReleaseResources() override;
     void ProcessBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept override;
+    // The host's bypass: the input delayed by the module's latency (what the host is told, less
+    // the alignment the base adds), while the module goes on processing it unheard.
+    void ProcessBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept override;
 
 private:
     // The state's thread: the constructing one until the constructor ends (a Linux host builds
@@ -144,6 +149,12 @@ private:
     void MakeInitialSelection();
     void AfterUserChange(const juce::Identifier& property);
     void RequestCalculation(bool measurementChanged);
+    // Prepare step: the input's delay line for the bypass, long enough for the largest latency
+    // the module can have at its rate.
+    void AllocateDry();
+    // Audio thread: n input samples into the delay line; n of them delayed by `delay` out of it.
+    void WriteDry(const float* const* input, int n) noexcept;
+    void ReadDry(float* const* output, int n, int delay) noexcept;
 
     // Message thread: a session tree (valid or not) applied to the root node.
     void ApplyState(const juce::ValueTree& tree);
@@ -190,6 +201,11 @@ private:
     std::function<void(juce::Identifier)> mAfterUserChange;
 
     std::weak_ptr<Module::PreparedFilter> mLastPreparedFilter;
+    // The input of every sub-block, bypassed or not, so that the bypass continues from the last
+    // processed block.
+    Brume::TK::AlignedBuffer<float> mDry[2];
+    int mDrySize = 0;
+    int mDryWrite = 0;
     std::atomic<double> mCurrentSampleRate{44100.0};
 
     // The latency the host is told is that of the module once every queued function has run:

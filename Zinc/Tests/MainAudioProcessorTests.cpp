@@ -235,11 +235,12 @@ struct RunResult
     bool lengthsKept = true;
 };
 
-// Processes the stream in the given host blocks (MIDI optional). Counts the allocations of the
-// processBlock calls only; everything else is built beforehand.
+// Processes the stream in the given host blocks (MIDI optional; blocks marked in `bypassed`
+// through the host's bypass). Counts the allocations of the processing calls only; everything
+// else is built beforehand.
 template <typename P>
 RunResult Drive(P& processor, HostStream& stream, const std::vector<int>& blocks,
-                std::vector<juce::MidiBuffer>* midi = nullptr)
+                std::vector<juce::MidiBuffer>* midi = nullptr, const std::vector<bool>* bypassed = nullptr)
 {
     juce::MidiBuffer noMidi;
     RunResult result;
@@ -252,7 +253,11 @@ RunResult Drive(P& processor, HostStream& stream, const std::vector<int>& blocks
         for (int ch = 0; ch < stream.NumChannels(); ++ch)
             pointers[ch] = stream.samples[ch].data();
         juce::AudioBuffer<float> block(pointers.data(), stream.NumChannels(), start, blocks[b]);
-        processor.processBlock(block, midi != nullptr ? (*midi)[b] : noMidi);
+        auto& blockMidi = midi != nullptr ? (*midi)[b] : noMidi;
+        if (bypassed != nullptr && (*bypassed)[b])
+            processor.processBlockBypassed(block, blockMidi);
+        else
+            processor.processBlock(block, blockMidi);
         result.lengthsKept =
             result.lengthsKept && block.getNumSamples() == blocks[b] && block.getNumChannels() == stream.NumChannels();
         start += blocks[b];
@@ -422,6 +427,36 @@ TEST(MainAudioProcessor, SubclassOutputIsWhatTheHostReceives)
     HostStream stream(2, 920);
     EXPECT_EQ(Drive(*processor, stream, blocks).allocations, 0u);
     ExpectDelayed(stream, -2.0f, 2, "gain -2");
+}
+
+// The host's bypass takes the same path with the bypass hook, whose default leaves the
+// sub-block as it is: the host hears the input at the alignment delay, and switching between
+// the two paths block by block drops and repeats no sample.
+TEST(MainAudioProcessor, BypassedBlocksPassTheInputAtTheAlignmentDelayWithoutAGapAtASwitch)
+{
+    const std::vector<int> blocks = {7, 512, 100, 1, 300, 64, 3, 250, 129, 512};
+    const int total = std::accumulate(blocks.begin(), blocks.end(), 0);
+
+    {
+        auto processor = MakePlugin();
+        processor->prepareToPlay(48000.0, 512);
+        const std::vector<bool> alternate = {true, false, true, true, false, true, false, false, true, false};
+        HostStream stream(2, total);
+        EXPECT_EQ(Drive(*processor, stream, blocks, nullptr, &alternate).allocations, 0u);
+        ExpectDelayed(stream, 1.0f, 2, "alternating");
+        EXPECT_FALSE(processor->subBlocks.empty());
+    }
+    {
+        // The subclass's own processing (a gain) never runs while bypassed.
+        auto processor = MakePlugin();
+        processor->gain = -2.0f;
+        processor->prepareToPlay(48000.0, 512);
+        const std::vector<bool> always(blocks.size(), true);
+        HostStream stream(2, total);
+        EXPECT_EQ(Drive(*processor, stream, blocks, nullptr, &always).allocations, 0u);
+        ExpectDelayed(stream, 1.0f, 2, "bypassed");
+        EXPECT_TRUE(processor->subBlocks.empty());
+    }
 }
 
 TEST(MainAudioProcessor, MonoLayoutGivesMonoSubBlocks)

@@ -1,7 +1,7 @@
 // The processor on a real audio thread: ten seconds at 48 kHz in host blocks of 64, 256 and
 // 1024 samples while the message thread installs a new filter every 100 ms and changes the
-// trim and the switch, runs the update cycle and frees what comes back. The audio thread
-// allocates and frees nothing, and the last change lands before the end (its prepared filter
+// trim and the switch, runs the update cycle and frees what comes back, and every third 100 ms
+// go through the host's bypass. The audio thread allocates and frees nothing, and the last change lands before the end (its prepared filter
 // is freed); the sanitizer runs check the hand-over.
 #include "ProcessorTestSupport.h"
 
@@ -51,7 +51,7 @@ class AudioThread : public ::testing::TestWithParam<int>
 {
 };
 
-TEST_P(AudioThread, NothingIsAllocatedOrFreedWhileFiltersTrimAndSwitchChange)
+TEST_P(AudioThread, NothingIsAllocatedOrFreedWhileFiltersTrimSwitchAndBypassChange)
 {
     Common::AppContext::GetSettingsFileFor(Correction::CreateAppInfo().name).deleteFile();
     const int blockSize = GetParam();
@@ -87,7 +87,10 @@ TEST_P(AudioThread, NothingIsAllocatedOrFreedWhileFiltersTrimAndSwitchChange)
                 for (int i = 0; i < blockSize; ++i)
                     x[i] = 0.25f * std::sin(0.01f * static_cast<float>(done + i) * static_cast<float>(c + 1));
             }
-            processor.processBlock(buffer, midi);
+            if (mark % 3 == 1)
+                processor.processBlockBypassed(buffer, midi);
+            else
+                processor.processBlock(buffer, midi);
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < blockSize; ++i)
                     allFinite = allFinite && std::isfinite(buffer.getSample(c, i));

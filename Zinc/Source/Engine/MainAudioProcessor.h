@@ -7,8 +7,11 @@
 // instance built with OutputGuard::On silences any host block whose output reaches +30 dBFS or
 // holds a NaN or an infinity.
 //
-// Threads: processBlock runs on the host's audio thread; it allocates nothing, takes no lock and
-// makes no system call. prepareToPlay, releaseResources and the constructor run on the message
+// The host's bypass (processBlockBypassed) takes the same path with the subclass's
+// ProcessBlockBypassed hook, so the two may alternate block by block.
+//
+// Threads: processBlock and processBlockBypassed run on the host's audio thread; they allocate
+// nothing, take no lock and make no system call. prepareToPlay, releaseResources and the constructor run on the message
 // thread (or wherever the host prepares) and allocate. reset may be called on the audio thread:
 // once buffers exist it only clears them in place.
 //
@@ -103,66 +106,15 @@ public:
 
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept final
     {
-        const Utils::DenormalsHelper denormals;
+        ProcessHostBlock(buffer, midi, false);
+    }
 
-        const int n = buffer.getNumSamples();
-        mHostBlockLength = n;
-        const int hostChannels = buffer.getNumChannels();
-        if (n <= 0 || hostChannels <= 0)
-            return;
-
-        if (!mBuffersAllocated)
-        {
-            // Not prepared (or released): nothing to process with, deliver silence.
-            ClearHostBuffer(buffer);
-            return;
-        }
-
-        const int totalIns = getTotalNumInputChannels();
-        const int totalOuts = getTotalNumOutputChannels();
-
-        // Outputs without an input, and outputs the two-channel buffers cannot carry.
-        for (int ch = std::max(totalIns, 0); ch < std::min(totalOuts, hostChannels); ++ch)
-            juce::FloatVectorOperations::clear(buffer.getWritePointer(ch), n);
-        for (int ch = scMaxChannels; ch < std::min(totalOuts, hostChannels); ++ch)
-            juce::FloatVectorOperations::clear(buffer.getWritePointer(ch), n);
-
-        const int subChannels = std::min(hostChannels, scMaxChannels);
-        const int ins = std::clamp(totalIns, 0, subChannels);
-        const int outs = std::clamp(totalOuts, 0, subChannels);
-
-        const float* const* hostRead = buffer.getArrayOfReadPointers();
-        float* const* hostWrite = buffer.getArrayOfWritePointers();
-
-        // Blocks longer than the prepared size are walked in chunks that fit the buffers.
-        const int chunkLimit = std::max(1, std::min(mBlockSize, mAlignedBlockSize));
-        for (int start = 0; start < n; start += chunkLimit)
-        {
-            const int length = std::min(chunkLimit, n - start);
-
-            const float* input[scMaxChannels] = {};
-            float* output[scMaxChannels] = {};
-            for (int ch = 0; ch < ins; ++ch)
-                input[ch] = hostRead[ch] + start;
-            for (int ch = 0; ch < outs; ++ch)
-                output[ch] = hostWrite[ch] + start;
-
-            const int m = ProcessPreSpan(input, mWorkIn, length, ins, midi, start);
-
-            if (m > 0)
-            {
-                // Channels without input are silent for the subclass.
-                for (int ch = ins; ch < subChannels; ++ch)
-                    juce::FloatVectorOperations::clear(mWorkIn[ch], m);
-
-                RunSubBlocks(m, subChannels);
-            }
-
-            ProcessPost(output, mWorkOut, length, m, outs);
-        }
-
-        if (mGuard == OutputGuard::On && !IsOutputSafe(buffer, std::min(totalOuts, hostChannels), n))
-            ClearHostBuffer(buffer);
+    // The host's bypass: the same path as processBlock (held samples, sub-blocks, guard), with
+    // each sub-block handed to ProcessBlockBypassed, so that switching between the two neither
+    // drops nor repeats a sample.
+    void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept final
+    {
+        ProcessHostBlock(buffer, midi, true);
     }
 
     double getTailLengthSeconds() const final { return 0.0; }
@@ -223,6 +175,10 @@ public:
     // SubBlockSize samples with the host buffer's channel count (at most two); the MIDI events
     // of that span with times relative to its start. Audio thread.
     virtual void ProcessBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept = 0;
+    // The same for a sub-block of the host's bypass: the host expects the input delayed by the
+    // reported latency. The default leaves the sub-block as it is, which is right for a subclass
+    // without latency of its own (the host hears the alignment's delay). Audio thread.
+    virtual void ProcessBlockBypassed(juce::AudioBuffer<float>&, juce::MidiBuffer&) noexcept {}
     // Called after reset has dropped held and pending samples. May run on the audio thread.
     virtual void Reset() noexcept {}
     // The subclass's own latency; the host is told samples + Alignment − 1.
@@ -359,8 +315,73 @@ private:
         return m;
     }
 
+    // processBlock and processBlockBypassed.
+    void ProcessHostBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed) noexcept
+    {
+        const Utils::DenormalsHelper denormals;
+
+        const int n = buffer.getNumSamples();
+        mHostBlockLength = n;
+        const int hostChannels = buffer.getNumChannels();
+        if (n <= 0 || hostChannels <= 0)
+            return;
+
+        if (!mBuffersAllocated)
+        {
+            // Not prepared (or released): nothing to process with, deliver silence.
+            ClearHostBuffer(buffer);
+            return;
+        }
+
+        const int totalIns = getTotalNumInputChannels();
+        const int totalOuts = getTotalNumOutputChannels();
+
+        // Outputs without an input, and outputs the two-channel buffers cannot carry.
+        for (int ch = std::max(totalIns, 0); ch < std::min(totalOuts, hostChannels); ++ch)
+            juce::FloatVectorOperations::clear(buffer.getWritePointer(ch), n);
+        for (int ch = scMaxChannels; ch < std::min(totalOuts, hostChannels); ++ch)
+            juce::FloatVectorOperations::clear(buffer.getWritePointer(ch), n);
+
+        const int subChannels = std::min(hostChannels, scMaxChannels);
+        const int ins = std::clamp(totalIns, 0, subChannels);
+        const int outs = std::clamp(totalOuts, 0, subChannels);
+
+        const float* const* hostRead = buffer.getArrayOfReadPointers();
+        float* const* hostWrite = buffer.getArrayOfWritePointers();
+
+        // Blocks longer than the prepared size are walked in chunks that fit the buffers.
+        const int chunkLimit = std::max(1, std::min(mBlockSize, mAlignedBlockSize));
+        for (int start = 0; start < n; start += chunkLimit)
+        {
+            const int length = std::min(chunkLimit, n - start);
+
+            const float* input[scMaxChannels] = {};
+            float* output[scMaxChannels] = {};
+            for (int ch = 0; ch < ins; ++ch)
+                input[ch] = hostRead[ch] + start;
+            for (int ch = 0; ch < outs; ++ch)
+                output[ch] = hostWrite[ch] + start;
+
+            const int m = ProcessPreSpan(input, mWorkIn, length, ins, midi, start);
+
+            if (m > 0)
+            {
+                // Channels without input are silent for the subclass.
+                for (int ch = ins; ch < subChannels; ++ch)
+                    juce::FloatVectorOperations::clear(mWorkIn[ch], m);
+
+                RunSubBlocks(m, subChannels, bypassed);
+            }
+
+            ProcessPost(output, mWorkOut, length, m, outs);
+        }
+
+        if (mGuard == OutputGuard::On && !IsOutputSafe(buffer, std::min(totalOuts, hostChannels), n))
+            ClearHostBuffer(buffer);
+    }
+
     // Cuts the m ready work samples into sub-blocks and hands each to the subclass.
-    void RunSubBlocks(int m, int numChannels) noexcept
+    void RunSubBlocks(int m, int numChannels, bool bypassed) noexcept
     {
         int offset = 0;
         while (offset < m)
@@ -372,7 +393,10 @@ private:
             AddEvents(mSubBlockMidi, scSubBlockMidiBytes, mAlignedMidi, offset, offset + length, -offset);
 
             juce::AudioBuffer<float> subBlock(mWorkIn, numChannels, offset, length);
-            ProcessBlock(subBlock, mSubBlockMidi);
+            if (bypassed)
+                ProcessBlockBypassed(subBlock, mSubBlockMidi);
+            else
+                ProcessBlock(subBlock, mSubBlockMidi);
 
             offset += length;
         }

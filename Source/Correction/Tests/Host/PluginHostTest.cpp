@@ -3,8 +3,8 @@
 // hears it at the latency it reads, the same with and without audio running, from the prepare
 // step on, with one notice per filter at most; its state moves into a fresh instance; and what
 // a plug-in validator tries: many instances, every rate and block size with a filter installed,
-// damaged states. The room the end-to-end run measured, handed over by its script, is corrected:
-// its mode at 120 Hz is cut.
+// damaged states; the host's bypass keeps the latency. The room the end-to-end run measured,
+// handed over by its script, is corrected: its mode at 120 Hz is cut.
 #include "JuceAssertionLog.h"
 #include "MessageLoop.h"
 
@@ -387,6 +387,129 @@ INSTANTIATE_TEST_SUITE_P(At48k, PluginHostLatency,
                                            LatencyCase{"LinearPhase", "Linear", true, 2051},
                                            LatencyCase{"LinearPhaseCorrectionOff", "Linear", false, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The host's bypass parameter, sent to the plug-in with the next block.
+void SetBypass(juce::AudioPluginInstance& plugin, bool on)
+{
+    auto* bypass = plugin.getBypassParameter();
+    ASSERT_NE(bypass, nullptr);
+    bypass->setValueNotifyingHost(on ? 1.0f : 0.0f);
+}
+
+struct BypassCase
+{
+    const char* name;
+    const char* phase; // settings file, or none
+    int latency;
+};
+
+class PluginHostBypass : public ::testing::TestWithParam<BypassCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(juce::File(kBundle).isDirectory()) << kBundle;
+        SettingsFile().deleteFile();
+    }
+    void TearDown() override { SettingsFile().deleteFile(); }
+};
+
+// Bypassed while audio runs, the plug-in still reports its latency and delays the input by it.
+TEST_P(PluginHostBypass, AnImpulseComesOutAtTheReportedLatency)
+{
+    const auto& c = GetParam();
+    if (c.phase != nullptr)
+        WritePhaseSettings(c.phase);
+    Host host;
+    auto plugin = host.Create(48000.0, 512);
+    ASSERT_NE(plugin, nullptr);
+    plugin->prepareToPlay(48000.0, 512);
+    ASSERT_TRUE(PumpUntil(*plugin, 512, [&] { return plugin->getLatencySamples() == c.latency; }))
+        << plugin->getLatencySamples();
+
+    SetBypass(*plugin, true);
+    const auto [out, finite] = Process(*plugin, 8192, 512, Impulse);
+    EXPECT_TRUE(finite);
+    int misplaced = 0;
+    for (int i = 0; i < static_cast<int>(out.size()); ++i)
+        misplaced += out[static_cast<size_t>(i)] != (i == c.latency ? 1.0f : 0.0f);
+    EXPECT_EQ(misplaced, 0) << "peak at " << Peak(out).first;
+    EXPECT_EQ(ComponentLatency(*plugin), c.latency);
+    EXPECT_EQ(plugin->getLatencySamples(), c.latency);
+    plugin->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P(At48k, PluginHostBypass,
+                         ::testing::Values(BypassCase{"MinimumPhase", nullptr, 3},
+                                           BypassCase{"LinearPhase", "Linear", 2051}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A steady sine through the neutral linear-phase correction, bypassed for a second and released:
+// the output follows the input delayed by the latency throughout (times the correction's gain
+// at that frequency while it is heard), with no gap and no jump in time at either switch, and
+// the correction's first samples after the release are those of a correction never bypassed.
+TEST_F(PluginHost, BypassingASteadySineLeavesNoGapOrJumpInTime)
+{
+    WritePhaseSettings("Linear");
+    Host host;
+    auto plugin = host.Create(48000.0, 512);
+    ASSERT_NE(plugin, nullptr);
+    plugin->prepareToPlay(48000.0, 512);
+    constexpr int latency = 2051;
+    ASSERT_TRUE(PumpUntil(*plugin, 512, [&] { return plugin->getLatencySamples() == latency; }))
+        << plugin->getLatencySamples();
+
+    constexpr int block = 512;
+    constexpr int on = 96 * block;   // about 1 s of corrected sine first
+    constexpr int off = 192 * block; // bypassed for about 1 s
+    constexpr int total = 288 * block;
+    auto sine = [](int i) {
+        return 0.25f * static_cast<float>(std::sin(2.0 * 3.141592653589793 * 997.0 * i / 48000.0));
+    };
+
+    std::vector<float> out(static_cast<size_t>(total));
+    juce::AudioBuffer<float> buffer(2, block);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < total; start += block)
+    {
+        if (start == on || start == off)
+            SetBypass(*plugin, start == on);
+        for (int i = 0; i < block; ++i)
+            buffer.setSample(0, i, sine(start + i)), buffer.setSample(1, i, sine(start + i));
+        plugin->processBlock(buffer, midi);
+        std::copy_n(buffer.getReadPointer(0), block, out.data() + start);
+    }
+
+    // The correction's gain at the sine, from the steady corrected part before the bypass.
+    double cross = 0.0, power = 0.0;
+    for (int i = on / 2; i < on; ++i)
+    {
+        cross += static_cast<double>(out[static_cast<size_t>(i)]) * sine(i - latency);
+        power += static_cast<double>(sine(i - latency)) * sine(i - latency);
+    }
+    const double gain = cross / power;
+    EXPECT_NEAR(gain, 1.0, 0.5);
+
+    // Up to three samples after a switch are the alignment's, from before it.
+    constexpr int held = 3;
+    double corrected = 0.0, bypassed = 0.0, atSwitch = 0.0;
+    for (int i = on / 2; i < total; ++i)
+    {
+        const double heard = out[static_cast<size_t>(i)];
+        const double dry = sine(i - latency);
+        const double wet = gain * dry;
+        if ((i >= on && i < on + held) || (i >= off && i < off + held))
+            atSwitch = std::max(atSwitch, std::min(std::abs(heard - dry), std::abs(heard - wet)));
+        else if (i >= on && i < off)
+            bypassed = std::max(bypassed, std::abs(heard - dry));
+        else
+            corrected = std::max(corrected, std::abs(heard - wet));
+    }
+    EXPECT_EQ(bypassed, 0.0);
+    EXPECT_LT(corrected, 1e-3) << "gain " << gain;
+    EXPECT_LT(atSwitch, 1e-3);
+    plugin->releaseResources();
+}
 
 // A fresh instance given a stored state reports its filter's latency from the prepare step on
 // and plays the impulse there from the first block.

@@ -104,6 +104,12 @@ public:
     // passes its input through).
     float GetCorrectedLatency() const noexcept;
 
+    // The largest delay the corrected path can have at the present host rate, for filters whose
+    // latency lies within their length: the longest response the convolvers hold at that rate
+    // (the longest filter converted, with the resampler's tail). 0 while the module passes its
+    // input through.
+    int GetMaxLatency() const noexcept { return mActive ? mLeft.GetMaxProcessingLength() : 0; }
+
     // Any thread: the host rate filters are prepared for (0 while none is set or supported).
     float GetPreparedRate() const noexcept { return mPreparedRate.load(); }
 
