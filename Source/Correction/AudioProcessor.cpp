@@ -802,9 +802,7 @@ void AudioProcessor::AllocateDry()
     if (mDry[0].Allocate(size) && mDry[1].Allocate(size))
         mDrySize = static_cast<int>(size);
     else
-    {
         ORN_DEBUG_LOG(Severity::Error, "ENGINE: No memory for the bypass delay; the bypass passes the input at once.");
-    }
 }
 
 void AudioProcessor::WriteDry(const float* const* input, int n) noexcept

@@ -14,9 +14,10 @@
 // time, and is always that of the newest queued filter and switch. ProcessBlock and
 // ProcessBlockBypassed (the host's bypass: the input delayed by that latency) on the audio
 // thread: they allocate nothing, take no lock and free nothing (module functions and replaced
-// filters go back to the message thread). The session state may be set and read from any thread: off
-// the message thread a state is only queued (the next update cycle applies the newest), and a
-// read returns the queued state or the blob the message thread keeps current, under a small lock.
+// filters go back to the message thread). The session state may be set and read from any
+// thread: off the message thread a state is only queued (the next update cycle applies the
+// newest), and a read returns the queued state or the blob the message thread keeps current,
+// under a small lock.
 
 #include "Common/State/DSPController.h"
 #include "Common/State/UpdateQueue.h"
@@ -118,7 +119,8 @@ protected:
     void ReleaseResources() override;
     void ProcessBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept override;
     // The host's bypass: the input delayed by the module's latency (what the host is told, less
-    // the alignment the base adds), while the module goes on processing it unheard.
+    // the alignment the base adds), while the module goes on processing it unheard. The meters
+    // get the input and what the host hears, as in ProcessBlock.
     void ProcessBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept override;
 
 private:
