@@ -262,7 +262,9 @@ bool IsWholeState(const juce::MemoryBlock& own)
     return true;
 }
 
-class PluginHost : public ::testing::Test
+// Every test needs the bundle and starts and ends without a settings file.
+template <typename Base>
+class WithBundle : public Base
 {
 protected:
     void SetUp() override
@@ -271,6 +273,10 @@ protected:
         SettingsFile().deleteFile();
     }
     void TearDown() override { SettingsFile().deleteFile(); }
+};
+
+class PluginHost : public WithBundle<::testing::Test>
+{
 };
 
 TEST_F(PluginHost, TheBundleHoldsOneStereoEffect)
@@ -326,15 +332,8 @@ struct LatencyCase
     int latency;
 };
 
-class PluginHostLatency : public ::testing::TestWithParam<LatencyCase>
+class PluginHostLatency : public WithBundle<::testing::TestWithParam<LatencyCase>>
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(juce::File(kBundle).isDirectory()) << kBundle;
-        SettingsFile().deleteFile();
-    }
-    void TearDown() override { SettingsFile().deleteFile(); }
 };
 
 TEST_P(PluginHostLatency, IsTheSameWithAndWithoutAudioAndIsWhereAnImpulsePeaks)
@@ -396,22 +395,8 @@ void SetBypass(juce::AudioPluginInstance& plugin, bool on)
     bypass->setValueNotifyingHost(on ? 1.0f : 0.0f);
 }
 
-struct BypassCase
+class PluginHostBypass : public WithBundle<::testing::TestWithParam<LatencyCase>>
 {
-    const char* name;
-    const char* phase; // settings file, or none
-    int latency;
-};
-
-class PluginHostBypass : public ::testing::TestWithParam<BypassCase>
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(juce::File(kBundle).isDirectory()) << kBundle;
-        SettingsFile().deleteFile();
-    }
-    void TearDown() override { SettingsFile().deleteFile(); }
 };
 
 // Bypassed while audio runs, the plug-in still reports its latency and delays the input by it.
@@ -440,8 +425,8 @@ TEST_P(PluginHostBypass, AnImpulseComesOutAtTheReportedLatency)
 }
 
 INSTANTIATE_TEST_SUITE_P(At48k, PluginHostBypass,
-                         ::testing::Values(BypassCase{"MinimumPhase", nullptr, 3},
-                                           BypassCase{"LinearPhase", "Linear", 2051}),
+                         ::testing::Values(LatencyCase{"MinimumPhase", nullptr, true, 3},
+                                           LatencyCase{"LinearPhase", "Linear", true, 2051}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A steady sine through the neutral linear-phase correction, bypassed for a second and released:
@@ -519,15 +504,8 @@ struct PrepareCase
     int latency;
 };
 
-class PluginHostPrepare : public ::testing::TestWithParam<PrepareCase>
+class PluginHostPrepare : public WithBundle<::testing::TestWithParam<PrepareCase>>
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(juce::File(kBundle).isDirectory()) << kBundle;
-        SettingsFile().deleteFile();
-    }
-    void TearDown() override { SettingsFile().deleteFile(); }
 };
 
 TEST_P(PluginHostPrepare, AFreshInstanceWithARestoredStateReportsItsFilterFromTheFirstRead)
