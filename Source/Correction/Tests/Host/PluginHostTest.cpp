@@ -321,6 +321,14 @@ TEST_F(PluginHost, TheFirstFilterIsHeardAtTheLatencyTheHostReads)
     plugin->releaseResources();
 }
 
+// The host's bypass parameter, sent to the plug-in with the next block.
+void SetBypass(juce::AudioPluginInstance& plugin, bool on)
+{
+    auto* bypass = plugin.getBypassParameter();
+    ASSERT_NE(bypass, nullptr);
+    bypass->setValueNotifyingHost(on ? 1.0f : 0.0f);
+}
+
 // What the host reads is what it hears: after prepare, after a second of message loop without
 // audio (the first filter is calculated meanwhile), after a second with audio; and the host is
 // told one change at most for the one filter.
@@ -381,26 +389,8 @@ TEST_P(PluginHostLatency, IsTheSameWithAndWithoutAudioAndIsWhereAnImpulsePeaks)
     plugin->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P(At48k, PluginHostLatency,
-                         ::testing::Values(LatencyCase{"DefaultState", nullptr, true, 3},
-                                           LatencyCase{"LinearPhase", "Linear", true, 2051},
-                                           LatencyCase{"LinearPhaseCorrectionOff", "Linear", false, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// The host's bypass parameter, sent to the plug-in with the next block.
-void SetBypass(juce::AudioPluginInstance& plugin, bool on)
-{
-    auto* bypass = plugin.getBypassParameter();
-    ASSERT_NE(bypass, nullptr);
-    bypass->setValueNotifyingHost(on ? 1.0f : 0.0f);
-}
-
-class PluginHostBypass : public WithBundle<::testing::TestWithParam<LatencyCase>>
-{
-};
-
 // Bypassed while audio runs, the plug-in still reports its latency and delays the input by it.
-TEST_P(PluginHostBypass, AnImpulseComesOutAtTheReportedLatency)
+TEST_P(PluginHostLatency, StaysWhenTheHostBypassesThePlugIn)
 {
     const auto& c = GetParam();
     if (c.phase != nullptr)
@@ -408,6 +398,8 @@ TEST_P(PluginHostBypass, AnImpulseComesOutAtTheReportedLatency)
     Host host;
     auto plugin = host.Create(48000.0, 512);
     ASSERT_NE(plugin, nullptr);
+    if (!c.correctionOn)
+        SetComponentState(*plugin, WithCorrection(ComponentState(*plugin), false));
     plugin->prepareToPlay(48000.0, 512);
     ASSERT_TRUE(PumpUntil(*plugin, 512, [&] { return plugin->getLatencySamples() == c.latency; }))
         << plugin->getLatencySamples();
@@ -424,9 +416,10 @@ TEST_P(PluginHostBypass, AnImpulseComesOutAtTheReportedLatency)
     plugin->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P(At48k, PluginHostBypass,
-                         ::testing::Values(LatencyCase{"MinimumPhase", nullptr, true, 3},
-                                           LatencyCase{"LinearPhase", "Linear", true, 2051}),
+INSTANTIATE_TEST_SUITE_P(At48k, PluginHostLatency,
+                         ::testing::Values(LatencyCase{"DefaultState", nullptr, true, 3},
+                                           LatencyCase{"LinearPhase", "Linear", true, 2051},
+                                           LatencyCase{"LinearPhaseCorrectionOff", "Linear", false, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A steady sine through the neutral linear-phase correction, bypassed for a second and released:
