@@ -342,18 +342,27 @@ struct LatencyCase
 
 class PluginHostLatency : public WithBundle<::testing::TestWithParam<LatencyCase>>
 {
+protected:
+    // An instance at 48 kHz with the case's settings file and switch, not yet prepared.
+    std::unique_ptr<juce::AudioPluginInstance> CreateForCase()
+    {
+        const auto& c = GetParam();
+        if (c.phase != nullptr)
+            WritePhaseSettings(c.phase);
+        auto plugin = host.Create(48000.0, 512);
+        if (plugin != nullptr && !c.correctionOn)
+            SetComponentState(*plugin, WithCorrection(ComponentState(*plugin), false));
+        return plugin;
+    }
+
+    Host host;
 };
 
 TEST_P(PluginHostLatency, IsTheSameWithAndWithoutAudioAndIsWhereAnImpulsePeaks)
 {
     const auto& c = GetParam();
-    if (c.phase != nullptr)
-        WritePhaseSettings(c.phase);
-    Host host;
-    auto plugin = host.Create(48000.0, 512);
+    auto plugin = CreateForCase();
     ASSERT_NE(plugin, nullptr);
-    if (!c.correctionOn)
-        SetComponentState(*plugin, WithCorrection(ComponentState(*plugin), false));
 
     LatencyWatcher watcher(*plugin);
     plugin->prepareToPlay(48000.0, 512);
@@ -393,13 +402,8 @@ TEST_P(PluginHostLatency, IsTheSameWithAndWithoutAudioAndIsWhereAnImpulsePeaks)
 TEST_P(PluginHostLatency, StaysWhenTheHostBypassesThePlugIn)
 {
     const auto& c = GetParam();
-    if (c.phase != nullptr)
-        WritePhaseSettings(c.phase);
-    Host host;
-    auto plugin = host.Create(48000.0, 512);
+    auto plugin = CreateForCase();
     ASSERT_NE(plugin, nullptr);
-    if (!c.correctionOn)
-        SetComponentState(*plugin, WithCorrection(ComponentState(*plugin), false));
     plugin->prepareToPlay(48000.0, 512);
     ASSERT_TRUE(PumpUntil(*plugin, 512, [&] { return plugin->getLatencySamples() == c.latency; }))
         << plugin->getLatencySamples();
