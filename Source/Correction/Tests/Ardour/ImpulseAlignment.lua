@@ -11,10 +11,12 @@ dofile(os.getenv("CHECK_DIR") .. "/Wait.lua")
 start_engine("Impulses")
 if not create_session(os.getenv("SESSION_DIR"), "align", 48000) then fail("no session") end
 
--- The first track records system:capture_1 (Ardour's auto-connect); the second one only plays
--- back and takes no input.
+-- A track with one input and, as Ardour makes a mono track, two outputs (panned to the master
+-- bus): with strict I/O a single output would become two, after auto-connect may have run. The
+-- first track records system:capture_1 (Ardour's auto-connect); the second one only plays back
+-- and takes no input.
 local function mono_track(name, inputs)
-  local t = Session:new_audio_track(1, 1, nil, 1, name, ARDOUR.PresentationInfo.max_order,
+  local t = Session:new_audio_track(1, 2, nil, 1, name, ARDOUR.PresentationInfo.max_order,
                                     ARDOUR.TrackMode.Normal, #inputs > 0):front()
   t:set_strict_io(true)
   wait_for_connections(t, inputs)
