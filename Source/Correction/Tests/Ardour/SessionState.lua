@@ -38,5 +38,4 @@ locate(0)
 
 local snapshot = mode == "create" and "" or "reloaded"
 if Session:save_state(snapshot, false, false, false, false, false) ~= 0 then fail("the session was not saved") end
-close_session()
-quit()
+finish()

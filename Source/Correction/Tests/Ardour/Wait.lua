@@ -5,7 +5,7 @@
 -- No script connects or disconnects a port: Ardour 7.3's back ends change a port's connections
 -- without its process lock while the process thread walks them, so a script's connect while the
 -- engine runs can crash Ardour. The tracks take Ardour's own auto-connect (which holds the lock),
--- and the scripts wait for it.
+-- the scripts wait for it, and they stop the engine before the session closes (finish, fail).
 
 -- Prints a line and flushes it, so that it is seen even when Ardour dies right after.
 function say(line)
@@ -13,10 +13,26 @@ function say(line)
   io.stdout:flush()
 end
 
+-- Stops the engine, when it runs. Ardour 7.3 unregisters a session's ports (changing their
+-- connections) without its process lock as it closes the session, while the engine's thread
+-- still reads every input port; a script stops the engine before the session closes.
+function stop_engine()
+  if AudioEngine:running() then AudioEngine:stop(false) end
+end
+
+-- Ends a script: the engine stopped, the session closed, ardour-lua told to quit.
+function finish()
+  stop_engine()
+  close_session()
+  quit()
+end
+
 -- Prints the failure and raises it as a Lua error rather than leaving the process: ardour-lua
--- then closes the session and shuts Ardour down (releasing VOR 4) before it exits non-zero.
+-- then closes the session (the engine stopped first) and shuts Ardour down (releasing VOR 4)
+-- before it exits non-zero.
 function fail(message)
   say("FAIL: " .. message)
+  stop_engine()
   error("FAIL: " .. message, 0)
 end
 
