@@ -21,6 +21,7 @@ elseif mode == "reload" then
   if route:isnil() then fail("the track is gone") end
   track = route:to_track()
   if track:nth_plugin(0):isnil() then fail("the plug-in is gone") end
+  wait_for_connections(track, {"system:capture_1", "system:capture_2"})
 else
   fail("SESSION_MODE must be create or reload")
 end
@@ -37,5 +38,4 @@ locate(0)
 
 local snapshot = mode == "create" and "" or "reloaded"
 if Session:save_state(snapshot, false, false, false, false, false) ~= 0 then fail("the session was not saved") end
-close_session()
-quit()
+finish()

@@ -20,5 +20,4 @@ wait_for_signal(track, -40)
 play_for(24000) -- the start
 local left, right = peak_over(track, 48000)
 print(string.format("LEVEL %.3f %.3f", left, right))
-close_session()
-quit()
+finish()

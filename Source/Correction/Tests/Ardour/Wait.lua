@@ -1,28 +1,59 @@
 -- Shared by the session scripts (loaded with dofile): failing with a message, waiting for a
 -- condition with a deadline, the engine, the sine track and VOR 4 on it, moving the transport,
 -- and the meters' peaks over a stretch of session time.
+--
+-- No script connects or disconnects a port: Ardour 7.3's back ends change a port's connections
+-- without its process lock while the process thread walks them, so a script's connect while the
+-- engine runs can crash Ardour. The tracks take Ardour's own auto-connect (which holds the lock),
+-- the scripts wait for it, and they stop the engine before the session closes (finish, fail).
+
+-- Prints a line and flushes it, so that it is seen even when Ardour dies right after.
+function say(line)
+  print(line)
+  io.stdout:flush()
+end
+
+-- Stops the engine, when it runs. Ardour 7.3 unregisters a session's ports (changing their
+-- connections) without its process lock as it closes the session, while the engine's thread
+-- still reads every input port; a script stops the engine before the session closes.
+function stop_engine()
+  if AudioEngine:running() then AudioEngine:stop(false) end
+end
+
+-- Ends a script: the engine stopped, the session closed, ardour-lua told to quit.
+function finish()
+  stop_engine()
+  close_session()
+  quit()
+end
 
 -- Prints the failure and raises it as a Lua error rather than leaving the process: ardour-lua
--- then closes the session and shuts Ardour down (releasing VOR 4) before it exits non-zero.
+-- then closes the session (the engine stopped first) and shuts Ardour down (releasing VOR 4)
+-- before it exits non-zero.
 function fail(message)
-  print("FAIL: " .. message)
+  say("FAIL: " .. message)
+  stop_engine()
   error("FAIL: " .. message, 0)
 end
 
--- Polls `condition` every 10 ms until it holds; fails, naming `what`, when `seconds` of wall
--- time pass first.
-function wait_for(what, seconds, condition)
+-- Polls `condition` every 10 ms until it holds; fails, naming `what` (and what `found()` returns,
+-- when given), when `seconds` of wall time pass first.
+function wait_for(what, seconds, condition, found)
   local deadline = os.time() + seconds
   while not condition() do
     if os.time() > deadline then
-      fail("timed out after " .. seconds .. " s waiting for " .. what)
+      fail("timed out after " .. seconds .. " s waiting for " .. what .. (found and " (" .. found() .. ")" or ""))
     end
     ARDOUR.LuaAPI.usleep(10000)
   end
 end
 
--- The dummy back end at 48 kHz, 256-sample blocks, with the given input device, running.
+-- The dummy back end at 48 kHz, 256-sample blocks, with the given input device, running. New
+-- tracks' inputs go to the capture ports in order (the first track's to system:capture_1 and
+-- on), their outputs to the master bus, by Ardour's auto-connect.
 function start_engine(device)
+  ARDOUR.config():set_input_auto_connect(ARDOUR.AutoConnectOption.AutoConnectPhysical)
+  ARDOUR.config():set_output_auto_connect(ARDOUR.AutoConnectOption.AutoConnectMaster)
   local backend = AudioEngine:set_backend("None (Dummy)", "", "")
   if not backend then fail("no dummy back end") end
   backend:set_device_name(device)
@@ -32,20 +63,76 @@ function start_engine(device)
   wait_for("the engine running", 60, function() return AudioEngine:running() end)
 end
 
--- A stereo track fed by the dummy back end's two capture ports, monitoring its input.
+-- The names of the engine's audio ports that `port` is connected to: among the outputs (capture
+-- ports, other routes' outputs) for an input, among the inputs for an output.
+local function connections_of(port)
+  local flags = port:receives_input() and ARDOUR.PortFlags.IsOutput or ARDOUR.PortFlags.IsInput
+  local _, lists = AudioEngine:get_backend_ports("", ARDOUR.DataType("audio"), flags, C.StringVector())
+  local found = {}
+  for name in lists[4]:iter() do
+    -- Ardour's own ports are listed with an empty client name (":Master/audio_in 1").
+    if port:connected_to(name) then found[#found + 1] = name:gsub("^:", "") end
+  end
+  return found
+end
+
+-- What the route's audio ports are connected to, for a failure message.
+local function describe_connections(route)
+  local lines = {}
+  for _, side in ipairs({{"input", route:input()}, {"output", route:output()}}) do
+    local ports = side[2]
+    for i = 0, ports:n_ports():n_audio() - 1 do
+      local found = connections_of(ports:audio(i))
+      lines[#lines + 1] = route:name() .. " " .. side[1] .. " " .. (i + 1) .. ": " ..
+                          (#found > 0 and table.concat(found, ", ") or "nothing")
+    end
+  end
+  return table.concat(lines, "; ")
+end
+
+-- Waits for Ardour's auto-connect of a new track: every audio input port connected to the capture
+-- port named in `inputs` (in order; the inputs are not looked at when it is empty) and every
+-- output port to the master bus's input of its index. Ardour connects each port once, so only
+-- whether a port has a connection is polled while auto-connect may be at work; what it is
+-- connected to is read once all have one. Fails naming what the ports are connected to.
+function wait_for_connections(track, inputs)
+  local input, output = track:input(), track:output()
+  local function found() return describe_connections(track) end
+  wait_for("Ardour to connect " .. track:name(), 60, function()
+    for i = 0, #inputs - 1 do
+      if not input:audio(i):connected() then return false end
+    end
+    for i = 0, output:n_ports():n_audio() - 1 do
+      if not output:audio(i):connected() then return false end
+    end
+    return true
+  end, found)
+  local master = Session:master_out():input()
+  local right = #inputs == 0 or input:n_ports():n_audio() == #inputs
+  for i = 0, #inputs - 1 do
+    right = right and input:audio(i):connected_to(inputs[i + 1])
+  end
+  for i = 0, output:n_ports():n_audio() - 1 do
+    right = right and output:audio(i):connected_to(master:audio(i % master:n_ports():n_audio()):name())
+  end
+  if not right then fail("Ardour connected " .. track:name() .. " otherwise than expected (" .. found() .. ")") end
+end
+
+-- A stereo track fed by the dummy back end's first two capture ports (Ardour's auto-connect of the
+-- session's first track), monitoring its input.
 function input_track(name)
   local track = Session:new_audio_track(2, 2, nil, 1, name, ARDOUR.PresentationInfo.max_order,
                                         ARDOUR.TrackMode.Normal, true):front()
   track:set_strict_io(true)
-  track:input():disconnect_all(nil)
-  track:input():audio(0):connect("system:capture_1")
-  track:input():audio(1):connect("system:capture_2")
+  wait_for_connections(track, {"system:capture_1", "system:capture_2"})
   track:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
   return track
 end
 
--- VOR 4 inserted first on the route; returns the plug-in.
+-- VOR 4 inserted first on the route; returns the plug-in. ardour-check reads the line printed
+-- before the insertion to tell whether Ardour died with or without VOR 4.
 function insert_vor4(route)
+  say("inserting VOR 4")
   local plugin = ARDOUR.LuaAPI.new_plugin(Session, "VOR 4", ARDOUR.PluginType.VST3, "")
   if plugin:isnil() then fail("VOR 4 is not known to Ardour") end
   if not route:add_processor_by_index(plugin, 0, nil, true) then fail("VOR 4 could not be inserted") end
