@@ -3,7 +3,7 @@
 -- around the plug-in (no JUCE assertion as the process ends).
 dofile(os.getenv("CHECK_DIR") .. "/Wait.lua")
 
-start_engine("Sine Wave")
+start_engine(SINE_DEVICE)
 if not create_session(os.getenv("SESSION_DIR"), "failed", 48000) then fail("no session") end
 
 local track = input_track("Sine")

@@ -8,7 +8,7 @@ dofile(os.getenv("CHECK_DIR") .. "/Wait.lua")
 local mode = os.getenv("SESSION_MODE")
 local dir = os.getenv("SESSION_DIR")
 
-start_engine("Sine Wave")
+start_engine(SINE_DEVICE)
 
 local track
 if mode == "create" then

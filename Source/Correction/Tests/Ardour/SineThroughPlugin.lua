@@ -5,7 +5,7 @@
 -- of two tracks reading the same inputs, with or without any plug-in.)
 dofile(os.getenv("CHECK_DIR") .. "/Wait.lua")
 
-start_engine("Sine Wave")
+start_engine(SINE_DEVICE)
 if not create_session(os.getenv("SESSION_DIR"), "check", 48000) then fail("no session") end
 
 local track = input_track("Sine")

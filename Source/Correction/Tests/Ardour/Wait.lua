@@ -48,6 +48,13 @@ function wait_for(what, seconds, condition, found)
   end
 end
 
+-- The dummy back end's sine for the level checks: the same on every run, a third of an octave
+-- apart per capture port (397 Hz on system:capture_1, 500 Hz on system:capture_2), each
+-- sampled from whole periods, so that its peak reads -18 dBFS. ("Sine Wave" gives each port a
+-- sine of a random period from 5 samples up: levels compared between two processes then differ
+-- by up to 1.25 dB with the period, VOR 4 or not.)
+SINE_DEVICE = "Sine Wave 1K, 1/3 Oct"
+
 -- The dummy back end at 48 kHz, 256-sample blocks, with the given input device, running. New
 -- tracks' inputs go to the capture ports in order (the first track's to system:capture_1 and
 -- on), their outputs to the master bus, by Ardour's auto-connect.
