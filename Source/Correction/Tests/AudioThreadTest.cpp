@@ -26,27 +26,6 @@ constexpr int kTotal = static_cast<int>(kRate) * kSeconds;
 constexpr int kFilterPeriod = 4800; // 100 ms
 constexpr int kFilterLength = 16384;
 
-// A decaying noise response with its peak at `latency`.
-Common::RefCountedAudioBuffer::Ptr Filter(unsigned seed, int latency)
-{
-    std::mt19937 random(seed);
-    std::normal_distribution<float> noise(0.0f, 0.05f);
-    juce::AudioBuffer<float> ir(2, kFilterLength);
-    for (int c = 0; c < 2; ++c)
-    {
-        float* h = ir.getWritePointer(c);
-        float gain = 1.0f;
-        for (int i = 0; i < kFilterLength; ++i)
-        {
-            h[i] = i < latency ? 0.0f : noise(random) * gain;
-            if (i >= latency)
-                gain *= 0.9995f;
-        }
-        h[latency] = 0.8f;
-    }
-    return new Common::RefCountedAudioBuffer(std::move(ir), kRate);
-}
-
 class AudioThread : public ::testing::TestWithParam<int>
 {
 };
@@ -116,7 +95,9 @@ TEST_P(AudioThread, NothingIsAllocatedOrFreedWhileFiltersTrimSwitchAndBypassChan
         {
             ++changes;
             root.Set(P::FilterIRLatency, 100 + (changes % 7) * 50);
-            root.Set(P::FilterIR, juce::var(Filter(static_cast<unsigned>(changes), 100 + (changes % 7) * 50).get()));
+            root.Set(P::FilterIR, juce::var(DecayingNoiseFilter(static_cast<unsigned>(changes), kFilterLength,
+                                                                100 + (changes % 7) * 50, 0.9995f, kRate)
+                                                .get()));
             if (changes % 3 == 0)
                 root.Set(P::CorrectionEnabled, !static_cast<bool>(root.Get(P::CorrectionEnabled)));
             root.Set(P::Trim, -static_cast<float>(changes % 13));

@@ -23,27 +23,6 @@ constexpr int kBypassFrom = 9000;
 constexpr int kBypassTo = 30000;
 constexpr int kFilterLatency = 700;
 
-// A decaying noise response with its peak at the latency.
-Common::RefCountedAudioBuffer::Ptr Filter()
-{
-    std::mt19937 random(3);
-    std::normal_distribution<float> noise(0.0f, 0.05f);
-    juce::AudioBuffer<float> ir(2, 4096);
-    for (int c = 0; c < 2; ++c)
-    {
-        float* h = ir.getWritePointer(c);
-        float gain = 1.0f;
-        for (int i = 0; i < ir.getNumSamples(); ++i)
-        {
-            h[i] = i < kFilterLatency ? 0.0f : noise(random) * gain;
-            if (i >= kFilterLatency)
-                gain *= 0.999f;
-        }
-        h[kFilterLatency] = 0.8f;
-    }
-    return new Common::RefCountedAudioBuffer(std::move(ir), kRate);
-}
-
 Stereo Noise()
 {
     std::mt19937 random(11);
@@ -111,7 +90,7 @@ protected:
 TEST_P(ProcessorBypass, PlaysTheInputAtTheToldLatencyAndResumesAsIfNeverBypassed)
 {
     const auto& c = GetParam();
-    const auto filter = Filter();
+    const auto filter = DecayingNoiseFilter(3, 4096, kFilterLatency, 0.999f, kRate);
     const auto plain = Prepared(filter);
     const auto bypassed = Prepared(filter);
     ASSERT_EQ(plain->getLatencySamples(), c.latency);

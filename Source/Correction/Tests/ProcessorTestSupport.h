@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -92,6 +93,29 @@ inline Common::RefCountedAudioBuffer::Ptr FlatMeasurement(double rate, float gai
             s[i] = (i >= 3 && i % 2 == 1) ? 0.0f : gain;
     }
     return new Common::RefCountedAudioBuffer(std::move(spectra), rate);
+}
+
+// A correction filter for both channels: `length` samples at `rate` of noise decaying by `decay`
+// per sample from its peak (0.8) at `latency`, silent before it.
+inline Common::RefCountedAudioBuffer::Ptr DecayingNoiseFilter(unsigned seed, int length, int latency, float decay,
+                                                              double rate)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<float> noise(0.0f, 0.05f);
+    juce::AudioBuffer<float> ir(2, length);
+    for (int c = 0; c < 2; ++c)
+    {
+        float* h = ir.getWritePointer(c);
+        float gain = 1.0f;
+        for (int i = 0; i < length; ++i)
+        {
+            h[i] = i < latency ? 0.0f : noise(random) * gain;
+            if (i >= latency)
+                gain *= decay;
+        }
+        h[latency] = 0.8f;
+    }
+    return new Common::RefCountedAudioBuffer(std::move(ir), rate);
 }
 
 // A new instance without a stored measurement loads the neutral one, and its first update
