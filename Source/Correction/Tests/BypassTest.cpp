@@ -36,26 +36,6 @@ Stereo Noise()
     return s;
 }
 
-// Runs the input in host blocks, those starting in [from, to) through the host's bypass.
-Stereo RunBypassing(AudioProcessor& processor, const Stereo& input, int from, int to)
-{
-    Stereo output = Silence(kTotal);
-    juce::AudioBuffer<float> buffer(2, kBlock);
-    juce::MidiBuffer midi;
-    for (int start = 0; start < kTotal; start += kBlock)
-    {
-        buffer.copyFrom(0, 0, input.left.data() + start, kBlock);
-        buffer.copyFrom(1, 0, input.right.data() + start, kBlock);
-        if (start >= from && start < to)
-            processor.processBlockBypassed(buffer, midi);
-        else
-            processor.processBlock(buffer, midi);
-        std::copy_n(buffer.getReadPointer(0), kBlock, output.left.data() + start);
-        std::copy_n(buffer.getReadPointer(1), kBlock, output.right.data() + start);
-    }
-    return output;
-}
-
 struct BypassCase
 {
     const char* name;
@@ -97,8 +77,9 @@ TEST_P(ProcessorBypass, PlaysTheInputAtTheToldLatencyAndResumesAsIfNeverBypassed
     ASSERT_EQ(bypassed->getLatencySamples(), c.latency);
 
     const auto input = Noise();
-    const auto expected = RunBypassing(*plain, input, 0, 0);
-    const auto output = RunBypassing(*bypassed, input, kBypassFrom, kBypassTo);
+    const auto expected = RunBlocks(*plain, input, kBlock);
+    const auto output =
+        RunBlocks(*bypassed, input, kBlock, [](int start) { return start >= kBypassFrom && start < kBypassTo; });
 
     // The base holds up to three processed samples back: they come out first after a switch.
     const int held = AudioProcessor::scAlignmentLatency;

@@ -48,8 +48,10 @@ struct Stereo
     std::vector<float> right;
 };
 
-// Runs left/right through processBlock in host blocks of `blockSize`; returns the output.
-inline Stereo RunBlocks(juce::AudioProcessor& processor, const Stereo& input, int blockSize)
+// Runs left/right through processBlock in host blocks of `blockSize` (through the host's bypass
+// for the blocks whose start `bypassed` names); returns the output.
+inline Stereo RunBlocks(juce::AudioProcessor& processor, const Stereo& input, int blockSize,
+                        const std::function<bool(int)>& bypassed = nullptr)
 {
     const int n = static_cast<int>(input.left.size());
     Stereo output{std::vector<float>(input.left.size()), std::vector<float>(input.right.size())};
@@ -61,7 +63,10 @@ inline Stereo RunBlocks(juce::AudioProcessor& processor, const Stereo& input, in
         buffer.setSize(2, length, false, false, true);
         buffer.copyFrom(0, 0, input.left.data() + start, length);
         buffer.copyFrom(1, 0, input.right.data() + start, length);
-        processor.processBlock(buffer, midi);
+        if (bypassed != nullptr && bypassed(start))
+            processor.processBlockBypassed(buffer, midi);
+        else
+            processor.processBlock(buffer, midi);
         std::copy_n(buffer.getReadPointer(0), length, output.left.data() + start);
         std::copy_n(buffer.getReadPointer(1), length, output.right.data() + start);
     }
