@@ -39,10 +39,9 @@ Session:maybe_enable_record(false)
 roll()
 local start = Session:transport_sample()
 wait_for("two seconds recorded", 120, function() return Session:transport_sample() >= start + 96000 end)
-stop()
+end_take()
 wait_for("the take written", 60, function() return corrected:playlist():region_list():size() > 0 end)
 
-Session:disable_record(false, false)
 corrected:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
 -- The plain track plays the very take: the same samples on both tracks.
 if plain:use_playlist(ARDOUR.DataType("audio"), corrected:playlist(), false) ~= 0 then

@@ -6,6 +6,9 @@
 -- without its process lock while the process thread walks them, so a script's connect while the
 -- engine runs can crash Ardour. The tracks take Ardour's own auto-connect (which holds the lock),
 -- the scripts wait for it, and they stop the engine before the session closes (finish, fail).
+--
+-- Two more races of Ardour 7.3 are kept clear of: every session processes on one thread
+-- (PROCESSING_THREADS), and a take is ended while the transport rolls (end_take).
 
 -- Prints a line and flushes it, so that it is seen even when Ardour dies right after.
 function say(line)
@@ -55,17 +58,35 @@ end
 -- by up to 1.25 dB with the period, VOR 4 or not.)
 SINE_DEVICE = "Sine Wave 1K, 1/3 Oct"
 
--- The dummy back end at 48 kHz, 256-sample blocks, with the given input device, running. New
--- tracks' inputs go to the capture ports in order (the first track's to system:capture_1 and
--- on), their outputs to the master bus, by Ardour's auto-connect.
+-- Ardour's processing threads. With more than one, Ardour 7.3 replaces its process graph's chain
+-- from the thread that inserts or removes a plug-in while the engine runs, as the process thread
+-- takes its copy of it at every cycle: the graph can walk a freed chain (a crash in Graph::prep).
+-- With one it keeps no chain and processes the routes in order. Ardour reads it as the session is
+-- made; a stress script sets it to nil to keep Ardour's own choice.
+PROCESSING_THREADS = 1
+
+-- The engine's block size, in samples.
+BLOCK_SIZE = 256
+
+-- The dummy back end at 48 kHz, BLOCK_SIZE-sample blocks, with the given input device, running,
+-- on PROCESSING_THREADS processing threads. New tracks' inputs go to the capture ports in order
+-- (the first track's to system:capture_1 and on), their outputs to the master bus, by Ardour's
+-- auto-connect.
 function start_engine(device)
+  if PROCESSING_THREADS then
+    ARDOUR.config():set_processor_usage(PROCESSING_THREADS)
+    local usage = ARDOUR.config():get_processor_usage()
+    if usage ~= PROCESSING_THREADS then
+      fail("Ardour did not take " .. PROCESSING_THREADS .. " processing thread(s): its processor usage reads " .. usage)
+    end
+  end
   ARDOUR.config():set_input_auto_connect(ARDOUR.AutoConnectOption.AutoConnectPhysical)
   ARDOUR.config():set_output_auto_connect(ARDOUR.AutoConnectOption.AutoConnectMaster)
   local backend = AudioEngine:set_backend("None (Dummy)", "", "")
   if not backend then fail("no dummy back end") end
   backend:set_device_name(device)
   backend:set_sample_rate(48000)
-  backend:set_buffer_size(256)
+  backend:set_buffer_size(BLOCK_SIZE)
   if AudioEngine:start(false) ~= 0 then fail("the engine did not start") end
   wait_for("the engine running", 60, function() return AudioEngine:running() end)
 end
@@ -157,6 +178,22 @@ end
 function stop()
   Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
   wait_for("the transport stopped", 60, function() return Session:transport_stopped() end)
+end
+
+-- Ends the recording while the transport rolls, then stops it. Ardour 7.3 finishes a take on the
+-- process thread, in the first cycle that no longer records, and on its butler as the transport
+-- stops, with no lock between the two: a stop while recording can run both at once (the butler
+-- crashes, or Ardour aborts). Here the process thread finishes the take in the cycle after the
+-- record is disabled; once the transport has moved on by a few whole cycles, that cycle is over,
+-- and the butler's part at the stop finds nothing left to finish and writes the take.
+function end_take()
+  Session:disable_record(false, false)
+  if Session:actively_recording() then fail("the recording did not end") end
+  local from = Session:transport_sample()
+  wait_for("the process thread finishing the take", 60, function()
+    return Session:transport_sample() >= from + 4 * BLOCK_SIZE
+  end)
+  stop()
 end
 
 -- Moves the stopped transport to `sample` and waits until it is there and stopped again. A
