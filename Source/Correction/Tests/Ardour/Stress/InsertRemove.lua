@@ -1,10 +1,12 @@
 -- Stress, not a test: Ardour's own amplifier (a Lua DSP processor) inserted on one of eight tracks
 -- and removed again, track after track, over and over for STRESS_SECONDS of wall time while the
 -- transport rolls. SEQUENCE "old" keeps Ardour's own number of processing threads, "new" the
--- checks' one (Wait.lua). Prints "CYCLES <insertions>".
+-- checks' one (Wait.lua). STRESS_BLOCK sets the engine's block size (samples): the more cycles a
+-- second, the likelier one meets a change of the graph. Prints "CYCLES <insertions>".
 dofile(os.getenv("CHECK_DIR") .. "/Wait.lua")
 
 if os.getenv("SEQUENCE") == "old" then PROCESSING_THREADS = nil end
+BLOCK_SIZE = tonumber(os.getenv("STRESS_BLOCK") or BLOCK_SIZE)
 start_engine(SINE_DEVICE)
 if not create_session(os.getenv("SESSION_DIR"), "insert", 48000) then fail("no session") end
 

@@ -1,9 +1,9 @@
--- Stress, not a test: four mono tracks record the dummy back end's impulses for a quarter of a
--- second, and the take is ended, over and over for STRESS_SECONDS of wall time. SEQUENCE "old"
--- stops the transport while recording, "new" ends the take with end_take (Wait.lua). Both on the
--- checks' one processing thread. With INSERT_VOR4 "1", VOR 4 is inserted on each track as in the
--- alignment check. STRESS_BLOCK sets the engine's block size (samples): the smaller the cycle, the
--- likelier the butler's part of a stop meets the process thread's. Prints "TAKES <takes>".
+-- Stress, not a test: four mono tracks (STRESS_TRACKS) record the dummy back end's impulses for a
+-- quarter of a second, and the take is ended, over and over for STRESS_SECONDS of wall time.
+-- SEQUENCE "old" stops the transport while recording, "new" ends the take with end_take (Wait.lua).
+-- Both on the checks' one processing thread. With INSERT_VOR4 "1", VOR 4 is inserted on each track
+-- as in the alignment check. STRESS_BLOCK sets the engine's block size (samples). Prints
+-- "TAKES <takes>" after each take.
 dofile(os.getenv("CHECK_DIR") .. "/Wait.lua")
 
 local old = os.getenv("SEQUENCE") == "old"
@@ -35,6 +35,6 @@ while os.time() < deadline do
     end
     return true
   end)
+  say("TAKES " .. takes)
 end
-say("TAKES " .. takes)
 finish()
