@@ -24,8 +24,8 @@ constexpr const char* finishCaptureName =
 // DiskWriter::finish_capture(boost::shared_ptr<ChannelList>): `this`, and the by-value shared_ptr
 // passed as the address of the caller's copy.
 extern "C" void
-    _ZN6ARDOUR10DiskWriter14finish_captureEN5boost10shared_ptrISt6vectorIPNS_15DiskIOProcessor11ChannelInfoESaIS6_EEEE(
-        void* self, void* channels)
+_ZN6ARDOUR10DiskWriter14finish_captureEN5boost10shared_ptrISt6vectorIPNS_15DiskIOProcessor11ChannelInfoESaIS6_EEEE(
+    void* self, void* channels)
 {
     static const auto real = reinterpret_cast<FinishCapture>(dlsym(RTLD_NEXT, finishCaptureName));
     if (real == nullptr)
