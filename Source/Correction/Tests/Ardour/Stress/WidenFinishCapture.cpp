@@ -1,11 +1,14 @@
 // Preloaded into Ardour 7.3 by ardour-stress (STRESS_WIDEN=1) to widen one race window: each
 // allocation inside DiskWriter::finish_capture, on any thread, first waits a random 0 to 2 ms.
 // That is between the take's check of its captured length and its record of the take, so a
-// second thread finishing the same take meanwhile finds it half-finished. Ardour calls the
-// exported function through its PLT, so this definition takes its place and calls Ardour's.
+// second thread finishing the same take meanwhile finds it half-finished. The first call says so
+// on stderr (ardour-stress looks for the line). Ardour calls the exported function through its
+// PLT, so this definition takes its place and calls Ardour's.
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <random>
@@ -30,6 +33,9 @@ _ZN6ARDOUR10DiskWriter14finish_captureEN5boost10shared_ptrISt6vectorIPNS_15DiskI
     static const auto real = reinterpret_cast<FinishCapture>(dlsym(RTLD_NEXT, finishCaptureName));
     if (real == nullptr)
         std::abort();
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true))
+        std::fputs("WIDENED: DiskWriter::finish_capture\n", stderr);
     inFinishCapture = true;
     real(self, channels);
     inFinishCapture = false;
